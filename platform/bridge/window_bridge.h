@@ -1,0 +1,54 @@
+// The seam between the window layer (platform/win32) and the Direct3D layer
+// (platform/d3d9): what a device needs to know about monitors and windows, and
+// how it hands presented frames and fullscreen requests to the window backend.
+// Implemented by platform/win32 for both backends; used only inside platform/.
+#pragma once
+
+#include <windows.h>
+
+namespace prism::bridge {
+
+// One monitor of the active backend (headless: one virtual monitor).
+struct MonitorInfo {
+  int x, y;                // top-left in screen coordinates (device pixels)
+  int width, height;       // the monitor's own mode, device pixels
+  int refreshHz;           // real refresh rate, rounded to whole Hz (never 0)
+  int bitsPerPixel;        // desktop depth: 32 (X8R8G8B8), 24, or 16 (R5G6B5)
+  char name[64];           // backend's name for it, e.g. "Xvfb screen 0"
+};
+
+// True for the headless backend (PRISM_PLATFORM=headless).
+bool IsHeadless();
+
+int MonitorCount();
+bool GetMonitor(int index, MonitorInfo* out);
+// Index of the monitor that holds most of the window, 0 when unknown.
+int MonitorOfWindow(HWND hwnd);
+
+// Window state a device's loss rules depend on.
+bool IsWindowAlive(HWND hwnd);
+bool IsWindowMinimized(HWND hwnd);
+bool WindowHasFocus(HWND hwnd);   // headless: true unless a test took the focus away
+
+// Shows a presented frame in the window's client area. Pixels are 32-bit BGRA
+// (the bytes of D3DFMT_X8R8G8B8 / A8R8G8B8 in memory), top row first.
+// Windowed: stretched to the client area when the sizes differ. Fullscreen:
+// scaled to the monitor with its aspect kept, black bars around it.
+// The desktop backend copies the pixels before returning.
+void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes);
+
+// Fullscreen presentation: the window becomes a borderless window covering the
+// monitor (EnterFullscreen) or gets its previous placement back (LeaveFullscreen).
+void EnterFullscreen(HWND hwnd, int monitorIndex);
+void LeaveFullscreen(HWND hwnd);
+
+// Blocks until the display's next frame (present interval ONE and up). Headless:
+// a fixed 60 Hz tick.
+void WaitForVerticalBlank(HWND hwnd);
+
+// Called once per successful Present of any device whose target window is
+// hwnd. The window layer counts frames here for PRISM_FRAMES (posts WM_CLOSE to
+// the application window after N) and plays PRISM_KEYS scripts.
+void NotifyFramePresented(HWND hwnd);
+
+}  // namespace prism::bridge

@@ -1,0 +1,2 @@
+// Placeholder entry routine until the scene lands.
+int main() { return 0; }
