@@ -1,0 +1,2 @@
+// Support utilities: frame timer, media file search and string copies, failure trace.
+#pragma once
