@@ -1,0 +1,41 @@
+// The seam between the effect system (platform/d3dx9) and the device's draw
+// path (platform/d3d9): an effect binds its own GL program in place of the
+// fixed-function one, with its vertex inputs bound by Direct3D semantic.
+#pragma once
+
+#include <d3d9.h>
+
+namespace prism::d3d9 {
+
+// Vertex input semantics, numbered as D3DDECLUSAGE (POSITION 0, BLENDWEIGHT 1,
+// BLENDINDICES 2, NORMAL 3, PSIZE 4, TEXCOORD 5, TANGENT 6, BINORMAL 7,
+// TESSFACTOR 8, POSITIONT 9, COLOR 10, FOG 11, DEPTH 12, SAMPLE 13).
+constexpr int kUsageCount = 14;
+constexpr int kUsageIndexCount = 8;
+
+struct ProgramOverride {
+  unsigned program = 0;  // linked GL program name
+  // GL attribute location of the vertex input with each semantic and index,
+  // -1 where the program has no such input.
+  int location[kUsageCount][kUsageIndexCount];
+};
+
+// Makes the device's GL context current; false for a null or foreign device.
+bool MakeDeviceCurrent(IDirect3DDevice9* device);
+
+// Draws of this device use the given program (the pointer must stay valid
+// until cleared) instead of the fixed-function program, until called again
+// with nullptr. Textures and sampler states of stages 0-7 are still bound by
+// the device at draw time, so an effect binds its samplers to texture units
+// and sets textures with IDirect3DDevice9::SetTexture.
+//
+// GL rules both sides keep: the device re-issues glUseProgram on every draw
+// (it caches no program binding) and never touches GL_UNIFORM_BUFFER binding
+// points 0-3, which belong to the effect; effects may call glUseProgram and
+// glUniform* at any time and bind their uniform buffers to points 0-3.
+void SetProgramOverride(IDirect3DDevice9* device, const ProgramOverride* program);
+
+// GL texture name behind a texture (0 for null). For tests and effects.
+unsigned GLTextureName(IDirect3DBaseTexture9* texture);
+
+}  // namespace prism::d3d9
