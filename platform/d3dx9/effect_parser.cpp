@@ -1,0 +1,671 @@
+// The effect parser: top-level declarations, parameters, samplers,
+// techniques and passes; everything glslang cannot read is cut out of the
+// HLSL it hands on, keeping every line where it was.
+#include "effect_parser.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "effect_lexer.h"
+
+namespace prism::d3dx9 {
+
+namespace {
+
+struct Edit {
+  size_t begin, end;
+  std::string replacement;
+};
+
+bool IEquals(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+// The numeric type of a name like float, float3, int2, float4x4, half3x3.
+bool NumericType(const std::string& t, D3DXPARAMETER_TYPE& type, D3DXPARAMETER_CLASS& cls, UINT& rows, UINT& cols) {
+  static const struct {
+    const char* base;
+    D3DXPARAMETER_TYPE type;
+  } kBases[] = {{"float", D3DXPT_FLOAT}, {"half", D3DXPT_FLOAT}, {"double", D3DXPT_FLOAT}, {"int", D3DXPT_INT},
+                {"uint", D3DXPT_INT},    {"dword", D3DXPT_INT}, {"bool", D3DXPT_BOOL}};
+  if (t == "matrix") {
+    type = D3DXPT_FLOAT, cls = D3DXPC_MATRIX_ROWS, rows = cols = 4;
+    return true;
+  }
+  if (t == "vector") {
+    type = D3DXPT_FLOAT, cls = D3DXPC_VECTOR, rows = 1, cols = 4;
+    return true;
+  }
+  for (const auto& b : kBases) {
+    size_t n = std::strlen(b.base);
+    if (t.compare(0, n, b.base) != 0) continue;
+    std::string rest = t.substr(n);
+    type = b.type;
+    if (rest.empty()) {
+      cls = D3DXPC_SCALAR, rows = cols = 1;
+      return true;
+    }
+    if (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '4') {
+      cls = D3DXPC_VECTOR, rows = 1, cols = static_cast<UINT>(rest[0] - '0');
+      return true;
+    }
+    if (rest.size() == 3 && rest[0] >= '1' && rest[0] <= '4' && rest[1] == 'x' && rest[2] >= '1' && rest[2] <= '4') {
+      cls = D3DXPC_MATRIX_ROWS, rows = static_cast<UINT>(rest[0] - '0'), cols = static_cast<UINT>(rest[2] - '0');
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TextureType(const std::string& t, D3DXPARAMETER_TYPE& type) {
+  static const struct {
+    const char* name;
+    D3DXPARAMETER_TYPE type;
+  } kTypes[] = {{"texture", D3DXPT_TEXTURE},     {"texture1D", D3DXPT_TEXTURE1D}, {"texture2D", D3DXPT_TEXTURE2D},
+                {"texture3D", D3DXPT_TEXTURE3D}, {"textureCUBE", D3DXPT_TEXTURECUBE}};
+  for (const auto& k : kTypes)
+    if (IEquals(t, k.name)) return type = k.type, true;
+  return false;
+}
+
+bool SamplerType(const std::string& t, D3DXPARAMETER_TYPE& type, std::string& hlslType) {
+  static const struct {
+    const char* name;
+    D3DXPARAMETER_TYPE type;
+    const char* hlsl;
+  } kTypes[] = {{"sampler", D3DXPT_SAMPLER, "sampler2D"},      {"sampler1D", D3DXPT_SAMPLER1D, "sampler1D"},
+                {"sampler2D", D3DXPT_SAMPLER2D, "sampler2D"},  {"sampler3D", D3DXPT_SAMPLER3D, "sampler3D"},
+                {"samplerCUBE", D3DXPT_SAMPLERCUBE, "samplerCUBE"}};
+  for (const auto& k : kTypes)
+    if (t == k.name) return type = k.type, hlslType = k.hlsl, true;
+  return false;
+}
+
+bool IsModifier(const std::string& t) {
+  static const char* const kModifiers[] = {"static", "const",  "uniform",  "extern",    "shared",       "volatile",
+                                           "inline", "precise", "row_major", "column_major", "nointerpolation"};
+  for (const char* m : kModifiers)
+    if (t == m) return true;
+  return false;
+}
+
+class Parser {
+ public:
+  Parser(const PreprocessedSource& src, EffectDescription& out, std::vector<Diagnostic>& errors)
+      : src_(src), out_(out), errors_(errors), toks_(LexEffect(src.text)) {}
+
+  bool Run() {
+    while (!failed_ && Peek().kind != Token::End) TopLevel();
+    if (failed_) return false;
+    // Apply the cuts back to front; removed newlines are put back.
+    std::string hlsl = src_.text;
+    std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
+    for (const Edit& e : edits_) {
+      std::string r = e.replacement;
+      r += std::string(std::count(hlsl.begin() + e.begin, hlsl.begin() + e.end, '\n'), '\n');
+      hlsl.replace(e.begin, e.end - e.begin, r);
+    }
+    out_.hlsl = std::move(hlsl);
+    return true;
+  }
+
+ private:
+  const Token& Peek(size_t ahead = 0) const {
+    size_t i = std::min(pos_ + ahead, toks_.size() - 1);
+    return toks_[i];
+  }
+  const Token& Next() {
+    const Token& t = toks_[pos_];
+    if (pos_ + 1 < toks_.size()) ++pos_;
+    return t;
+  }
+  bool Is(const char* text, size_t ahead = 0) const {
+    const Token& t = Peek(ahead);
+    return t.kind != Token::End && t.kind != Token::String && t.text == text;
+  }
+  bool Accept(const char* text) {
+    if (!Is(text)) return false;
+    Next();
+    return true;
+  }
+  void Fail(const Token& at, const std::string& message) {
+    if (failed_) return;
+    failed_ = true;
+    errors_.push_back(src_.Locate(at.line, at.column, message));
+  }
+  bool Expect(const char* text) {
+    if (Accept(text)) return true;
+    const Token& t = Peek();
+    Fail(t, std::string("syntax error: expected '") + text + "' but found " +
+                (t.kind == Token::End ? std::string("end of file") : "'" + t.text + "'"));
+    return false;
+  }
+  std::string ExpectIdentifier(const char* what) {
+    if (Peek().kind == Token::Identifier) return Next().text;
+    Fail(Peek(), std::string("syntax error: expected ") + what);
+    return {};
+  }
+
+  // Skips a balanced (), [], {} or <> group starting at the current token.
+  void SkipGroup() {
+    std::vector<char> stack;
+    do {
+      const Token& t = Next();
+      if (t.kind == Token::End) {
+        Fail(t, "syntax error: unexpected end of file");
+        return;
+      }
+      if (t.kind != Token::Punct) continue;
+      char c = t.text[0];
+      if (t.text.size() != 1) continue;
+      if (c == '(' || c == '[' || c == '{') stack.push_back(c);
+      else if (c == ')' || c == ']' || c == '}') {
+        char open = c == ')' ? '(' : c == ']' ? '[' : '{';
+        if (stack.empty() || stack.back() != open) {
+          Fail(t, "syntax error: unbalanced '" + t.text + "'");
+          return;
+        }
+        stack.pop_back();
+      }
+    } while (!stack.empty());
+  }
+
+  // Skips to just after the next ';' at nesting level 0.
+  void SkipStatement() {
+    while (!failed_ && Peek().kind != Token::End && !Is(";")) {
+      if (Is("(") || Is("{") || Is("[")) SkipGroup();
+      else Next();
+    }
+    Expect(";");
+  }
+
+  void Cut(size_t begin, size_t end, std::string replacement = {}) { edits_.push_back({begin, end, std::move(replacement)}); }
+
+  std::string Text(size_t begin, size_t end) const { return src_.text.substr(begin, end - begin); }
+
+  void TopLevel() {
+    const Token& first = Peek();
+    if (Accept(";")) return;
+    if (first.kind == Token::Identifier && (first.text == "technique" || first.text == "technique9" || first.text == "Technique")) {
+      Technique();
+      return;
+    }
+    if (first.text == "struct" || first.text == "typedef" || first.text == "cbuffer" || first.text == "tbuffer") {
+      Next();
+      while (!failed_ && Peek().kind != Token::End && !Is("{") && !Is(";")) Next();
+      if (Is("{")) SkipGroup();
+      if (first.text == "cbuffer" || first.text == "tbuffer") {
+        Accept(";");
+        return;
+      }
+      SkipStatement();
+      return;
+    }
+    Declaration();
+  }
+
+  void Annotations(std::vector<Annotation>& list) {
+    if (!Accept("<")) return;
+    while (!failed_ && !Is(">")) {
+      if (Peek().kind == Token::End) {
+        Fail(Peek(), "syntax error: unterminated annotation list");
+        return;
+      }
+      Annotation a;
+      a.typeName = ExpectIdentifier("an annotation type");
+      a.name = ExpectIdentifier("an annotation name");
+      if (failed_) return;
+      if (a.typeName == "string") a.type = D3DXPT_STRING, a.cls = D3DXPC_OBJECT;
+      else if (!NumericType(a.typeName, a.type, a.cls, a.rows, a.columns)) {
+        D3DXPARAMETER_TYPE tt;
+        if (TextureType(a.typeName, tt)) a.type = tt, a.cls = D3DXPC_OBJECT;
+        else a.type = D3DXPT_UNSUPPORTED, a.cls = D3DXPC_OBJECT;
+      }
+      if (Accept("=")) {
+        if (Peek().kind == Token::String) {
+          a.text = Unquote(Next().text);
+        } else {
+          Initializer(a.numbers, ">");
+        }
+      }
+      Expect(";");
+      list.push_back(std::move(a));
+    }
+    Expect(">");
+  }
+
+  static std::string Unquote(const std::string& s) {
+    std::string r;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+      if (s[i] == '\\' && i + 2 < s.size()) ++i;
+      r += s[i];
+    }
+    return r;
+  }
+
+  // Reads the numbers of an initializer up to ';' or ',' (or `stop`) at level 0.
+  void Initializer(std::vector<float>& numbers, const char* stop = nullptr) {
+    int level = 0;
+    bool negative = false;
+    while (!failed_) {
+      const Token& t = Peek();
+      if (t.kind == Token::End) {
+        Fail(t, "syntax error: unexpected end of file in initializer");
+        return;
+      }
+      if (level == 0 && (Is(";") || Is(",") || (stop && Is(stop)))) return;
+      if (Is("{") || Is("(")) ++level;
+      if (Is("}") || Is(")")) {
+        if (level == 0) return;
+        --level;
+      }
+      if (t.kind == Token::Number) {
+        float v = std::strtof(t.text.c_str(), nullptr);
+        if (t.text.size() > 2 && t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X'))
+          v = static_cast<float>(std::strtoull(t.text.c_str(), nullptr, 16));
+        numbers.push_back(negative ? -v : v);
+        negative = false;
+      } else if (t.kind == Token::Identifier && (t.text == "true" || t.text == "TRUE")) {
+        numbers.push_back(1.0f);
+      } else if (t.kind == Token::Identifier && (t.text == "false" || t.text == "FALSE")) {
+        numbers.push_back(0.0f);
+      } else if (Is("-")) {
+        negative = !negative;
+      }
+      Next();
+    }
+  }
+
+  void Declaration() {
+    const Token& start = Peek();
+    size_t begin = start.begin;
+    std::vector<std::string> modifiers;
+    while (Peek().kind == Token::Identifier && IsModifier(Peek().text)) modifiers.push_back(Next().text);
+    auto has = [&](const char* m) { return std::find(modifiers.begin(), modifiers.end(), m) != modifiers.end(); };
+    if (Peek().kind != Token::Identifier) {
+      Fail(Peek(), "syntax error: unexpected '" + Peek().text + "'");
+      return;
+    }
+    const Token& typeTok = Next();
+    std::string typeName = typeTok.text;
+    UINT templRows = 0, templCols = 0;
+    if ((typeName == "matrix" || typeName == "vector") && Is("<")) {
+      // matrix<float, 4, 4>, vector<float, 3>
+      Next();
+      std::string base = ExpectIdentifier("a type");
+      std::vector<UINT> dims;
+      while (!failed_ && Accept(",")) {
+        if (Peek().kind != Token::Number) {
+          Fail(Peek(), "syntax error: expected a size");
+          return;
+        }
+        dims.push_back(static_cast<UINT>(std::strtoul(Next().text.c_str(), nullptr, 10)));
+      }
+      if (!Expect(">")) return;
+      if (typeName == "matrix" && dims.size() == 2) templRows = dims[0], templCols = dims[1];
+      if (typeName == "vector" && dims.size() == 1) templRows = 1, templCols = dims[0];
+      if (templCols < 1 || templCols > 4 || templRows < 1 || templRows > 4) {
+        Fail(typeTok, "invalid " + typeName + " size");
+        return;
+      }
+      typeName = (base == "half" || base == "double" ? std::string("float") : base) +
+                 (typeName == "matrix" ? std::to_string(templRows) + "x" + std::to_string(templCols)
+                                       : std::to_string(templCols));
+    }
+    if (Peek().kind != Token::Identifier) {
+      Fail(Peek(), "syntax error: expected a name after '" + typeName + "'");
+      return;
+    }
+    if (Is("(", 1)) {
+      Function(typeTok, typeName);
+      return;
+    }
+    // Variables. Static ones are the shader's own; keep them as written.
+    if (has("static")) {
+      SkipStatement();
+      return;
+    }
+    std::string hlslPrefix;
+    for (const std::string& m : modifiers)
+      if (m == "row_major" || m == "column_major") hlslPrefix += m + " ";
+    D3DXPARAMETER_TYPE type;
+    D3DXPARAMETER_CLASS cls;
+    UINT rows, cols;
+    std::string samplerHlsl;
+    enum { Numeric, Texture, Sampler, String, Shader, Struct } kind;
+    if (NumericType(typeName, type, cls, rows, cols)) kind = Numeric;
+    else if (TextureType(typeName, type)) kind = Texture, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (SamplerType(typeName, type, samplerHlsl)) kind = Sampler, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (typeName == "string") kind = String, type = D3DXPT_STRING, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (IEquals(typeName, "VertexShader")) kind = Shader, type = D3DXPT_VERTEXSHADER, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (IEquals(typeName, "PixelShader")) kind = Shader, type = D3DXPT_PIXELSHADER, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else kind = Struct, type = D3DXPT_VOID, cls = D3DXPC_STRUCT, rows = cols = 0;
+    if (kind == Struct) {
+      // Struct-typed globals stay in the HLSL; they are not offered as parameters.
+      SkipStatement();
+      return;
+    }
+    std::string replacement;
+    do {
+      ParameterDecl p;
+      p.typeName = typeName;
+      p.type = type;
+      p.cls = cls;
+      p.rows = rows;
+      p.columns = cols;
+      p.line = Peek().line;
+      const Token& nameTok = Peek();
+      p.name = ExpectIdentifier("a parameter name");
+      if (failed_) return;
+      std::string arrayText;
+      if (Accept("[")) {
+        if (Peek().kind != Token::Number) {
+          Fail(Peek(), "array size must be a literal integer");
+          return;
+        }
+        long n = std::strtol(Next().text.c_str(), nullptr, 0);
+        if (n <= 0 || n > 65536) {
+          Fail(nameTok, "invalid array size");
+          return;
+        }
+        p.elements = static_cast<UINT>(n);
+        arrayText = "[" + std::to_string(n) + "]";
+        if (!Expect("]")) return;
+      }
+      while (Accept(":")) {
+        if (Is("register")) {
+          Next();
+          if (Is("(")) SkipGroup();
+        } else {
+          p.semantic = ExpectIdentifier("a semantic");
+        }
+      }
+      Annotations(p.annotations);
+      if (failed_) return;
+      if (Accept("=")) {
+        p.hasInitializer = true;
+        if (kind == Sampler && (Is("sampler_state") || Is("{"))) {
+          Accept("sampler_state");
+          SamplerStateBlock(p);
+        } else if (kind == Shader) {
+          ShaderValue(p.shader);
+        } else if (kind == String) {
+          if (Peek().kind != Token::String) {
+            Fail(Peek(), "syntax error: expected a string");
+            return;
+          }
+          p.stringValue = Unquote(Next().text);
+        } else if (kind == Texture) {
+          Initializer(p.initializer);  // textures take no value; skip it
+          p.initializer.clear();
+        } else {
+          Initializer(p.initializer);
+        }
+        if (failed_) return;
+      }
+      if (kind == Numeric) replacement += hlslPrefix + typeName + " " + p.name + arrayText + "; ";
+      if (kind == Sampler) replacement += samplerHlsl + " " + p.name + arrayText + "; ";
+      for (const ParameterDecl& q : out_.parameters) {
+        if (q.name == p.name) {
+          Fail(nameTok, "redefinition of '" + p.name + "'");
+          return;
+        }
+      }
+      out_.parameters.push_back(std::move(p));
+    } while (!failed_ && Accept(","));
+    if (failed_) return;
+    const Token& semi = Peek();
+    if (!Expect(";")) return;
+    Cut(begin, semi.end, replacement);
+  }
+
+  void SamplerStateBlock(ParameterDecl& p) {
+    if (!Expect("{")) return;
+    while (!failed_ && !Accept("}")) {
+      const Token& nameTok = Peek();
+      std::string name = ExpectIdentifier("a sampler state");
+      if (failed_) return;
+      if (Accept("[")) {
+        while (!failed_ && !Accept("]")) Next();
+      }
+      if (!Expect("=")) return;
+      const StateInfo* info = FindState(name, true);
+      if (!info) {
+        Fail(nameTok, "unknown sampler state '" + name + "'");
+        return;
+      }
+      if (info->kind == StateKind::Texture) {
+        p.samplerTexture = ParameterReference();
+        if (p.samplerTexture.empty() && !failed_) Fail(nameTok, "Texture needs a texture parameter");
+      } else {
+        SamplerState s;
+        s.state = info->state;
+        StateValue(*info, nameTok, s.value);
+        p.samplerStates.push_back(s);
+      }
+      if (!Expect(";")) return;
+    }
+  }
+
+  // <name>, (name) or name.
+  std::string ParameterReference() {
+    if (Accept("<")) {
+      std::string n = ExpectIdentifier("a parameter name");
+      Expect(">");
+      return n;
+    }
+    if (Accept("(")) {
+      std::string n = ExpectIdentifier("a parameter name");
+      Expect(")");
+      return n;
+    }
+    if (Peek().kind == Token::Identifier) return Next().text;
+    Fail(Peek(), "syntax error: expected a parameter");
+    return {};
+  }
+
+  // Literal value of a state: a name from its table, TRUE/FALSE or a number.
+  void StateValue(const StateInfo& info, const Token& stateTok, uint32_t& value) {
+    bool negative = Accept("-");
+    const Token& t = Peek();
+    if (t.kind == Token::Number) {
+      Next();
+      bool isFloat = t.text.find_first_of(".eE") != std::string::npos && t.text.find_first_of("xX") == std::string::npos;
+      if (info.value == ValueKind::Float || isFloat) {
+        float f = std::strtof(t.text.c_str(), nullptr);
+        if (negative) f = -f;
+        if (info.value == ValueKind::Float) std::memcpy(&value, &f, 4);
+        else value = static_cast<uint32_t>(static_cast<int64_t>(f));
+      } else {
+        uint64_t v = std::strtoull(t.text.c_str(), nullptr, 0);
+        value = static_cast<uint32_t>(negative ? 0 - v : v);
+        if (info.value == ValueKind::Float) {
+          float f = negative ? -static_cast<float>(v) : static_cast<float>(v);
+          std::memcpy(&value, &f, 4);
+        }
+      }
+      return;
+    }
+    if (t.kind == Token::Identifier && StateValueByName(info, t.text, value)) {
+      Next();
+      return;
+    }
+    Fail(t.kind == Token::End ? stateTok : t, "invalid value '" + t.text + "' for state '" + info.name + "'");
+  }
+
+  // compile profile Entry(args) | NULL | (variable) | <variable>
+  void ShaderValue(ShaderCall& call) {
+    call.present = true;
+    call.line = Peek().line;
+    call.column = Peek().column;
+    if (Accept("NULL") || Accept("null")) {
+      call.null = true;
+      return;
+    }
+    if (Is("asm")) {
+      Fail(Peek(), "assembly shaders are not supported");
+      return;
+    }
+    if (!Accept("compile")) {
+      call.variable = ParameterReference();
+      return;
+    }
+    call.profile = ExpectIdentifier("a shader profile");
+    const Token& entryTok = Peek();
+    call.entry = ExpectIdentifier("an entry point");
+    call.line = entryTok.line;
+    call.column = entryTok.column;
+    if (!Expect("(")) return;
+    while (!failed_ && !Accept(")")) {
+      size_t b = Peek().begin;
+      int level = 0;
+      while (!failed_) {
+        if (Peek().kind == Token::End) {
+          Fail(Peek(), "syntax error: unexpected end of file");
+          return;
+        }
+        if (level == 0 && (Is(",") || Is(")"))) break;
+        if (Is("(") || Is("{") || Is("[")) ++level;
+        if (Is(")") || Is("}") || Is("]")) --level;
+        Next();
+      }
+      call.args.push_back(Text(b, Peek().begin));
+      Accept(",");
+    }
+  }
+
+  void Function(const Token& typeTok, const std::string& returnType) {
+    FunctionDecl f;
+    f.returnType = returnType;
+    f.line = typeTok.line;
+    f.name = Next().text;
+    Expect("(");
+    while (!failed_ && !Accept(")")) {
+      if (Peek().kind == Token::End) {
+        Fail(Peek(), "syntax error: unexpected end of file in parameter list");
+        return;
+      }
+      FunctionParam p;
+      size_t b = Peek().begin;
+      std::string lastIdent;
+      int level = 0;
+      bool afterColon = false, afterEquals = false;
+      while (!failed_ && Peek().kind != Token::End) {
+        if (level == 0 && (Is(",") || Is(")"))) break;
+        if (Is("(") || Is("[") || Is("<")) ++level;
+        if (Is(")") || Is("]") || Is(">")) --level;
+        if (level == 0 && Is(":")) afterColon = true;
+        if (level == 0 && Is("=")) afterEquals = true;
+        if (Peek().kind == Token::Identifier && Peek().text == "uniform") p.uniform = true;
+        if (Peek().kind == Token::Identifier && level == 0 && !afterColon && !afterEquals) lastIdent = Peek().text;
+        Next();
+      }
+      p.text = Text(b, Peek().begin);
+      p.name = lastIdent;
+      f.params.push_back(p);
+      Accept(",");
+    }
+    if (Accept(":")) f.returnSemantic = ": " + ExpectIdentifier("a semantic");
+    if (Is("{")) SkipGroup();
+    else Expect(";");
+    if (!failed_) out_.functions.push_back(std::move(f));
+  }
+
+  void Technique() {
+    size_t begin = Peek().begin;
+    TechniqueDecl t;
+    t.line = Next().line;
+    if (Peek().kind == Token::Identifier) t.name = Next().text;
+    Annotations(t.annotations);
+    if (!Expect("{")) return;
+    while (!failed_ && !Accept("}")) {
+      const Token& passTok = Peek();
+      if (passTok.text != "pass" && passTok.text != "Pass") {
+        Fail(passTok, "syntax error: expected 'pass' but found '" + passTok.text + "'");
+        return;
+      }
+      Next();
+      PassDecl p;
+      p.line = passTok.line;
+      if (Peek().kind == Token::Identifier) p.name = Next().text;
+      Annotations(p.annotations);
+      if (!Expect("{")) return;
+      while (!failed_ && !Accept("}")) Assignment(p);
+      t.passes.push_back(std::move(p));
+    }
+    if (failed_) return;
+    size_t end = toks_[pos_ - 1].end;
+    Accept(";");
+    for (const TechniqueDecl& q : out_.techniques) {
+      if (!t.name.empty() && q.name == t.name) {
+        errors_.push_back(src_.Locate(t.line, 1, "redefinition of technique '" + t.name + "'"));
+        failed_ = true;
+        return;
+      }
+    }
+    out_.techniques.push_back(std::move(t));
+    Cut(begin, end);
+  }
+
+  void Assignment(PassDecl& pass) {
+    const Token& nameTok = Peek();
+    std::string name = ExpectIdentifier("a state name");
+    if (failed_) return;
+    StateAssignment a;
+    a.line = nameTok.line;
+    a.column = nameTok.column;
+    if (Accept("[")) {
+      if (Peek().kind != Token::Number) {
+        Fail(Peek(), "state index must be a literal integer");
+        return;
+      }
+      a.index = static_cast<uint32_t>(std::strtoul(Next().text.c_str(), nullptr, 0));
+      if (a.index > 15) {
+        Fail(nameTok, "state index out of range");
+        return;
+      }
+      if (!Expect("]")) return;
+    }
+    if (!Expect("=")) return;
+    a.info = FindState(name, false);
+    if (!a.info) {
+      Fail(nameTok, "unknown state '" + name + "'");
+      return;
+    }
+    switch (a.info->kind) {
+      case StateKind::VertexShader:
+      case StateKind::PixelShader:
+        ShaderValue(a.shader);
+        break;
+      case StateKind::Texture:
+        if (Accept("NULL") || Accept("null")) break;
+        a.parameter = ParameterReference();
+        break;
+      default:
+        if (Is("<") || Is("(")) a.parameter = ParameterReference();
+        else StateValue(*a.info, nameTok, a.value);
+        break;
+    }
+    if (!Expect(";")) return;
+    pass.states.push_back(std::move(a));
+  }
+
+  const PreprocessedSource& src_;
+  EffectDescription& out_;
+  std::vector<Diagnostic>& errors_;
+  std::vector<Token> toks_;
+  size_t pos_ = 0;
+  bool failed_ = false;
+  std::vector<Edit> edits_;
+};
+
+}  // namespace
+
+bool ParseEffect(const PreprocessedSource& source, EffectDescription& out, std::vector<Diagnostic>& errors) {
+  out = EffectDescription();
+  Parser p(source, out, errors);
+  return p.Run();
+}
+
+}  // namespace prism::d3dx9

@@ -1,0 +1,244 @@
+// Adjacency and in-place optimisation of plain mesh data. The vertex-cache
+// order comes from meshoptimizer; compaction, attribute sort and the
+// attribute table are ours.
+#include "mesh_data.h"
+
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <unordered_map>
+
+namespace prism::d3dx9 {
+namespace {
+
+// Point representative of every vertex: the lowest-numbered vertex at the
+// same position (within epsilon).
+std::vector<DWORD> PointReps(const MeshData& mesh, FLOAT epsilon) {
+  const DWORD n = mesh.NumVertices();
+  std::vector<DWORD> reps(n);
+  std::iota(reps.begin(), reps.end(), 0u);
+  if (n == 0) return reps;
+  auto pos = [&](DWORD i) {
+    const float* p = reinterpret_cast<const float*>(mesh.Vertex(i));
+    return p;
+  };
+  std::vector<DWORD> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](DWORD a, DWORD b) {
+    float xa, xb;
+    std::memcpy(&xa, pos(a), 4);
+    std::memcpy(&xb, pos(b), 4);
+    return xa < xb || (xa == xb && a < b);
+  });
+  for (size_t i = 0; i < order.size(); ++i) {
+    float pi[3];
+    std::memcpy(pi, pos(order[i]), 12);
+    for (size_t j = i + 1; j < order.size(); ++j) {
+      float pj[3];
+      std::memcpy(pj, pos(order[j]), 12);
+      if (pj[0] - pi[0] > epsilon) break;
+      if (std::fabs(pj[1] - pi[1]) <= epsilon && std::fabs(pj[2] - pi[2]) <= epsilon) {
+        DWORD a = order[i], b = order[j];
+        DWORD ra = reps[a], rb = reps[b];
+        DWORD r = std::min(ra, rb);
+        reps[a] = reps[b] = r;
+      }
+    }
+  }
+  // Resolve chains so every vertex points at its group's smallest member.
+  for (DWORD i = 0; i < n; ++i) {
+    DWORD r = reps[i];
+    while (reps[r] != r) r = reps[r];
+    reps[i] = r;
+  }
+  return reps;
+}
+
+std::vector<DWORD> RemapAdjacency(const std::vector<DWORD>& oldAdjacency, const std::vector<DWORD>& faceRemap,
+                                  DWORD oldFaces) {
+  std::vector<DWORD> oldToNew(oldFaces, kNoNeighbour);
+  for (DWORD f = 0; f < faceRemap.size(); ++f) oldToNew[faceRemap[f]] = f;
+  std::vector<DWORD> out(faceRemap.size() * 3, kNoNeighbour);
+  for (DWORD f = 0; f < faceRemap.size(); ++f) {
+    for (int e = 0; e < 3; ++e) {
+      DWORD n = oldAdjacency[(size_t)faceRemap[f] * 3 + e];
+      out[(size_t)f * 3 + e] = n < oldFaces ? oldToNew[n] : kNoNeighbour;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IndicesValid(const MeshData& mesh) {
+  if (mesh.indices.size() != (size_t)mesh.NumFaces() * 3) return false;
+  const DWORD n = mesh.NumVertices();
+  for (DWORD i : mesh.indices)
+    if (i >= n) return false;
+  return true;
+}
+
+std::vector<DWORD> GenerateAdjacency(const MeshData& mesh, FLOAT epsilon) {
+  const DWORD faces = mesh.NumFaces();
+  std::vector<DWORD> adjacency((size_t)faces * 3, kNoNeighbour);
+  if (!IndicesValid(mesh) || mesh.stride < 12) return adjacency;
+  std::vector<DWORD> reps = PointReps(mesh, epsilon < 0.0f ? 0.0f : epsilon);
+  // Directed edges by point; a face's edge a->b meets another face's b->a.
+  std::map<std::pair<DWORD, DWORD>, std::vector<std::pair<DWORD, int>>> edges;
+  for (DWORD f = 0; f < faces; ++f) {
+    for (int e = 0; e < 3; ++e) {
+      DWORD a = reps[mesh.indices[(size_t)f * 3 + e]];
+      DWORD b = reps[mesh.indices[(size_t)f * 3 + (e + 1) % 3]];
+      if (a == b) continue;
+      edges[{a, b}].push_back({f, e});
+    }
+  }
+  for (DWORD f = 0; f < faces; ++f) {
+    for (int e = 0; e < 3; ++e) {
+      if (adjacency[(size_t)f * 3 + e] != kNoNeighbour) continue;
+      DWORD a = reps[mesh.indices[(size_t)f * 3 + e]];
+      DWORD b = reps[mesh.indices[(size_t)f * 3 + (e + 1) % 3]];
+      if (a == b) continue;
+      auto it = edges.find({b, a});
+      if (it == edges.end()) continue;
+      for (auto& [g, ge] : it->second) {
+        if (g == f || adjacency[(size_t)g * 3 + ge] != kNoNeighbour) continue;
+        adjacency[(size_t)f * 3 + e] = g;
+        adjacency[(size_t)g * 3 + ge] = f;
+        break;
+      }
+    }
+  }
+  return adjacency;
+}
+
+std::vector<D3DXATTRIBUTERANGE> BuildAttributeTable(const MeshData& mesh) {
+  std::vector<D3DXATTRIBUTERANGE> table;
+  const DWORD faces = mesh.NumFaces();
+  for (DWORD f = 0; f < faces;) {
+    DWORD id = mesh.attributes[f];
+    DWORD start = f;
+    DWORD lo = 0xFFFFFFFF, hi = 0;
+    for (; f < faces && mesh.attributes[f] == id; ++f) {
+      for (int c = 0; c < 3; ++c) {
+        DWORD v = mesh.indices[(size_t)f * 3 + c];
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+      }
+    }
+    table.push_back(D3DXATTRIBUTERANGE{id, start, f - start, lo, hi - lo + 1});
+  }
+  return table;
+}
+
+HRESULT Optimize(MeshData& mesh, DWORD flags, const DWORD* adjacencyIn, OptimizeResult* result) {
+  if (!IndicesValid(mesh)) return D3DERR_INVALIDCALL;
+  if (flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) flags |= D3DXMESHOPT_ATTRSORT;
+  if (flags & D3DXMESHOPT_ATTRSORT) flags |= D3DXMESHOPT_COMPACT;
+
+  const DWORD oldFaces = mesh.NumFaces();
+  const DWORD oldVertices = mesh.NumVertices();
+  std::vector<DWORD> oldAdjacency;
+  if (adjacencyIn)
+    oldAdjacency.assign(adjacencyIn, adjacencyIn + (size_t)oldFaces * 3);
+  else
+    oldAdjacency = GenerateAdjacency(mesh, 0.0f);
+
+  // Face order: drop degenerate faces, then sort by attribute (stable).
+  std::vector<DWORD> faces;
+  faces.reserve(oldFaces);
+  for (DWORD f = 0; f < oldFaces; ++f) {
+    const DWORD* t = &mesh.indices[(size_t)f * 3];
+    if ((flags & D3DXMESHOPT_COMPACT) && (t[0] == t[1] || t[1] == t[2] || t[0] == t[2])) continue;
+    faces.push_back(f);
+  }
+  if (flags & D3DXMESHOPT_ATTRSORT) {
+    std::stable_sort(faces.begin(), faces.end(),
+                     [&](DWORD a, DWORD b) { return mesh.attributes[a] < mesh.attributes[b]; });
+  }
+
+  std::vector<DWORD> indices(faces.size() * 3);
+  std::vector<DWORD> attributes(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i) {
+    std::memcpy(&indices[i * 3], &mesh.indices[(size_t)faces[i] * 3], 12);
+    attributes[i] = mesh.attributes[faces[i]];
+  }
+
+  // Post-transform cache order inside each attribute group.
+  if (flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) {
+    std::vector<DWORD> optimised(indices.size());
+    for (size_t start = 0; start < faces.size();) {
+      size_t end = start;
+      while (end < faces.size() && attributes[end] == attributes[start]) ++end;
+      const size_t count = (end - start) * 3;
+      meshopt_optimizeVertexCache(&optimised[start * 3], &indices[start * 3], count, oldVertices);
+      // meshoptimizer keeps each triangle's corners; find which face went where.
+      std::multimap<std::tuple<DWORD, DWORD, DWORD>, DWORD> byCorners;
+      for (size_t f = start; f < end; ++f)
+        byCorners.insert({{indices[f * 3], indices[f * 3 + 1], indices[f * 3 + 2]}, faces[f]});
+      std::vector<DWORD> reordered;
+      for (size_t f = start; f < end; ++f) {
+        const DWORD* t = &optimised[f * 3];
+        std::tuple<DWORD, DWORD, DWORD> keys[3] = {{t[0], t[1], t[2]}, {t[1], t[2], t[0]}, {t[2], t[0], t[1]}};
+        for (auto& key : keys) {
+          auto it = byCorners.find(key);
+          if (it != byCorners.end()) {
+            reordered.push_back(it->second);
+            byCorners.erase(it);
+            break;
+          }
+        }
+      }
+      if (reordered.size() == end - start) {
+        std::copy(reordered.begin(), reordered.end(), faces.begin() + (ptrdiff_t)start);
+        std::copy(&optimised[start * 3], &optimised[end * 3], &indices[start * 3]);
+      }
+      start = end;
+    }
+  }
+
+  // Vertex order: first use by the new face order; unused vertices go to the
+  // end, or are dropped when compacting.
+  std::vector<DWORD> vertexRemap;  // new -> old
+  if (!(flags & D3DXMESHOPT_IGNOREVERTS)) {
+    std::vector<DWORD> oldToNew(oldVertices, kNoNeighbour);
+    for (DWORD& i : indices) {
+      if (oldToNew[i] == kNoNeighbour) {
+        oldToNew[i] = (DWORD)vertexRemap.size();
+        vertexRemap.push_back(i);
+      }
+      i = oldToNew[i];
+    }
+    if (!(flags & D3DXMESHOPT_COMPACT)) {
+      for (DWORD v = 0; v < oldVertices; ++v)
+        if (oldToNew[v] == kNoNeighbour) vertexRemap.push_back(v);
+    }
+    std::vector<BYTE> vertices(vertexRemap.size() * mesh.stride);
+    for (size_t v = 0; v < vertexRemap.size(); ++v)
+      std::memcpy(&vertices[v * mesh.stride], mesh.Vertex(vertexRemap[v]), mesh.stride);
+    mesh.vertices.swap(vertices);
+  } else {
+    vertexRemap.resize(oldVertices);
+    std::iota(vertexRemap.begin(), vertexRemap.end(), 0u);
+  }
+
+  mesh.indices.swap(indices);
+  mesh.attributes.swap(attributes);
+  if (flags & D3DXMESHOPT_ATTRSORT)
+    mesh.attributeTable = BuildAttributeTable(mesh);
+  else
+    mesh.attributeTable.clear();
+
+  if (result) {
+    result->adjacency = RemapAdjacency(oldAdjacency, faces, oldFaces);
+    result->faceRemap = faces;
+    result->vertexRemap = vertexRemap;
+  }
+  return S_OK;
+}
+
+}  // namespace prism::d3dx9

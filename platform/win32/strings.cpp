@@ -1,0 +1,146 @@
+// ANSI string helpers of the kernel subset: lstr*, wsprintfA/wvsprintfA (the
+// published 1024-character limit, no floating point) and MulDiv.
+#include <windows.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <strings.h>
+
+LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) {
+  if (!lpString1 || !lpString2) return nullptr;
+  std::memmove(lpString1, lpString2, std::strlen(lpString2) + 1);
+  return lpString1;
+}
+
+// Copies at most iMaxLength - 1 characters and always terminates.
+LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) {
+  if (!lpString1 || !lpString2) return nullptr;
+  if (iMaxLength <= 0) return lpString1;
+  int i = 0;
+  for (; i < iMaxLength - 1 && lpString2[i]; ++i) lpString1[i] = lpString2[i];
+  lpString1[i] = 0;
+  return lpString1;
+}
+
+LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) {
+  if (!lpString1 || !lpString2) return nullptr;
+  std::memmove(lpString1 + std::strlen(lpString1), lpString2, std::strlen(lpString2) + 1);
+  return lpString1;
+}
+
+int WINAPI lstrlenA(LPCSTR lpString) { return lpString ? static_cast<int>(std::strlen(lpString)) : 0; }
+
+static int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+
+// A null string sorts before every other; the result is -1, 0 or 1.
+int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) {
+  if (!lpString1 || !lpString2) return lpString1 ? 1 : lpString2 ? -1 : 0;
+  return Sign(std::strcmp(lpString1, lpString2));
+}
+
+int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) {
+  if (!lpString1 || !lpString2) return lpString1 ? 1 : lpString2 ? -1 : 0;
+  return Sign(strcasecmp(lpString1, lpString2));
+}
+
+int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) {
+  constexpr size_t kLimit = 1024;  // output buffer size the call may assume, terminator included
+  if (!lpOut) return 0;
+  if (!lpFmt) {
+    lpOut[0] = 0;
+    return 0;
+  }
+  std::string out;
+  va_list args;
+  va_copy(args, arglist);
+  for (const char* p = lpFmt; *p && out.size() < kLimit - 1; ++p) {
+    if (*p != '%') {
+      out += *p;
+      continue;
+    }
+    const char* start = p++;
+    if (*p == '%') {
+      out += '%';
+      continue;
+    }
+    // Flags, width, precision as printf knows them; '*' is not supported by wsprintf.
+    std::string spec = "%";
+    while (*p == '-' || *p == '#' || *p == '0' || *p == '+' || *p == ' ') spec += *p++;
+    while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+    if (*p == '.') {
+      spec += *p++;
+      while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+    }
+    bool wide64 = false;
+    if (*p == 'l' || *p == 'h') {
+      ++p;  // 'l' is the 32-bit LONG of the published API; 'h' strings are ANSI
+    } else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+      wide64 = true;
+      p += 3;
+    }
+    char piece[kLimit];
+    piece[0] = 0;
+    switch (*p) {
+      case 'd':
+      case 'i':
+        if (wide64)
+          std::snprintf(piece, sizeof(piece), (spec + "lld").c_str(), va_arg(args, long long));
+        else
+          std::snprintf(piece, sizeof(piece), (spec + "d").c_str(), va_arg(args, int));
+        break;
+      case 'u':
+      case 'x':
+      case 'X':
+        if (wide64)
+          std::snprintf(piece, sizeof(piece), (spec + "ll" + *p).c_str(), va_arg(args, unsigned long long));
+        else
+          std::snprintf(piece, sizeof(piece), (spec + *p).c_str(), va_arg(args, unsigned int));
+        break;
+      case 'c':
+      case 'C':
+        std::snprintf(piece, sizeof(piece), (spec + "c").c_str(), va_arg(args, int));
+        break;
+      case 's':
+      case 'S': {
+        const char* s = va_arg(args, const char*);
+        std::snprintf(piece, sizeof(piece), (spec + "s").c_str(), s ? s : "(null)");
+        break;
+      }
+      case 'p':
+        std::snprintf(piece, sizeof(piece), "%p", va_arg(args, void*));
+        break;
+      default:  // not a conversion: copied as it stands
+        out.append(start, static_cast<size_t>(p - start) + (*p ? 1 : 0));
+        if (!*p) --p;
+        continue;
+    }
+    out += piece;
+  }
+  va_end(args);
+  if (out.size() > kLimit - 1) out.resize(kLimit - 1);
+  std::memcpy(lpOut, out.c_str(), out.size() + 1);
+  return static_cast<int>(out.size());
+}
+
+int WINAPIV wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) {
+  va_list args;
+  va_start(args, lpFmt);
+  int n = wvsprintfA(lpOut, lpFmt, args);
+  va_end(args);
+  return n;
+}
+
+// (nNumber * nNumerator) / nDenominator in 64 bits, rounded half away from zero;
+// -1 when the denominator is 0 or the result does not fit 32 bits.
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator) {
+  if (nDenominator == 0) return -1;
+  long long product = static_cast<long long>(nNumber) * nNumerator;
+  long long quotient = product / nDenominator;
+  long long remainder = product % nDenominator;
+  long long absRem = remainder < 0 ? -remainder : remainder;
+  long long absDen = nDenominator < 0 ? -static_cast<long long>(nDenominator) : nDenominator;
+  if (2 * absRem >= absDen) quotient += ((product < 0) != (nDenominator < 0)) ? -1 : 1;
+  if (quotient > 0x7FFFFFFFLL || quotient < -0x80000000LL) return -1;
+  return static_cast<int>(quotient);
+}
