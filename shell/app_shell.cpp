@@ -9,6 +9,7 @@ INT g_nPauseDepth = 0;
 FLOAT g_fLastRateTime = 0.0f;
 DWORD g_dwFramesSinceRate = 0;
 bool g_bFatalReported = false;
+IDirect3D9*(WINAPI* g_pfnCreateDirect3D)(UINT sdkVersion) = Direct3DCreate9;
 
 namespace {
 const char kWindowClassName[] = "D3D Window";
@@ -67,7 +68,7 @@ HRESULT CD3DAppShell::DestroyDeviceObjects() { return S_OK; }
 HRESULT CD3DAppShell::ShutdownScene() { return S_OK; }
 
 HRESULT CD3DAppShell::Create(HINSTANCE hInstance) {
-  m_pDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
+  m_pDirect3D = g_pfnCreateDirect3D(D3D_SDK_VERSION);
   if (m_pDirect3D == nullptr) return ReportFailure(SHELLERR_DIRECT3D_UNAVAILABLE, REPORT_FATAL);
 
   // The scan runs before the window exists, so a fatal report here closes nothing.

@@ -135,6 +135,10 @@ extern FLOAT g_fLastRateTime;
 extern DWORD g_dwFramesSinceRate;
 extern bool g_bFatalReported;
 
+// The factory Create calls for the Direct3D object; Direct3DCreate9 unless a
+// test puts a fake in its place.
+extern IDirect3D9*(WINAPI* g_pfnCreateDirect3D)(UINT sdkVersion);
+
 // Window procedure of the "D3D Window" class: forwards to g_pAppShell's HandleMessage.
 LRESULT CALLBACK ShellWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // The enumeration's caps callback: forwards to g_pAppShell's ValidateDeviceCaps.

@@ -2,12 +2,21 @@
 // with the back-buffer size, formats and multisampling.
 #include "shell/app_shell.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "settings/display_names.h"
 #include "util/frame_timer.h"
 
 namespace {
+
+// Bounded formatted print: cuts the text to the buffer and always terminates.
+void PrintBounded(CHAR* pszBuffer, size_t cchBuffer, const CHAR* pszFormat, ...) {
+  va_list args;
+  va_start(args, pszFormat);
+  std::vsnprintf(pszBuffer, cchBuffer, pszFormat, args);
+  va_end(args);
+}
 
 const char* MultisampleNote(D3DMULTISAMPLE_TYPE msType) {
   static const char* const s_Notes[] = {
@@ -35,18 +44,18 @@ void CD3DAppShell::UpdateFrameStats() {
   D3DFORMAT adapterFormat = m_Choice.CurrentDisplayMode().Format;
   CHAR strFmt[100];
   if (adapterFormat == m_BackBufferDesc.Format)
-    std::snprintf(strFmt, sizeof(strFmt), "%s", FormatText(adapterFormat, false));
+    PrintBounded(strFmt, sizeof(strFmt), "%s", FormatText(adapterFormat, false));
   else
-    std::snprintf(strFmt, sizeof(strFmt), "backbuf %s, adapter %s", FormatText(m_BackBufferDesc.Format, false),
+    PrintBounded(strFmt, sizeof(strFmt), "backbuf %s, adapter %s", FormatText(m_BackBufferDesc.Format, false),
                   FormatText(adapterFormat, false));
 
   CHAR strDepthFmt[100];
   if (m_Enumerator.UsesDepthBuffer)
-    std::snprintf(strDepthFmt, sizeof(strDepthFmt), " (%s)", FormatText(m_Choice.CurrentDepthStencilFormat(), false));
+    PrintBounded(strDepthFmt, sizeof(strDepthFmt), " (%s)", FormatText(m_Choice.CurrentDepthStencilFormat(), false));
   else
     strDepthFmt[0] = 0;
 
-  std::snprintf(m_szFrameLine, sizeof(m_szFrameLine), "%.02f fps (%dx%d), %s%s%s", static_cast<double>(m_fFrameRate),
+  PrintBounded(m_szFrameLine, sizeof(m_szFrameLine), "%.02f fps (%dx%d), %s%s%s", static_cast<double>(m_fFrameRate),
                 static_cast<int>(m_BackBufferDesc.Width), static_cast<int>(m_BackBufferDesc.Height), strFmt,
                 strDepthFmt, MultisampleNote(m_Choice.CurrentMultisampleType()));
 }

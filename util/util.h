@@ -2,3 +2,4 @@
 #pragma once
 #include "util/media_search.h"
 #include "util/frame_timer.h"
+#include "util/failure_trace.h"

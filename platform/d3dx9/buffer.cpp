@@ -1,41 +1,27 @@
 // ID3DXBuffer: a block of bytes owned by a COM object with exact reference counts.
 #include "buffer.h"
 
+#include "d3d9/com_object.h"
+
 #include <new>
+#include <cstring>
 #include <vector>
 
 namespace prism::d3dx9 {
 namespace {
 
-class Buffer final : public ID3DXBuffer {
+class Buffer final : public d3d9::ComObject<ID3DXBuffer> {
  public:
   explicit Buffer(size_t size) : m_bytes(size) {}
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppvObj) override {
-    if (!ppvObj) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXBuffer) {
-      *ppvObj = static_cast<ID3DXBuffer*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppvObj = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++m_refs; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-  }
   STDMETHODIMP_(LPVOID) GetBufferPointer() override { return m_bytes.empty() ? nullptr : m_bytes.data(); }
   STDMETHODIMP_(DWORD) GetBufferSize() override { return static_cast<DWORD>(m_bytes.size()); }
 
   unsigned char* Bytes() { return m_bytes.data(); }
 
  private:
-  ~Buffer() override = default;
+  bool HasInterface(REFIID riid) const override { return riid == IID_ID3DXBuffer; }
 
-  ULONG m_refs = 1;
   std::vector<unsigned char> m_bytes;
 };
 

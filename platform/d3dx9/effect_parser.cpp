@@ -581,6 +581,10 @@ class Parser {
     if (!Expect("{")) return;
     while (!failed_ && !Accept("}")) {
       const Token& passTok = Peek();
+      if (passTok.kind == Token::End) {
+        Fail(passTok, "syntax error: unexpected end of file in technique");
+        return;
+      }
       if (passTok.text != "pass" && passTok.text != "Pass") {
         Fail(passTok, "syntax error: expected 'pass' but found '" + passTok.text + "'");
         return;

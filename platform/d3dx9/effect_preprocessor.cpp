@@ -38,6 +38,7 @@ constexpr int kMaxIncludeDepth = 32;
 constexpr int kMaxExpansionDepth = 64;
 constexpr size_t kMaxOutputBytes = 16u << 20;
 constexpr int kMaxJoinedLines = 64;
+constexpr size_t kMaxExpansionSteps = 1u << 20;
 
 struct Tok {
   enum Kind { Ident, Number, String, Punct, Space } kind;
@@ -403,6 +404,10 @@ class Preprocessor {
       return;
     }
     for (size_t i = 0; i < in.size() && !failed_; ++i) {
+      if (++steps_ > kMaxExpansionSteps) {
+        Error("macro expansion is too large");
+        return;
+      }
       const Tok& t = in[i];
       auto it = t.kind == Tok::Ident ? macros_.find(t.text) : macros_.end();
       if (it == macros_.end() || hidden.count(t.text)) {
@@ -662,6 +667,7 @@ class Preprocessor {
   std::map<std::string, Macro> macros_;
   bool failed_ = false;
   bool needMore_ = false;
+  size_t steps_ = 0;
   int file_ = 0;
   int line_ = 0;
   std::vector<Tok> toks_;

@@ -93,6 +93,7 @@ int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2);
 int WINAPIV wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...);
 int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist);
+BOOL WINAPI IsDBCSLeadByte(BYTE TestChar);
 int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 // Memory helpers.

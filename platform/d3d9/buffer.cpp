@@ -1,0 +1,150 @@
+// Vertex and index buffers: Lock returns the memory copy; Unlock uploads the
+// range written, orphaning the GL storage first for D3DLOCK_DISCARD.
+#include "d3d9/buffer.h"
+
+#include <algorithm>
+
+#include "d3d9/device.h"
+
+namespace prism::d3d9 {
+
+bool BufferStore::Init(Device* device, UINT size, GLenum target, DWORD usage) {
+  m_bytes.assign(size, 0);
+  m_target = target;
+  m_usage = usage;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenBuffers(1, &m_name);
+  // Element buffers bind to the VAO; use the copy-write target so no VAO of
+  // the pipeline is touched.
+  glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+  glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.data(), (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  device->GetPipeline().ForgetGLState();
+  return glGetError() == GL_NO_ERROR;
+}
+
+void BufferStore::Release(Device* device) {
+  if (m_name && device->MakeCurrent()) {
+    glDeleteBuffers(1, &m_name);
+    device->GetPipeline().ForgetGLState();
+  }
+  m_name = 0;
+}
+
+HRESULT BufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  if (!data) return D3DERR_INVALIDCALL;
+  *data = nullptr;
+  const UINT total = Size();
+  if (offset > total || (size && size > total - offset)) return D3DERR_INVALIDCALL;
+  if (size == 0) size = total - offset;  // 0 locks the rest of the buffer
+  *data = m_bytes.data() + offset;
+  if (flags & D3DLOCK_READONLY) {
+    ++m_locks;
+    return D3D_OK;
+  }
+  if ((flags & D3DLOCK_DISCARD) && (m_usage & D3DUSAGE_DYNAMIC)) m_discard = true;
+  if (m_locks == 0 || m_dirtyEnd == m_dirtyBegin) {
+    m_dirtyBegin = offset;
+    m_dirtyEnd = offset + size;
+  } else {
+    m_dirtyBegin = std::min(m_dirtyBegin, offset);
+    m_dirtyEnd = std::max(m_dirtyEnd, offset + size);
+  }
+  ++m_locks;
+  return D3D_OK;
+}
+
+HRESULT BufferStore::Unlock(Device* device) {
+  if (m_locks == 0) return D3DERR_INVALIDCALL;
+  if (--m_locks > 0) return D3D_OK;
+  if (m_dirtyEnd > m_dirtyBegin && device->MakeCurrent()) {
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    if (m_discard) {
+      // The whole buffer is rewritten from the copy, into fresh storage, so a
+      // draw still reading the old contents never waits.
+      glBufferData(GL_COPY_WRITE_BUFFER, Size(), m_bytes.data(), GL_DYNAMIC_DRAW);
+    } else {
+      glBufferSubData(GL_COPY_WRITE_BUFFER, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    device->GetPipeline().ForgetGLState();
+    CheckGL("Unlock");
+  }
+  m_dirtyBegin = m_dirtyEnd = 0;
+  m_discard = false;
+  return D3D_OK;
+}
+
+VertexBuffer::VertexBuffer(Device* device, const D3DVERTEXBUFFER_DESC& desc) : DeviceChild(device), m_desc(desc) {}
+
+HRESULT VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** out) {
+  *out = nullptr;
+  const D3DVERTEXBUFFER_DESC desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
+  auto* buffer = new VertexBuffer(device, desc);
+  if (!buffer->m_store.Init(device, length, GL_ARRAY_BUFFER, usage)) {
+    buffer->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  if (pool == D3DPOOL_DEFAULT) {
+    device->AddDefaultPoolResource();
+    buffer->m_registered = true;
+  }
+  *out = buffer;
+  return D3D_OK;
+}
+
+VertexBuffer::~VertexBuffer() {
+  Device* device = DeviceOf(ParentDevice());
+  device->GetPipeline().ForgetObject(static_cast<IDirect3DVertexBuffer9*>(this));
+  m_store.Release(device);
+  if (m_registered) device->RemoveDefaultPoolResource();
+}
+
+STDMETHODIMP VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
+  return m_store.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
+}
+STDMETHODIMP VertexBuffer::Unlock() { return m_store.Unlock(DeviceOf(ParentDevice())); }
+STDMETHODIMP VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  *pDesc = m_desc;
+  return D3D_OK;
+}
+
+IndexBuffer::IndexBuffer(Device* device, const D3DINDEXBUFFER_DESC& desc) : DeviceChild(device), m_desc(desc) {}
+
+HRESULT IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IndexBuffer** out) {
+  *out = nullptr;
+  const D3DINDEXBUFFER_DESC desc = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
+  auto* buffer = new IndexBuffer(device, desc);
+  if (!buffer->m_store.Init(device, length, GL_ELEMENT_ARRAY_BUFFER, usage)) {
+    buffer->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  if (pool == D3DPOOL_DEFAULT) {
+    device->AddDefaultPoolResource();
+    buffer->m_registered = true;
+  }
+  *out = buffer;
+  return D3D_OK;
+}
+
+IndexBuffer::~IndexBuffer() {
+  Device* device = DeviceOf(ParentDevice());
+  device->GetPipeline().ForgetObject(static_cast<IDirect3DIndexBuffer9*>(this));
+  m_store.Release(device);
+  if (m_registered) device->RemoveDefaultPoolResource();
+}
+
+STDMETHODIMP IndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
+  return m_store.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
+}
+STDMETHODIMP IndexBuffer::Unlock() { return m_store.Unlock(DeviceOf(ParentDevice())); }
+STDMETHODIMP IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  *pDesc = m_desc;
+  return D3D_OK;
+}
+
+}  // namespace prism::d3d9

@@ -1,0 +1,234 @@
+// The Direct3D 9 device: a GL context sharing with its driver's root context,
+// an off-screen framebuffer with exactly the back buffer asked for,
+// presentation, loss and reset, resource creation. State and drawing are
+// forwarded to the Pipeline it owns.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "d3d9/com_object.h"
+#include "d3d9/gl_driver.h"
+#include "d3d9/pipeline.h"
+
+namespace prism::d3d9 {
+
+class Direct3D9;
+class BackBufferSurface;
+struct FormatInfo;
+
+class Device final : public ComObject<IDirect3DDevice9> {
+ public:
+  static HRESULT Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus, DWORD behavior,
+                        const D3DPRESENT_PARAMETERS& pp, Device** out);
+
+  STDMETHOD(TestCooperativeLevel)() override;
+  STDMETHOD_(UINT, GetAvailableTextureMem)() override;
+  STDMETHOD(EvictManagedResources)() override;
+  STDMETHOD(GetDirect3D)(IDirect3D9** ppD3D9) override;
+  STDMETHOD(GetDeviceCaps)(D3DCAPS9* pCaps) override;
+  STDMETHOD(GetDisplayMode)(UINT iSwapChain, D3DDISPLAYMODE* pMode) override;
+  STDMETHOD(GetCreationParameters)(D3DDEVICE_CREATION_PARAMETERS* pParameters) override;
+  STDMETHOD(SetCursorProperties)(UINT XHotSpot, UINT YHotSpot, IDirect3DSurface9* pCursorBitmap) override;
+  STDMETHOD_(void, SetCursorPosition)(int X, int Y, DWORD Flags) override;
+  STDMETHOD_(BOOL, ShowCursor)(BOOL bShow) override;
+  STDMETHOD(CreateAdditionalSwapChain)(D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                       IDirect3DSwapChain9** pSwapChain) override;
+  STDMETHOD(GetSwapChain)(UINT iSwapChain, IDirect3DSwapChain9** pSwapChain) override;
+  STDMETHOD_(UINT, GetNumberOfSwapChains)() override;
+  STDMETHOD(Reset)(D3DPRESENT_PARAMETERS* pPresentationParameters) override;
+  STDMETHOD(Present)(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                     const RGNDATA* pDirtyRegion) override;
+  STDMETHOD(GetBackBuffer)(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
+                           IDirect3DSurface9** ppBackBuffer) override;
+  STDMETHOD(GetRasterStatus)(UINT iSwapChain, D3DRASTER_STATUS* pRasterStatus) override;
+  STDMETHOD(SetDialogBoxMode)(BOOL bEnableDialogs) override;
+  STDMETHOD_(void, SetGammaRamp)(UINT iSwapChain, DWORD Flags, const D3DGAMMARAMP* pRamp) override;
+  STDMETHOD_(void, GetGammaRamp)(UINT iSwapChain, D3DGAMMARAMP* pRamp) override;
+  STDMETHOD(CreateTexture)(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                           IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) override;
+  STDMETHOD(CreateVolumeTexture)(UINT Width, UINT Height, UINT Depth, UINT Levels, DWORD Usage,
+                                 D3DFORMAT Format, D3DPOOL Pool, IDirect3DVolumeTexture9** ppVolumeTexture,
+                                 HANDLE* pSharedHandle) override;
+  STDMETHOD(CreateCubeTexture)(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                               IDirect3DCubeTexture9** ppCubeTexture, HANDLE* pSharedHandle) override;
+  STDMETHOD(CreateVertexBuffer)(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                                IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) override;
+  STDMETHOD(CreateIndexBuffer)(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                               IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE* pSharedHandle) override;
+  STDMETHOD(CreateRenderTarget)(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
+                                DWORD MultisampleQuality, BOOL Lockable, IDirect3DSurface9** ppSurface,
+                                HANDLE* pSharedHandle) override;
+  STDMETHOD(CreateDepthStencilSurface)(UINT Width, UINT Height, D3DFORMAT Format,
+                                       D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality,
+                                       BOOL Discard, IDirect3DSurface9** ppSurface,
+                                       HANDLE* pSharedHandle) override;
+  STDMETHOD(UpdateSurface)(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                           IDirect3DSurface9* pDestinationSurface, const POINT* pDestPoint) override;
+  STDMETHOD(UpdateTexture)(IDirect3DBaseTexture9* pSourceTexture,
+                           IDirect3DBaseTexture9* pDestinationTexture) override;
+  STDMETHOD(GetRenderTargetData)(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) override;
+  STDMETHOD(GetFrontBufferData)(UINT iSwapChain, IDirect3DSurface9* pDestSurface) override;
+  STDMETHOD(StretchRect)(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
+                         IDirect3DSurface9* pDestSurface, const RECT* pDestRect,
+                         D3DTEXTUREFILTERTYPE Filter) override;
+  STDMETHOD(ColorFill)(IDirect3DSurface9* pSurface, const RECT* pRect, D3DCOLOR color) override;
+  STDMETHOD(CreateOffscreenPlainSurface)(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
+                                         IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
+  STDMETHOD(SetRenderTarget)(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;
+  STDMETHOD(GetRenderTarget)(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) override;
+  STDMETHOD(SetDepthStencilSurface)(IDirect3DSurface9* pNewZStencil) override;
+  STDMETHOD(GetDepthStencilSurface)(IDirect3DSurface9** ppZStencilSurface) override;
+  STDMETHOD(BeginScene)() override;
+  STDMETHOD(EndScene)() override;
+  STDMETHOD(Clear)(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z,
+                   DWORD Stencil) override;
+  STDMETHOD(SetTransform)(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
+  STDMETHOD(GetTransform)(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) override;
+  STDMETHOD(MultiplyTransform)(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) override;
+  STDMETHOD(SetViewport)(const D3DVIEWPORT9* pViewport) override;
+  STDMETHOD(GetViewport)(D3DVIEWPORT9* pViewport) override;
+  STDMETHOD(SetMaterial)(const D3DMATERIAL9* pMaterial) override;
+  STDMETHOD(GetMaterial)(D3DMATERIAL9* pMaterial) override;
+  STDMETHOD(SetLight)(DWORD Index, const D3DLIGHT9* pLight) override;
+  STDMETHOD(GetLight)(DWORD Index, D3DLIGHT9* pLight) override;
+  STDMETHOD(LightEnable)(DWORD Index, BOOL Enable) override;
+  STDMETHOD(GetLightEnable)(DWORD Index, BOOL* pEnable) override;
+  STDMETHOD(SetClipPlane)(DWORD Index, const float* pPlane) override;
+  STDMETHOD(GetClipPlane)(DWORD Index, float* pPlane) override;
+  STDMETHOD(SetRenderState)(D3DRENDERSTATETYPE State, DWORD Value) override;
+  STDMETHOD(GetRenderState)(D3DRENDERSTATETYPE State, DWORD* pValue) override;
+  STDMETHOD(CreateStateBlock)(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9** ppSB) override;
+  STDMETHOD(BeginStateBlock)() override;
+  STDMETHOD(EndStateBlock)(IDirect3DStateBlock9** ppSB) override;
+  STDMETHOD(SetClipStatus)(const D3DCLIPSTATUS9* pClipStatus) override;
+  STDMETHOD(GetClipStatus)(D3DCLIPSTATUS9* pClipStatus) override;
+  STDMETHOD(GetTexture)(DWORD Stage, IDirect3DBaseTexture9** ppTexture) override;
+  STDMETHOD(SetTexture)(DWORD Stage, IDirect3DBaseTexture9* pTexture) override;
+  STDMETHOD(GetTextureStageState)(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) override;
+  STDMETHOD(SetTextureStageState)(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) override;
+  STDMETHOD(GetSamplerState)(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) override;
+  STDMETHOD(SetSamplerState)(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) override;
+  STDMETHOD(ValidateDevice)(DWORD* pNumPasses) override;
+  STDMETHOD(SetPaletteEntries)(UINT PaletteNumber, const PALETTEENTRY* pEntries) override;
+  STDMETHOD(GetPaletteEntries)(UINT PaletteNumber, PALETTEENTRY* pEntries) override;
+  STDMETHOD(SetCurrentTexturePalette)(UINT PaletteNumber) override;
+  STDMETHOD(GetCurrentTexturePalette)(UINT* PaletteNumber) override;
+  STDMETHOD(SetScissorRect)(const RECT* pRect) override;
+  STDMETHOD(GetScissorRect)(RECT* pRect) override;
+  STDMETHOD(SetSoftwareVertexProcessing)(BOOL bSoftware) override;
+  STDMETHOD_(BOOL, GetSoftwareVertexProcessing)() override;
+  STDMETHOD(SetNPatchMode)(float nSegments) override;
+  STDMETHOD_(float, GetNPatchMode)() override;
+  STDMETHOD(DrawPrimitive)(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
+  STDMETHOD(DrawIndexedPrimitive)(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
+                                  UINT NumVertices, UINT startIndex, UINT primCount) override;
+  STDMETHOD(DrawPrimitiveUP)(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
+                             const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) override;
+  STDMETHOD(DrawIndexedPrimitiveUP)(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                    UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
+                                    const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) override;
+  STDMETHOD(ProcessVertices)(UINT SrcStartIndex, UINT DestIndex, UINT VertexCount,
+                             IDirect3DVertexBuffer9* pDestBuffer, IDirect3DVertexDeclaration9* pVertexDecl,
+                             DWORD Flags) override;
+  STDMETHOD(CreateVertexDeclaration)(const D3DVERTEXELEMENT9* pVertexElements,
+                                     IDirect3DVertexDeclaration9** ppDecl) override;
+  STDMETHOD(SetVertexDeclaration)(IDirect3DVertexDeclaration9* pDecl) override;
+  STDMETHOD(GetVertexDeclaration)(IDirect3DVertexDeclaration9** ppDecl) override;
+  STDMETHOD(SetFVF)(DWORD FVF) override;
+  STDMETHOD(GetFVF)(DWORD* pFVF) override;
+  STDMETHOD(CreateVertexShader)(const DWORD* pFunction, IDirect3DVertexShader9** ppShader) override;
+  STDMETHOD(SetVertexShader)(IDirect3DVertexShader9* pShader) override;
+  STDMETHOD(GetVertexShader)(IDirect3DVertexShader9** ppShader) override;
+  STDMETHOD(SetVertexShaderConstantF)(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) override;
+  STDMETHOD(GetVertexShaderConstantF)(UINT StartRegister, float* pConstantData, UINT Vector4fCount) override;
+  STDMETHOD(SetVertexShaderConstantI)(UINT StartRegister, const int* pConstantData, UINT Vector4iCount) override;
+  STDMETHOD(GetVertexShaderConstantI)(UINT StartRegister, int* pConstantData, UINT Vector4iCount) override;
+  STDMETHOD(SetVertexShaderConstantB)(UINT StartRegister, const BOOL* pConstantData, UINT BoolCount) override;
+  STDMETHOD(GetVertexShaderConstantB)(UINT StartRegister, BOOL* pConstantData, UINT BoolCount) override;
+  STDMETHOD(SetStreamSource)(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
+                             UINT Stride) override;
+  STDMETHOD(GetStreamSource)(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData, UINT* pOffsetInBytes,
+                             UINT* pStride) override;
+  STDMETHOD(SetStreamSourceFreq)(UINT StreamNumber, UINT Setting) override;
+  STDMETHOD(GetStreamSourceFreq)(UINT StreamNumber, UINT* pSetting) override;
+  STDMETHOD(SetIndices)(IDirect3DIndexBuffer9* pIndexData) override;
+  STDMETHOD(GetIndices)(IDirect3DIndexBuffer9** ppIndexData) override;
+  STDMETHOD(CreatePixelShader)(const DWORD* pFunction, IDirect3DPixelShader9** ppShader) override;
+  STDMETHOD(SetPixelShader)(IDirect3DPixelShader9* pShader) override;
+  STDMETHOD(GetPixelShader)(IDirect3DPixelShader9** ppShader) override;
+  STDMETHOD(SetPixelShaderConstantF)(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) override;
+  STDMETHOD(GetPixelShaderConstantF)(UINT StartRegister, float* pConstantData, UINT Vector4fCount) override;
+  STDMETHOD(SetPixelShaderConstantI)(UINT StartRegister, const int* pConstantData, UINT Vector4iCount) override;
+  STDMETHOD(GetPixelShaderConstantI)(UINT StartRegister, int* pConstantData, UINT Vector4iCount) override;
+  STDMETHOD(SetPixelShaderConstantB)(UINT StartRegister, const BOOL* pConstantData, UINT BoolCount) override;
+  STDMETHOD(GetPixelShaderConstantB)(UINT StartRegister, BOOL* pConstantData, UINT BoolCount) override;
+  STDMETHOD(DrawRectPatch)(UINT Handle, const float* pNumSegs, const D3DRECTPATCH_INFO* pRectPatchInfo) override;
+  STDMETHOD(DrawTriPatch)(UINT Handle, const float* pNumSegs, const D3DTRIPATCH_INFO* pTriPatchInfo) override;
+  STDMETHOD(DeletePatch)(UINT Handle) override;
+  STDMETHOD(CreateQuery)(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) override;
+
+  // Inside the layer.
+  bool MakeCurrent() const { return m_driver->MakeCurrent(m_context); }
+  Pipeline& GetPipeline() { return m_pipeline; }
+  const D3DPRESENT_PARAMETERS& PresentParameters() const { return m_pp; }
+  // Default-pool resources alive; Reset refuses while any exists.
+  void AddDefaultPoolResource() { ++m_defaultPoolResources; }
+  void RemoveDefaultPoolResource() { --m_defaultPoolResources; }
+  // Binds the back buffer's framebuffer for drawing (the pipeline draws into it).
+  void BindRenderTarget();
+  // Reads the (resolved) back buffer in the given GL transfer format, rows top first.
+  bool ReadBackBuffer(GLenum format, GLenum type, void* pixels, UINT pitch);
+  // The last presented frame as 32-bit BGRA, top row first (empty before the first Present).
+  const std::vector<uint8_t>& LastFrame() const { return m_lastFrame; }
+  UINT LastFrameWidth() const { return m_lastFrameWidth; }
+  UINT LastFrameHeight() const { return m_lastFrameHeight; }
+
+  // Test hooks: a forced loss lasts until EndForcedLoss.
+  void ForceLoss();
+  void EndForcedLoss();
+
+ private:
+  enum class Loss { None, Lost, NotReset };
+
+  Device(Direct3D9* d3d, GLDriver* driver, EGLContext context, UINT adapter, D3DDEVTYPE type, HWND focus,
+         DWORD behavior);
+  ~Device() override;
+  HRESULT CreateFramebuffer();
+  void DestroyFramebuffer();
+  // Updates the loss state from the window (fullscreen devices only).
+  void UpdateLoss();
+  HRESULT CheckPresentable();
+  bool ResolveToSingleSample();
+
+  ComPtr<IDirect3D9> m_d3d;
+  GLDriver* m_driver;
+  EGLContext m_context;
+  UINT m_adapter;
+  D3DDEVTYPE m_type;
+  HWND m_focus;
+  HWND m_window = nullptr;
+  DWORD m_behavior;
+  D3DPRESENT_PARAMETERS m_pp{};
+  Pipeline m_pipeline;
+
+  GLuint m_fbo = 0, m_colour = 0, m_depth = 0;
+  GLuint m_resolveFbo = 0, m_resolveColour = 0;  // single-sample copy of a multisampled back buffer
+  int m_samples = 0;
+  BackBufferSurface* m_backBuffer = nullptr;
+
+  bool m_inScene = false;
+  Loss m_loss = Loss::None;
+  bool m_forcedLoss = false;
+  bool m_fullscreenShown = false;
+  int m_defaultPoolResources = 0;
+  BOOL m_softwareVertexProcessing = FALSE;
+
+  std::vector<uint8_t> m_lastFrame;
+  UINT m_lastFrameWidth = 0, m_lastFrameHeight = 0;
+};
+
+// The device behind an interface pointer made by this layer (all are).
+inline Device* DeviceOf(IDirect3DDevice9* device) { return static_cast<Device*>(device); }
+
+}  // namespace prism::d3d9

@@ -1,0 +1,324 @@
+// The draw calls: vertex input from GL buffers or the streaming buffers of the
+// UP calls, bound by semantic, then one GL draw with the state applied.
+#include "effect_hooks.h"
+#include "gl_driver.h"
+#include "pipeline.h"
+#include "pipeline_impl.h"
+#include "resource_gl.h"
+#include "vertex_layout_declaration.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace prism::d3d9 {
+
+namespace {
+
+constexpr size_t kVertexStreamSize = 4u << 20;
+constexpr size_t kIndexStreamSize = 1u << 20;
+// Attribute locations used: the 16 every GL 3.3 implementation offers.
+constexpr int kMaxAttribs = 16;
+
+bool Primitives(D3DPRIMITIVETYPE type, UINT count, GLenum& mode, UINT& vertices) {
+  switch (type) {
+    case D3DPT_POINTLIST: mode = GL_POINTS; vertices = count; return true;
+    case D3DPT_LINELIST: mode = GL_LINES; vertices = count * 2; return true;
+    case D3DPT_LINESTRIP: mode = GL_LINE_STRIP; vertices = count + 1; return true;
+    case D3DPT_TRIANGLELIST: mode = GL_TRIANGLES; vertices = count * 3; return true;
+    case D3DPT_TRIANGLESTRIP: mode = GL_TRIANGLE_STRIP; vertices = count + 2; return true;
+    case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; vertices = count + 2; return true;
+    default: return false;
+  }
+}
+
+UINT VertexBufferSize(IDirect3DVertexBuffer9* buffer) {
+  D3DVERTEXBUFFER_DESC desc = {};
+  return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
+}
+
+UINT IndexBufferSize(IDirect3DIndexBuffer9* buffer) {
+  D3DINDEXBUFFER_DESC desc = {};
+  return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
+}
+
+}  // namespace
+
+void StreamBuffer::Init(unsigned target, size_t capacity) {
+  m_target = target;
+  m_capacity = capacity;
+  m_cursor = 0;
+  glGenBuffers(1, &m_name);
+  glBindBuffer(target, m_name);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+}
+
+void StreamBuffer::ReleaseGL() {
+  if (m_name) glDeleteBuffers(1, &m_name);
+  m_name = 0;
+}
+
+size_t StreamBuffer::Append(const void* data, size_t size, size_t alignment) {
+  glBindBuffer(m_target, m_name);
+  size_t offset = (m_cursor + alignment - 1) / alignment * alignment;
+  if (offset + size > m_capacity) {
+    // Orphan the storage: draws still reading the old one keep it.
+    if (size > m_capacity) m_capacity = size;
+    glBufferData(m_target, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
+    offset = 0;
+  }
+  glBufferSubData(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
+  m_cursor = offset + size;
+  return offset;
+}
+
+void PipelineImpl::InitGL() {
+  if (glReady) return;
+  glGenVertexArrays(1, &vao);
+  glGenSamplers(kPixelSamplerCount, samplers);
+  glBindVertexArray(vao);
+  vertexStream.Init(GL_ARRAY_BUFFER, kVertexStreamSize);
+  indexStream.Init(GL_ELEMENT_ARRAY_BUFFER, kIndexStreamSize);
+  clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  anisotropy = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
+               epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+  if (anisotropy) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+  glReady = true;
+  ForgetGLState();
+  CheckGL("Pipeline::InitGL");
+}
+
+void PipelineImpl::ReleaseGL() {
+  if (!glReady) return;
+  programs.ReleaseGL();
+  vertexStream.ReleaseGL();
+  indexStream.ReleaseGL();
+  glDeleteSamplers(kPixelSamplerCount, samplers);
+  glDeleteVertexArrays(1, &vao);
+  vao = 0;
+  std::memset(samplers, 0, sizeof samplers);
+  keyValid = false;
+  glReady = false;
+  glKnown = false;
+}
+
+void PipelineImpl::ForgetGLState() {
+  glKnown = false;
+  for (bool& known : samplerKnown) known = false;
+  enabledAttribs = (1u << kMaxAttribs) - 1;
+  dirty = kDirtyAll;
+}
+
+const VertexLayout* PipelineImpl::CurrentLayout() {
+  if (state.declaration) {
+    VertexDeclaration* declaration = AsVertexDeclaration(state.declaration);
+    return declaration ? &declaration->Layout() : nullptr;
+  }
+  if (!fvfLayoutValid || fvfLayoutCode != state.fvf) {
+    fvfLayoutCode = state.fvf;
+    fvfLayoutValid = true;
+    if (!LayoutFromFVF(state.fvf, fvfLayout)) fvfLayout = VertexLayout();
+  }
+  return fvfLayout.count ? &fvfLayout : nullptr;
+}
+
+void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource* streams) {
+  uint32_t wanted = 0;
+  unsigned boundBuffer = ~0u;
+  for (int i = 0; i < layout.count; ++i) {
+    const VertexAttribute& a = layout.attributes[i];
+    int location = -1;
+    if (programOverride) {
+      if (a.usage < kUsageCount && a.usageIndex < kUsageIndexCount)
+        location = programOverride->location[a.usage][a.usageIndex];
+    } else {
+      location = FixedFunctionLocation(a.usage, a.usageIndex);
+    }
+    if (location < 0 || location >= kMaxAttribs || (wanted & (1u << location))) continue;
+    GLAttribFormat format;
+    if (!GLAttribFormatOf(a.type, format)) continue;
+    const StreamSource& source = streams[a.stream];
+    if (source.buffer != boundBuffer) {
+      glBindBuffer(GL_ARRAY_BUFFER, source.buffer);
+      boundBuffer = source.buffer;
+    }
+    const size_t offset = source.offset + a.offset;
+    glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type,
+                          format.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(source.stride),
+                          reinterpret_cast<const void*>(offset));
+    wanted |= 1u << location;
+  }
+  const uint32_t changed = wanted ^ enabledAttribs;
+  for (GLuint location = 0; location < kMaxAttribs; ++location) {
+    if (!(changed & (1u << location))) continue;
+    if (wanted & (1u << location))
+      glEnableVertexAttribArray(location);
+    else
+      glDisableVertexAttribArray(location);
+  }
+  enabledAttribs = wanted;
+}
+
+HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
+                           const VertexLayout& layout, bool indexed, unsigned indexBuffer,
+                           unsigned indexType, size_t indexOffset, INT baseVertex, UINT firstVertex) {
+  GLenum mode;
+  UINT vertexCount;
+  Primitives(type, primitiveCount, mode, vertexCount);
+  glBindVertexArray(vao);
+  if (!glKnown) {
+    // Direct3D's conventions (see pipeline.h): upper-left origin, depth 0..1,
+    // clockwise front faces as seen in the render target.
+    if (clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glFrontFace(clipControl ? GL_CCW : GL_CW);
+    for (int i = 0; i < kPixelSamplerCount; ++i) glBindSampler(i, samplers[i]);
+  }
+  if (!BindProgram(layout)) return D3DERR_INVALIDCALL;
+  if (!glKnown || (dirty & kDirtyRaster)) ApplyRasterState();
+  ApplyViewport(layout.pretransformed);
+  BindTextures(programOverride ? kStageCount : key.stageCount);
+  BindAttributes(layout, streams);
+  glKnown = true;
+  dirty &= ~(kDirtyRaster | kDirtyUniforms);
+
+  if (indexed) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(vertexCount), indexType,
+                             reinterpret_cast<const void*>(indexOffset), baseVertex);
+  } else {
+    glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
+  }
+  CheckGL("Draw");
+  ++counters.drawCalls;
+  counters.primitives += primitiveCount;
+  counters.lastPrimitiveCount = primitiveCount;
+  counters.lastPrimitiveType = type;
+  return D3D_OK;
+}
+
+// The draw calls of the device.
+
+HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
+  PipelineImpl& p = *m_impl;
+  GLenum mode;
+  UINT vertexCount;
+  if (!p.glReady || !Primitives(PrimitiveType, PrimitiveCount, mode, vertexCount)) return D3DERR_INVALIDCALL;
+  const VertexLayout* layout = p.CurrentLayout();
+  if (!layout) return D3DERR_INVALIDCALL;
+  if (PrimitiveCount == 0) return D3D_OK;
+  StreamSource streams[kStreamCount];
+  for (int i = 0; i < kStreamCount; ++i) {
+    if (!(layout->streamMask & (1u << i))) continue;
+    const StreamBinding& binding = p.state.streams[i];
+    if (!binding.buffer) return D3DERR_INVALIDCALL;
+    const uint64_t end = binding.offset + (uint64_t(StartVertex) + vertexCount) * binding.stride;
+    if (end > VertexBufferSize(binding.buffer)) return D3DERR_INVALIDCALL;
+    streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
+    if (!streams[i].buffer) return D3DERR_INVALIDCALL;
+  }
+  return p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, StartVertex);
+}
+
+HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex,
+                                       UINT MinVertexIndex, UINT NumVertices, UINT startIndex,
+                                       UINT primCount) {
+  PipelineImpl& p = *m_impl;
+  GLenum mode;
+  UINT indexCount;
+  if (!p.glReady || !Primitives(PrimitiveType, primCount, mode, indexCount)) return D3DERR_INVALIDCALL;
+  const VertexLayout* layout = p.CurrentLayout();
+  IDirect3DIndexBuffer9* indices = p.state.indices;
+  if (!layout || !indices) return D3DERR_INVALIDCALL;
+  if (primCount == 0) return D3D_OK;
+  const D3DFORMAT format = IndexFormatOf(indices);
+  const UINT indexSize = format == D3DFMT_INDEX32 ? 4 : 2;
+  if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+  if ((uint64_t(startIndex) + indexCount) * indexSize > IndexBufferSize(indices)) return D3DERR_INVALIDCALL;
+  StreamSource streams[kStreamCount];
+  for (int i = 0; i < kStreamCount; ++i) {
+    if (!(layout->streamMask & (1u << i))) continue;
+    const StreamBinding& binding = p.state.streams[i];
+    if (!binding.buffer) return D3DERR_INVALIDCALL;
+    // The vertices the indices may reach, as the caller declared them.
+    const int64_t last = int64_t(BaseVertexIndex) + MinVertexIndex + NumVertices;
+    if (int64_t(BaseVertexIndex) + MinVertexIndex < 0 ||
+        binding.offset + uint64_t(last) * binding.stride > VertexBufferSize(binding.buffer))
+      return D3DERR_INVALIDCALL;
+    streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
+    if (!streams[i].buffer) return D3DERR_INVALIDCALL;
+  }
+  const unsigned indexBuffer = GLBufferOf(indices);
+  if (!indexBuffer) return D3DERR_INVALIDCALL;
+  return p.Draw(PrimitiveType, primCount, streams, *layout, true, indexBuffer,
+                indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, size_t(startIndex) * indexSize,
+                BaseVertexIndex, 0);
+}
+
+HRESULT Pipeline::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
+                                  const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
+  PipelineImpl& p = *m_impl;
+  GLenum mode;
+  UINT vertexCount;
+  if (!p.glReady || !pVertexStreamZeroData || VertexStreamZeroStride == 0 ||
+      !Primitives(PrimitiveType, PrimitiveCount, mode, vertexCount))
+    return D3DERR_INVALIDCALL;
+  const VertexLayout* layout = p.CurrentLayout();
+  if (!layout || layout->streamMask != 1) return D3DERR_INVALIDCALL;
+  if (PrimitiveCount == 0) return D3D_OK;
+  glBindVertexArray(p.vao);
+  const size_t size = size_t(vertexCount) * VertexStreamZeroStride;
+  const size_t offset = p.vertexStream.Append(pVertexStreamZeroData, size, VertexStreamZeroStride);
+  StreamSource streams[kStreamCount];
+  streams[0] = {p.vertexStream.Name(), offset, VertexStreamZeroStride};
+  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, 0);
+  // The published side effect: stream 0 is unset after a UP draw.
+  p.state.streams[0] = StreamBinding();
+  return hr;
+}
+
+HRESULT Pipeline::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex,
+                                         UINT NumVertices, UINT PrimitiveCount, const void* pIndexData,
+                                         D3DFORMAT IndexDataFormat, const void* pVertexStreamZeroData,
+                                         UINT VertexStreamZeroStride) {
+  PipelineImpl& p = *m_impl;
+  GLenum mode;
+  UINT indexCount;
+  if (!p.glReady || !pIndexData || !pVertexStreamZeroData || VertexStreamZeroStride == 0 ||
+      NumVertices == 0 || !Primitives(PrimitiveType, PrimitiveCount, mode, indexCount) ||
+      (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32))
+    return D3DERR_INVALIDCALL;
+  const VertexLayout* layout = p.CurrentLayout();
+  if (!layout || layout->streamMask != 1) return D3DERR_INVALIDCALL;
+  if (PrimitiveCount == 0) return D3D_OK;
+  glBindVertexArray(p.vao);
+  // Only the vertices the indices may reach are copied; the base vertex
+  // shifts the indices back onto them.
+  const size_t stride = VertexStreamZeroStride;
+  const auto* vertices = static_cast<const unsigned char*>(pVertexStreamZeroData) + MinVertexIndex * stride;
+  const size_t vertexOffset = p.vertexStream.Append(vertices, NumVertices * stride, stride);
+  const UINT indexSize = IndexDataFormat == D3DFMT_INDEX32 ? 4 : 2;
+  const size_t indexOffset = p.indexStream.Append(pIndexData, size_t(indexCount) * indexSize, indexSize);
+  StreamSource streams[kStreamCount];
+  streams[0] = {p.vertexStream.Name(), vertexOffset, VertexStreamZeroStride};
+  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, true, p.indexStream.Name(),
+                      indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset,
+                      -static_cast<INT>(MinVertexIndex), 0);
+  p.state.streams[0] = StreamBinding();
+  p.state.indices = nullptr;
+  return hr;
+}
+
+}  // namespace prism::d3d9
+
+namespace prism::test {
+
+DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
+  d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);
+  return pipeline ? pipeline->Impl().counters : DrawCounters();
+}
+
+void ResetDrawCounters(IDirect3DDevice9* device) {
+  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = DrawCounters();
+}
+
+}  // namespace prism::test

@@ -1,0 +1,142 @@
+// The program of a draw: the effect's override or the fixed-function program
+// of the current state, with its uniforms uploaded when the state changed.
+#include "effect_hooks.h"
+#include "pipeline_impl.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace prism::d3d9 {
+
+namespace {
+
+// Offset of Direct3D pixel centres (integer coordinates) in GL window space
+// (half-integer). Slightly under half a pixel, so that an edge exactly on a
+// pixel centre includes the pixel on its right/bottom side and excludes the
+// one on its left/top side: the top-left fill rule, whatever the GL driver's
+// tie rule is.
+constexpr float kPixelCentreOffset = 0.5f - 1.0f / 256.0f;
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
+
+void Color(D3DCOLOR color, float out[4]) {
+  out[0] = ((color >> 16) & 0xFF) / 255.0f;
+  out[1] = ((color >> 8) & 0xFF) / 255.0f;
+  out[2] = (color & 0xFF) / 255.0f;
+  out[3] = ((color >> 24) & 0xFF) / 255.0f;
+}
+
+void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
+  // Row-vector Direct3D matrices read as column-major GL matrices are their
+  // transposes, so M * v in GLSL is v * M in Direct3D terms.
+  const D3DMATRIX& world = state.transforms[kTransformWorld0];
+  if (p.worldViewProj >= 0) {
+    const D3DMATRIX wvp = Multiply(Multiply(world, state.transforms[kTransformView]),
+                                   state.transforms[kTransformProjection]);
+    glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
+  }
+  if (p.world >= 0) glUniformMatrix4fv(p.world, 1, GL_FALSE, &world.m[0][0]);
+
+  const D3DVIEWPORT9& v = state.viewport;
+  const float width = static_cast<float>(std::max<DWORD>(v.Width, 1));
+  const float height = static_cast<float>(std::max<DWORD>(v.Height, 1));
+  if (p.screenToClip >= 0) {
+    // With the upper-left clip origin: x_ndc = 2 (x + c - X) / W - 1 and
+    // y_ndc = 1 - 2 (y + c - Y) / H, c the pixel-centre offset.
+    glUniform4f(p.screenToClip, 2.0f / width, -2.0f / height,
+                2.0f * (kPixelCentreOffset - static_cast<float>(v.X)) / width - 1.0f,
+                1.0f - 2.0f * (kPixelCentreOffset - static_cast<float>(v.Y)) / height);
+  }
+  if (p.pixelOffset >= 0)
+    glUniform2f(p.pixelOffset, 2.0f * kPixelCentreOffset / width, -2.0f * kPixelCentreOffset / height);
+
+  const DWORD* rs = state.renderStates;
+  float color[4];
+  if (p.textureFactor >= 0) {
+    Color(rs[D3DRS_TEXTUREFACTOR], color);
+    glUniform4fv(p.textureFactor, 1, color);
+  }
+  if (p.alphaRef >= 0) glUniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+  if (p.stageConstants >= 0) {
+    float constants[kStageCount][4];
+    for (int i = 0; i < kStageCount; ++i) Color(state.stageStates[i][D3DTSS_CONSTANT], constants[i]);
+    glUniform4fv(p.stageConstants, kStageCount, &constants[0][0]);
+  }
+  if (p.clipPlanes >= 0) glUniform4fv(p.clipPlanes, kClipPlaneCount, &state.clipPlanes[0][0]);
+
+  const D3DMATERIAL9& m = state.material;
+  if (p.materialDiffuse >= 0) glUniform4fv(p.materialDiffuse, 1, &m.Diffuse.r);
+  if (p.materialAmbient >= 0) glUniform4fv(p.materialAmbient, 1, &m.Ambient.r);
+  if (p.materialEmissive >= 0) glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
+  if (p.globalAmbient >= 0) {
+    Color(rs[D3DRS_AMBIENT], color);
+    glUniform4fv(p.globalAmbient, 1, color);
+  }
+  if (p.key.lightCount) {
+    float diffuse[kLightCount][4], ambient[kLightCount][4], position[kLightCount][3],
+        direction[kLightCount][3], attenuation[kLightCount][4];
+    int n = 0;
+    for (int i = 0; i < kLightCount && n < p.key.lightCount; ++i) {
+      const LightSlot& slot = state.lights[i];
+      if (!slot.set || !slot.enabled) continue;
+      const D3DLIGHT9& l = slot.light;
+      std::copy(&l.Diffuse.r, &l.Diffuse.r + 4, diffuse[n]);
+      std::copy(&l.Ambient.r, &l.Ambient.r + 4, ambient[n]);
+      std::copy(&l.Position.x, &l.Position.x + 3, position[n]);
+      std::copy(&l.Direction.x, &l.Direction.x + 3, direction[n]);
+      attenuation[n][0] = l.Attenuation0;
+      attenuation[n][1] = l.Attenuation1;
+      attenuation[n][2] = l.Attenuation2;
+      attenuation[n][3] = l.Range > 0.0f ? l.Range : 3.4e38f;
+      ++n;
+    }
+    if (p.lightDiffuse >= 0) glUniform4fv(p.lightDiffuse, n, &diffuse[0][0]);
+    if (p.lightAmbient >= 0) glUniform4fv(p.lightAmbient, n, &ambient[0][0]);
+    if (p.lightPosition >= 0) glUniform3fv(p.lightPosition, n, &position[0][0]);
+    if (p.lightDirection >= 0) glUniform3fv(p.lightDirection, n, &direction[0][0]);
+    if (p.lightAttenuation >= 0) glUniform4fv(p.lightAttenuation, n, &attenuation[0][0]);
+  }
+}
+
+}  // namespace
+
+bool PipelineImpl::BindProgram(const VertexLayout& layout) {
+  unsigned clipDistances = 0;
+  if (programOverride) {
+    glUseProgram(programOverride->program);
+  } else {
+    if (!keyValid || (dirty & kDirtyProgram)) {
+      MakeFixedFunctionKey(state, layout, !clipControl, key);
+      keyValid = true;
+    }
+    FixedFunctionProgram* program = programs.Get(key);
+    if (!program) return false;
+    // Every draw: effects may have made another program current.
+    glUseProgram(program->program);
+    if (program->uniformRevision != uniformRevision) {
+      UploadUniforms(state, *program);
+      program->uniformRevision = uniformRevision;
+    }
+    clipDistances = key.clipPlanes;
+  }
+  dirty &= ~kDirtyProgram;
+  if (!glKnown || clipDistances != appliedClipDistances) {
+    for (int i = 0; i < kClipPlaneCount; ++i) {
+      if (clipDistances & (1u << i))
+        glEnable(GL_CLIP_DISTANCE0 + i);
+      else
+        glDisable(GL_CLIP_DISTANCE0 + i);
+    }
+    appliedClipDistances = clipDistances;
+  }
+  return true;
+}
+
+}  // namespace prism::d3d9

@@ -1,0 +1,404 @@
+// Fixed-function key from device state, the GLSL generated for a key, and the
+// cache of linked programs.
+#include "fixed_function.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace prism::d3d9 {
+
+int FixedFunctionLocation(BYTE usage, BYTE usageIndex) {
+  switch (usage) {
+    case D3DDECLUSAGE_POSITION:
+    case D3DDECLUSAGE_POSITIONT: return usageIndex == 0 ? kAttribPosition : -1;
+    case D3DDECLUSAGE_NORMAL: return usageIndex == 0 ? kAttribNormal : -1;
+    case D3DDECLUSAGE_COLOR:
+      return usageIndex == 0 ? kAttribDiffuse : usageIndex == 1 ? kAttribSpecular : -1;
+    case D3DDECLUSAGE_TEXCOORD: return usageIndex < 8 ? kAttribTexCoord0 + usageIndex : -1;
+    case D3DDECLUSAGE_BLENDWEIGHT: return usageIndex == 0 ? kAttribBlendWeight : -1;
+    case D3DDECLUSAGE_PSIZE: return usageIndex == 0 ? kAttribPointSize : -1;
+    default: return -1;
+  }
+}
+
+namespace {
+
+bool UsesArg(const FixedFunctionStage& s, int arg) {
+  auto uses = [arg](uint8_t a) { return (a & D3DTA_SELECTMASK) == arg; };
+  bool color = s.colorOp != D3DTOP_DISABLE &&
+               (uses(s.colorArg1) || uses(s.colorArg2) || uses(s.colorArg0));
+  bool alpha = s.alphaOp != D3DTOP_DISABLE &&
+               (uses(s.alphaArg1) || uses(s.alphaArg2) || uses(s.alphaArg0));
+  bool blendOp = s.colorOp == D3DTOP_BLENDTEXTUREALPHA || s.alphaOp == D3DTOP_BLENDTEXTUREALPHA ||
+                 s.colorOp == D3DTOP_BLENDTEXTUREALPHAPM || s.alphaOp == D3DTOP_BLENDTEXTUREALPHAPM;
+  return color || alpha || (arg == D3DTA_TEXTURE && blendOp);
+}
+
+int ComponentCount(BYTE declType) {
+  switch (declType) {
+    case D3DDECLTYPE_FLOAT1: return 1;
+    case D3DDECLTYPE_FLOAT2:
+    case D3DDECLTYPE_SHORT2:
+    case D3DDECLTYPE_SHORT2N:
+    case D3DDECLTYPE_USHORT2N:
+    case D3DDECLTYPE_FLOAT16_2: return 2;
+    case D3DDECLTYPE_FLOAT3: return 3;
+    default: return 4;
+  }
+}
+
+}  // namespace
+
+void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
+                          bool emulateClipSpace, FixedFunctionKey& key) {
+  std::memset(&key, 0, sizeof key);
+  const DWORD* rs = state.renderStates;
+  key.pretransformed = layout.pretransformed;
+  key.hasNormal = layout.Find(D3DDECLUSAGE_NORMAL, 0) >= 0;
+  key.hasDiffuse = layout.Find(D3DDECLUSAGE_COLOR, 0) >= 0;
+  key.hasSpecular = layout.Find(D3DDECLUSAGE_COLOR, 1) >= 0;
+  key.emulateClipSpace = emulateClipSpace;
+  for (int i = 0; i < 8; ++i) {
+    int at = layout.Find(D3DDECLUSAGE_TEXCOORD, static_cast<BYTE>(i));
+    key.texCoordSizes[i] = at >= 0 ? static_cast<uint8_t>(ComponentCount(layout.attributes[at].type)) : 0;
+  }
+  if (rs[D3DRS_LIGHTING] && !layout.pretransformed) {
+    key.lighting = 1;
+    key.colorVertex = rs[D3DRS_COLORVERTEX] != 0;
+    key.diffuseSource = static_cast<uint8_t>(rs[D3DRS_DIFFUSEMATERIALSOURCE] & 3);
+    key.ambientSource = static_cast<uint8_t>(rs[D3DRS_AMBIENTMATERIALSOURCE] & 3);
+    key.emissiveSource = static_cast<uint8_t>(rs[D3DRS_EMISSIVEMATERIALSOURCE] & 3);
+    for (int i = 0; i < kLightCount; ++i) {
+      const LightSlot& light = state.lights[i];
+      if (light.set && light.enabled) key.lightTypes[key.lightCount++] = static_cast<uint8_t>(light.light.Type);
+    }
+  }
+  key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && key.hasSpecular;
+  if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS &&
+      rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS) {
+    key.alphaTest = 1;
+    key.alphaFunc = static_cast<uint8_t>(rs[D3DRS_ALPHAFUNC]);
+  }
+  if (!layout.pretransformed) key.clipPlanes = static_cast<uint8_t>(rs[D3DRS_CLIPPLANEENABLE] & 0x3F);
+
+  for (int i = 0; i < kMaxTextureStages; ++i) {
+    const DWORD* ts = state.stageStates[i];
+    if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE || ts[D3DTSS_COLOROP] > D3DTOP_LERP) break;
+    FixedFunctionStage& s = key.stages[i];
+    s.colorOp = static_cast<uint8_t>(ts[D3DTSS_COLOROP]);
+    s.colorArg0 = static_cast<uint8_t>(ts[D3DTSS_COLORARG0] & 0x3F);
+    s.colorArg1 = static_cast<uint8_t>(ts[D3DTSS_COLORARG1] & 0x3F);
+    s.colorArg2 = static_cast<uint8_t>(ts[D3DTSS_COLORARG2] & 0x3F);
+    s.alphaOp = static_cast<uint8_t>(ts[D3DTSS_ALPHAOP] > D3DTOP_LERP ? DWORD{D3DTOP_DISABLE} : ts[D3DTSS_ALPHAOP]);
+    s.alphaArg0 = static_cast<uint8_t>(ts[D3DTSS_ALPHAARG0] & 0x3F);
+    s.alphaArg1 = static_cast<uint8_t>(ts[D3DTSS_ALPHAARG1] & 0x3F);
+    s.alphaArg2 = static_cast<uint8_t>(ts[D3DTSS_ALPHAARG2] & 0x3F);
+    s.resultTemp = (ts[D3DTSS_RESULTARG] & D3DTA_SELECTMASK) == D3DTA_TEMP;
+    const DWORD coord = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    s.texCoord = coord < 8 && key.texCoordSizes[coord] ? static_cast<uint8_t>(coord) : 0xFF;
+    s.hasTexture = UsesArg(s, D3DTA_TEXTURE) && state.textures[i] != nullptr;
+    key.stageCount = static_cast<uint8_t>(i + 1);
+  }
+}
+
+namespace {
+
+void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string& out, const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? n : sizeof buffer - 1);
+}
+
+// GLSL expression of a texture-stage argument, with its modifiers.
+std::string Arg(uint8_t arg, int stage) {
+  std::string value;
+  switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE: value = "vDiffuse"; break;
+    case D3DTA_CURRENT: value = "current"; break;
+    case D3DTA_TEXTURE: value = "tex" + std::to_string(stage); break;
+    case D3DTA_TFACTOR: value = "uTextureFactor"; break;
+    case D3DTA_SPECULAR: value = "vSpecular"; break;
+    case D3DTA_TEMP: value = "temp"; break;
+    case D3DTA_CONSTANT: value = "uStageConstant[" + std::to_string(stage) + "]"; break;
+    default: value = "vec4(1.0)"; break;
+  }
+  if (arg & D3DTA_COMPLEMENT) value = "(vec4(1.0) - " + value + ")";
+  if (arg & D3DTA_ALPHAREPLICATE) value = value + ".aaaa";
+  return value;
+}
+
+// GLSL expression of a texture operation on vec4 arguments.
+std::string Operation(uint8_t op, const std::string& a0, const std::string& a1,
+                      const std::string& a2, int stage) {
+  const std::string tex = "tex" + std::to_string(stage);
+  switch (op) {
+    case D3DTOP_SELECTARG1: return a1;
+    case D3DTOP_SELECTARG2: return a2;
+    case D3DTOP_MODULATE: return a1 + " * " + a2;
+    case D3DTOP_MODULATE2X: return "2.0 * " + a1 + " * " + a2;
+    case D3DTOP_MODULATE4X: return "4.0 * " + a1 + " * " + a2;
+    case D3DTOP_ADD: return a1 + " + " + a2;
+    case D3DTOP_ADDSIGNED: return a1 + " + " + a2 + " - vec4(0.5)";
+    case D3DTOP_ADDSIGNED2X: return "2.0 * (" + a1 + " + " + a2 + " - vec4(0.5))";
+    case D3DTOP_SUBTRACT: return a1 + " - " + a2;
+    case D3DTOP_ADDSMOOTH: return a1 + " + " + a2 + " - " + a1 + " * " + a2;
+    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + a2 + ", " + a1 + ", vDiffuse.a)";
+    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + a2 + ", " + a1 + ", " + tex + ".a)";
+    case D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", uTextureFactor.a)";
+    case D3DTOP_BLENDTEXTUREALPHAPM: return a1 + " + " + a2 + " * (1.0 - " + tex + ".a)";
+    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current.a)";
+    case D3DTOP_MODULATEALPHA_ADDCOLOR: return a1 + " + " + a1 + ".a * " + a2;
+    case D3DTOP_MODULATECOLOR_ADDALPHA: return a1 + " * " + a2 + " + " + a1 + ".a";
+    case D3DTOP_MODULATEINVALPHA_ADDCOLOR: return a1 + " + (1.0 - " + a1 + ".a) * " + a2;
+    case D3DTOP_MODULATEINVCOLOR_ADDALPHA: return "(vec4(1.0) - " + a1 + ") * " + a2 + " + " + a1 + ".a";
+    case D3DTOP_DOTPRODUCT3:
+      return "vec4(4.0 * dot(" + a1 + ".rgb - vec3(0.5), " + a2 + ".rgb - vec3(0.5)))";
+    case D3DTOP_MULTIPLYADD: return a0 + " + " + a1 + " * " + a2;
+    case D3DTOP_LERP: return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
+    default: return a1;  // PREMODULATE and bump mapping are not emulated
+  }
+}
+
+const char* CompareExpression(uint8_t func) {
+  switch (func) {
+    case D3DCMP_NEVER: return "false";
+    case D3DCMP_LESS: return "a < ref";
+    case D3DCMP_EQUAL: return "a == ref";
+    case D3DCMP_LESSEQUAL: return "a <= ref";
+    case D3DCMP_GREATER: return "a > ref";
+    case D3DCMP_NOTEQUAL: return "a != ref";
+    case D3DCMP_GREATEREQUAL: return "a >= ref";
+    default: return "true";
+  }
+}
+
+// Material colour source: the vertex colour it names when COLORVERTEX is on
+// and the vertex has it, else the material's own colour.
+std::string MaterialSource(const FixedFunctionKey& key, uint8_t source, const char* material) {
+  if (key.colorVertex && source == D3DMCS_COLOR1 && key.hasDiffuse) return "aDiffuse";
+  if (key.colorVertex && source == D3DMCS_COLOR2 && key.hasSpecular) return "aSpecular";
+  return material;
+}
+
+}  // namespace
+
+void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, std::string& fs) {
+  vs.clear();
+  fs.clear();
+  vs += "#version 330 core\n";
+  vs += "layout(location = 0) in vec4 aPosition;\n";
+  if (key.hasNormal) vs += "layout(location = 1) in vec3 aNormal;\n";
+  if (key.hasDiffuse) vs += "layout(location = 2) in vec4 aDiffuse;\n";
+  if (key.hasSpecular) vs += "layout(location = 3) in vec4 aSpecular;\n";
+  for (int i = 0; i < 8; ++i)
+    if (key.texCoordSizes[i]) Append(vs, "layout(location = %d) in vec4 aTexCoord%d;\n", kAttribTexCoord0 + i, i);
+  vs += "uniform mat4 uWorldViewProj;\nuniform mat4 uWorld;\n";
+  vs += "uniform vec4 uScreenToClip;\nuniform vec2 uPixelOffset;\n";
+  if (key.clipPlanes) vs += "uniform vec4 uClipPlanes[6];\n";
+  if (key.lighting) {
+    vs += "uniform vec4 uMaterialDiffuse;\nuniform vec4 uMaterialAmbient;\n";
+    vs += "uniform vec4 uMaterialEmissive;\nuniform vec4 uGlobalAmbient;\n";
+    if (key.lightCount) {
+      Append(vs, "uniform vec4 uLightDiffuse[%d];\nuniform vec4 uLightAmbient[%d];\n", key.lightCount, key.lightCount);
+      Append(vs, "uniform vec3 uLightPosition[%d];\nuniform vec3 uLightDirection[%d];\n", key.lightCount, key.lightCount);
+      Append(vs, "uniform vec4 uLightAttenuation[%d];\n", key.lightCount);
+    }
+  }
+  vs += "out vec4 vDiffuse;\nout vec4 vSpecular;\n";
+  for (int i = 0; i < 8; ++i)
+    if (key.texCoordSizes[i]) Append(vs, "out vec4 vTexCoord%d;\n", i);
+  vs += "void main() {\n";
+  if (key.pretransformed) {
+    // Screen pixels (x, y), depth z and 1/w: back to clip space through the
+    // viewport, keeping w for perspective-correct interpolation.
+    vs += "  float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;\n";
+    vs += "  vec2 ndc = aPosition.xy * uScreenToClip.xy + uScreenToClip.zw;\n";
+    vs += "  gl_Position = vec4(ndc, aPosition.z, 1.0) * w;\n";
+  } else {
+    vs += "  vec4 position = vec4(aPosition.xyz, 1.0);\n";
+    vs += "  gl_Position = uWorldViewProj * position;\n";
+    vs += "  gl_Position.xy += uPixelOffset * gl_Position.w;\n";
+    if (key.clipPlanes || key.lighting) vs += "  vec3 worldPosition = (uWorld * position).xyz;\n";
+    for (int i = 0; i < 6; ++i)
+      if (key.clipPlanes & (1 << i))
+        Append(vs, "  gl_ClipDistance[%d] = dot(vec4(worldPosition, 1.0), uClipPlanes[%d]);\n", i, i);
+  }
+  if (key.lighting) {
+    std::string diffuse = MaterialSource(key, key.diffuseSource, "uMaterialDiffuse");
+    std::string ambient = MaterialSource(key, key.ambientSource, "uMaterialAmbient");
+    std::string emissive = MaterialSource(key, key.emissiveSource, "uMaterialEmissive");
+    Append(vs, "  vec4 matDiffuse = %s;\n  vec4 matAmbient = %s;\n", diffuse.c_str(), ambient.c_str());
+    Append(vs, "  vec3 color = %s.rgb + uGlobalAmbient.rgb * matAmbient.rgb;\n", emissive.c_str());
+    vs += key.hasNormal ? "  vec3 normal = normalize(mat3(uWorld) * aNormal);\n" : "  vec3 normal = vec3(0.0);\n";
+    for (int i = 0; i < key.lightCount; ++i) {
+      if (key.lightTypes[i] == D3DLIGHT_DIRECTIONAL) {
+        Append(vs, "  { vec3 l = -normalize(uLightDirection[%d]); float att = 1.0;\n", i);
+      } else {
+        Append(vs, "  { vec3 d = uLightPosition[%d] - worldPosition; float dist = length(d);\n", i);
+        Append(vs, "    vec3 l = dist > 0.0 ? d / dist : vec3(0.0);\n");
+        Append(vs, "    vec4 a = uLightAttenuation[%d];\n", i);
+        Append(vs, "    float att = dist > a.w ? 0.0 : 1.0 / max(a.x + a.y * dist + a.z * dist * dist, 1e-6);\n");
+      }
+      Append(vs, "    color += att * (uLightAmbient[%d].rgb * matAmbient.rgb + "
+                 "max(dot(normal, l), 0.0) * uLightDiffuse[%d].rgb * matDiffuse.rgb); }\n", i, i);
+    }
+    vs += "  vDiffuse = clamp(vec4(color, matDiffuse.a), 0.0, 1.0);\n";
+    vs += "  vSpecular = vec4(0.0);\n";
+  } else {
+    vs += key.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
+    vs += key.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
+  }
+  for (int i = 0; i < 8; ++i)
+    if (key.texCoordSizes[i]) Append(vs, "  vTexCoord%d = aTexCoord%d;\n", i, i);
+  if (key.emulateClipSpace)
+    vs += "  gl_Position.y = -gl_Position.y;\n  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
+  vs += "}\n";
+
+  fs += "#version 330 core\n";
+  fs += "in vec4 vDiffuse;\nin vec4 vSpecular;\n";
+  for (int i = 0; i < 8; ++i)
+    if (key.texCoordSizes[i]) Append(fs, "in vec4 vTexCoord%d;\n", i);
+  for (int i = 0; i < key.stageCount; ++i)
+    if (key.stages[i].hasTexture) Append(fs, "uniform sampler2D uTexture%d;\n", i);
+  fs += "uniform vec4 uTextureFactor;\nuniform vec4 uStageConstant[8];\nuniform float uAlphaRef;\n";
+  fs += "out vec4 fragColor;\n";
+  fs += "void main() {\n  vec4 current = vDiffuse;\n  vec4 temp = vec4(0.0);\n";
+  for (int i = 0; i < key.stageCount; ++i) {
+    const FixedFunctionStage& s = key.stages[i];
+    // A stage without a texture samples opaque white.
+    if (s.hasTexture && s.texCoord != 0xFF)
+      Append(fs, "  vec4 tex%d = texture(uTexture%d, vTexCoord%d.xy);\n", i, i, s.texCoord);
+    else if (s.hasTexture)
+      Append(fs, "  vec4 tex%d = texture(uTexture%d, vec2(0.0));\n", i, i);
+    else
+      Append(fs, "  vec4 tex%d = vec4(1.0);\n", i);
+    std::string color = Operation(s.colorOp, Arg(s.colorArg0, i), Arg(s.colorArg1, i), Arg(s.colorArg2, i), i);
+    // ALPHAOP DISABLE under an enabled colour op keeps the incoming alpha.
+    std::string alpha = s.alphaOp == D3DTOP_DISABLE
+                            ? std::string("current")
+                            : Operation(s.alphaOp, Arg(s.alphaArg0, i), Arg(s.alphaArg1, i), Arg(s.alphaArg2, i), i);
+    const char* target = s.resultTemp ? "temp" : "current";
+    Append(fs, "  {\n    vec4 c = %s;\n", color.c_str());
+    Append(fs, "    vec4 a = %s;\n", alpha.c_str());
+    Append(fs, "    %s = clamp(vec4(c.rgb, a.a), 0.0, 1.0);\n  }\n", target);
+  }
+  if (key.specularEnable) fs += "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+  if (key.alphaTest) {
+    Append(fs, "  float a = floor(current.a * 255.0 + 0.5);\n  float ref = uAlphaRef;\n");
+    Append(fs, "  if (!(%s)) discard;\n", CompareExpression(key.alphaFunc));
+  }
+  fs += "  fragColor = current;\n}\n";
+}
+
+namespace {
+
+unsigned Compile(GLenum type, const std::string& source) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "prism: fixed-function %s shader failed to compile:\n%s\n%s\n",
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", log, source.c_str());
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+unsigned Link(const FixedFunctionKey& key) {
+  std::string vsSource, fsSource;
+  GenerateFixedFunctionSources(key, vsSource, fsSource);
+  GLuint vs = Compile(GL_VERTEX_SHADER, vsSource);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fsSource);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindFragDataLocation(program, 0, "fragColor");
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "prism: fixed-function program failed to link:\n%s\n", log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace
+
+FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key) {
+  if (m_last && std::memcmp(&m_last->key, &key, sizeof key) == 0) return m_last;
+  for (FixedFunctionProgram& entry : m_programs)
+    if (std::memcmp(&entry.key, &key, sizeof key) == 0) return m_last = &entry;
+  for (const FixedFunctionKey& failed : m_failed)
+    if (std::memcmp(&failed, &key, sizeof key) == 0) return nullptr;
+
+  GLuint program = Link(key);
+  if (!program) {
+    m_failed.push_back(key);
+    return nullptr;
+  }
+  FixedFunctionProgram entry;
+  entry.key = key;
+  entry.program = program;
+  auto location = [program](const char* name) { return glGetUniformLocation(program, name); };
+  entry.worldViewProj = location("uWorldViewProj");
+  entry.world = location("uWorld");
+  entry.screenToClip = location("uScreenToClip");
+  entry.pixelOffset = location("uPixelOffset");
+  entry.textureFactor = location("uTextureFactor");
+  entry.alphaRef = location("uAlphaRef");
+  entry.stageConstants = location("uStageConstant");
+  entry.clipPlanes = location("uClipPlanes");
+  entry.materialDiffuse = location("uMaterialDiffuse");
+  entry.materialAmbient = location("uMaterialAmbient");
+  entry.materialEmissive = location("uMaterialEmissive");
+  entry.globalAmbient = location("uGlobalAmbient");
+  entry.lightDiffuse = location("uLightDiffuse");
+  entry.lightAmbient = location("uLightAmbient");
+  entry.lightPosition = location("uLightPosition");
+  entry.lightDirection = location("uLightDirection");
+  entry.lightAttenuation = location("uLightAttenuation");
+  // Stage i samples texture unit i; set once, as the program's own state.
+  glUseProgram(program);
+  for (int i = 0; i < kMaxTextureStages; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "uTexture%d", i);
+    GLint at = glGetUniformLocation(program, name);
+    if (at >= 0) glUniform1i(at, i);
+  }
+  m_programs.push_back(entry);
+  return m_last = &m_programs.back();
+}
+
+void FixedFunctionCache::ReleaseGL() {
+  for (FixedFunctionProgram& entry : m_programs) glDeleteProgram(entry.program);
+  m_programs.clear();
+  m_failed.clear();
+  m_last = nullptr;
+}
+
+}  // namespace prism::d3d9

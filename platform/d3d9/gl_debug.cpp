@@ -1,0 +1,31 @@
+// The opt-in GL error check (PRISM_GL_DEBUG=1): names the call that left an error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "d3d9/gl_driver.h"
+
+namespace prism::d3d9 {
+namespace {
+unsigned g_glErrors = 0;
+}
+
+bool GLDebugEnabled() {
+  static const bool enabled = [] {
+    const char* value = std::getenv("PRISM_GL_DEBUG");
+    return value && std::strcmp(value, "0") != 0 && *value != '\0';
+  }();
+  return enabled;
+}
+
+void CheckGL(const char* call) {
+  if (!GLDebugEnabled() || !eglGetCurrentContext()) return;
+  for (GLenum error; (error = glGetError()) != GL_NO_ERROR;) {
+    ++g_glErrors;
+    std::fprintf(stderr, "prism: GL error 0x%04X after %s\n", error, call);
+  }
+}
+
+unsigned GLErrorCount() { return g_glErrors; }
+
+}  // namespace prism::d3d9

@@ -1,0 +1,78 @@
+// The OpenGL drivers behind the device types: one process-wide EGL display and
+// root GL 3.3 core context per driver, and what each really supports.
+#pragma once
+
+#include <d3d9.h>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+namespace prism::d3d9 {
+
+struct FormatInfo;
+
+class GLDriver {
+ public:
+  // D3DDEVTYPE_HAL: the default driver; D3DDEVTYPE_REF: Mesa's software
+  // rasteriser picked by EGL device enumeration. Null when the type cannot be
+  // had (D3DDEVTYPE_SW always).
+  static GLDriver* For(D3DDEVTYPE type);
+
+  // A new context sharing objects with the root context; EGL_NO_CONTEXT on failure.
+  EGLContext CreateContext() const;
+  void DestroyContext(EGLContext context) const;
+  bool MakeCurrent(EGLContext context) const;
+  bool MakeRootCurrent() const { return MakeCurrent(m_root); }
+
+  EGLDisplay Display() const { return m_display; }
+  const std::string& Renderer() const { return m_renderer; }
+  const std::string& Vendor() const { return m_vendor; }
+  const std::string& Version() const { return m_version; }
+  int MaxTextureSize() const { return m_maxTextureSize; }
+  int MaxRenderbufferSize() const { return m_maxRenderbufferSize; }
+  int MaxViewport() const { return m_maxViewport; }
+  float MaxPointSize() const { return m_maxPointSize; }
+  float MaxAnisotropy() const { return m_maxAnisotropy; }
+  bool HasS3TC() const { return m_hasS3TC; }
+
+  // Probed once: can the format be a render target / depth-stencil buffer.
+  bool IsRenderable(D3DFORMAT format) const;
+  bool IsDepthRenderable(D3DFORMAT format) const;
+  bool IsTexturable(D3DFORMAT format) const;
+  // Sample counts > 1 the driver offers for the format, ascending.
+  const std::vector<int>& SampleCounts(D3DFORMAT format) const;
+
+ private:
+  GLDriver() = default;
+  bool Open(EGLDisplay display);
+  void Probe();
+
+  EGLDisplay m_display = EGL_NO_DISPLAY;
+  EGLConfig m_config = nullptr;
+  EGLContext m_root = EGL_NO_CONTEXT;
+  std::string m_renderer, m_vendor, m_version;
+  int m_maxTextureSize = 0;
+  int m_maxRenderbufferSize = 0;
+  int m_maxViewport = 0;
+  float m_maxPointSize = 1.0f;
+  float m_maxAnisotropy = 1.0f;
+  bool m_hasS3TC = false;
+  struct Probed {
+    D3DFORMAT format;
+    bool renderable;
+    bool depth;
+    bool texturable;
+    std::vector<int> samples;
+  };
+  std::vector<Probed> m_probed;
+};
+
+// PRISM_GL_DEBUG=1: after each checked call, glGetError is read and an error
+// is counted and reported on standard error with the name of the call.
+bool GLDebugEnabled();
+void CheckGL(const char* call);
+unsigned GLErrorCount();
+
+}  // namespace prism::d3d9

@@ -1,0 +1,114 @@
+// Inside of the pipeline: the device state, state-block bookkeeping, the GL
+// objects of the draw path and what was last issued to GL.
+#pragma once
+
+#include "device_state.h"
+#include "fixed_function.h"
+#include "vertex_layout.h"
+
+#include <prism/d3d9_pipeline_test_hooks.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace prism::d3d9 {
+
+class StateBlock;
+struct ProgramOverride;
+
+enum DirtyBits : unsigned {
+  kDirtyRaster = 1u << 0,    // GL raster state from render states and scissor
+  kDirtyProgram = 1u << 1,   // the fixed-function key
+  kDirtyUniforms = 1u << 2,  // fixed-function uniform values
+  kDirtyAll = ~0u,
+};
+
+// An append-only GL buffer for the UP draws, orphaned when it fills up.
+class StreamBuffer {
+ public:
+  void Init(unsigned target, size_t capacity);
+  void ReleaseGL();
+  // Copies data in and returns its byte offset; the buffer is left bound.
+  size_t Append(const void* data, size_t size, size_t alignment);
+  unsigned Name() const { return m_name; }
+
+ private:
+  unsigned m_target = 0;
+  unsigned m_name = 0;
+  size_t m_capacity = 0;
+  size_t m_cursor = 0;
+};
+
+// A vertex stream as the draw sees it: the GL buffer and where vertex 0 is.
+struct StreamSource {
+  unsigned buffer = 0;
+  size_t offset = 0;
+  UINT stride = 0;
+};
+
+class PipelineImpl {
+ public:
+  DeviceState state;
+  StateBlock* recording = nullptr;  // between BeginStateBlock and EndStateBlock
+  std::vector<StateBlock*> liveBlocks;
+  IDirect3DDevice9* device = nullptr;
+  const ProgramOverride* programOverride = nullptr;
+  unsigned dirty = kDirtyAll;
+  uint64_t uniformRevision = 1;
+  UINT backBufferWidth = 0;
+  UINT backBufferHeight = 0;
+  test::DrawCounters counters;
+
+  // GL side, valid between InitGL and ReleaseGL.
+  bool glReady = false;
+  bool clipControl = false;  // ARB_clip_control: upper-left origin, depth 0..1
+  bool anisotropy = false;
+  float maxAnisotropy = 1.0f;
+  unsigned vao = 0;
+  unsigned samplers[kPixelSamplerCount] = {};
+  StreamBuffer vertexStream;
+  StreamBuffer indexStream;
+  FixedFunctionCache programs;
+  FixedFunctionKey key = {};
+  bool keyValid = false;
+
+  // What GL holds now (valid only while glKnown).
+  bool glKnown = false;
+  DWORD appliedRenderStates[kRenderStateCount] = {};
+  RECT appliedScissor = {};
+  D3DVIEWPORT9 appliedViewport = {};
+  float appliedDepthRange[2] = {-1, -1};
+  unsigned appliedClipDistances = 0;
+  uint32_t enabledAttribs = 0;
+  DWORD appliedSamplerStates[kPixelSamplerCount][kSamplerStateCount] = {};
+  bool samplerKnown[kPixelSamplerCount] = {};
+
+  // The layout of the current FVF, rebuilt when the code changes.
+  VertexLayout fvfLayout;
+  DWORD fvfLayoutCode = 0;
+  bool fvfLayoutValid = false;
+
+  // Settings go to the block being recorded, or else to the device.
+  void Changed(unsigned bits) {
+    dirty |= bits;
+    ++uniformRevision;
+  }
+  void ApplyBlock(const DeviceState& from, const StateMask& mask);
+  void RemoveBlock(StateBlock* block);
+
+  // Draw path (draw.cpp, draw_gl_state.cpp).
+  void InitGL();
+  void ReleaseGL();
+  void ForgetGLState();
+  const VertexLayout* CurrentLayout();
+  HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
+               const VertexLayout& layout, bool indexed, unsigned indexBuffer, unsigned indexType,
+               size_t indexOffset, INT baseVertex, UINT firstVertex);
+  void ApplyRasterState();
+  void ApplyViewport(bool pretransformed);
+  bool BindProgram(const VertexLayout& layout);
+  void BindTextures(int stageCount);
+  void BindAttributes(const VertexLayout& layout, const StreamSource* streams);
+};
+
+}  // namespace prism::d3d9

@@ -1,0 +1,154 @@
+// Surfaces: descriptions, locking of memory-held surfaces, and the reference
+// counting of back-buffer and texture-level surfaces, which belong to their
+// device or texture.
+#include "d3d9/surface.h"
+
+#include "d3d9/device.h"
+#include "d3d9/formats.h"
+#include "d3d9/texture.h"
+
+namespace prism::d3d9 {
+
+STDMETHODIMP SurfaceBase::GetContainer(REFIID riid, void** ppContainer) {
+  if (!ppContainer) return D3DERR_INVALIDCALL;
+  *ppContainer = nullptr;
+  IUnknown* container = Container();
+  if (!container) return E_NOINTERFACE;
+  return container->QueryInterface(riid, ppContainer);
+}
+
+STDMETHODIMP SurfaceBase::GetDesc(D3DSURFACE_DESC* pDesc) {
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  *pDesc = m_desc;
+  return D3D_OK;
+}
+
+// GDI drawing onto Direct3D surfaces is not offered.
+STDMETHODIMP SurfaceBase::GetDC(HDC* phdc) {
+  if (phdc) *phdc = nullptr;
+  return D3DERR_INVALIDCALL;
+}
+STDMETHODIMP SurfaceBase::ReleaseDC(HDC) { return D3DERR_INVALIDCALL; }
+
+bool LockInMemory(const FormatInfo& info, UINT width, UINT height, std::vector<uint8_t>& bytes, const RECT* rect,
+                  D3DLOCKED_RECT* locked) {
+  const UINT pitch = PitchOf(info, width);
+  size_t offset = 0;
+  if (rect) {
+    if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+        static_cast<UINT>(rect->right) > width || static_cast<UINT>(rect->bottom) > height)
+      return false;
+    if (info.kind == FormatKind::Compressed) {
+      if ((rect->left % 4) || (rect->top % 4)) return false;
+      offset = static_cast<size_t>(rect->top / 4) * pitch + static_cast<size_t>(rect->left / 4) * info.blockBytes;
+    } else {
+      offset = static_cast<size_t>(rect->top) * pitch + static_cast<size_t>(rect->left) * info.bytesPerPixel;
+    }
+  }
+  locked->Pitch = static_cast<INT>(pitch);
+  locked->pBits = bytes.data() + offset;
+  return true;
+}
+
+// Back buffer: the application's references are references on the device.
+
+BackBufferSurface::BackBufferSurface(Device* device, const D3DSURFACE_DESC& desc)
+    : SurfaceBase(desc), m_device(device) {}
+
+IDirect3DDevice9* BackBufferSurface::OwnerDevice() const { return m_device; }
+
+STDMETHODIMP BackBufferSurface::QueryInterface(REFIID riid, void** ppvObj) {
+  if (!ppvObj) return E_POINTER;
+  *ppvObj = nullptr;
+  if (riid == IID_IUnknown || riid == IID_IDirect3DSurface9 || riid == IID_IDirect3DResource9) {
+    AddRef();
+    *ppvObj = static_cast<IDirect3DSurface9*>(this);
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) BackBufferSurface::AddRef() {
+  m_device->AddRef();
+  return ++m_external;
+}
+
+STDMETHODIMP_(ULONG) BackBufferSurface::Release() {
+  if (m_external == 0) return 0;
+  const ULONG left = --m_external;
+  m_device->Release();  // may destroy the device, and this surface with it
+  return left;
+}
+
+// A back buffer is lockable only with D3DPRESENTFLAG_LOCKABLE_BACKBUFFER; the
+// layer does not offer lockable back buffers (GetRenderTargetData reads them).
+STDMETHODIMP BackBufferSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT*, DWORD) {
+  if (pLockedRect) *pLockedRect = {0, nullptr};
+  return D3DERR_INVALIDCALL;
+}
+STDMETHODIMP BackBufferSurface::UnlockRect() { return D3DERR_INVALIDCALL; }
+
+// Offscreen plain surfaces live in memory.
+
+PlainSurface::PlainSurface(Device* device, const D3DSURFACE_DESC& desc, const FormatInfo& info)
+    : DeviceChild<SurfaceBase>(device), m_info(info) {
+  m_desc = desc;
+  m_bytes.assign(LevelBytes(info, desc.Width, desc.Height), 0);
+  if (desc.Pool == D3DPOOL_DEFAULT) device->AddDefaultPoolResource();
+}
+
+PlainSurface::~PlainSurface() {
+  if (m_desc.Pool == D3DPOOL_DEFAULT) DeviceOf(ParentDevice())->RemoveDefaultPoolResource();
+}
+
+UINT PlainSurface::Pitch() const { return PitchOf(m_info, m_desc.Width); }
+
+STDMETHODIMP PlainSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD) {
+  if (!pLockedRect) return D3DERR_INVALIDCALL;
+  *pLockedRect = {0, nullptr};
+  if (m_locked) return D3DERR_INVALIDCALL;
+  if (!LockInMemory(m_info, m_desc.Width, m_desc.Height, m_bytes, pRect, pLockedRect)) return D3DERR_INVALIDCALL;
+  m_locked = true;
+  return D3D_OK;
+}
+
+STDMETHODIMP PlainSurface::UnlockRect() {
+  if (!m_locked) return D3DERR_INVALIDCALL;
+  m_locked = false;
+  return D3D_OK;
+}
+
+// Texture levels: references go to the texture; locks are the texture's.
+
+TextureLevelSurface::TextureLevelSurface(Texture* texture, UINT level, const D3DSURFACE_DESC& desc)
+    : SurfaceBase(desc), m_texture(texture), m_level(level) {}
+
+IDirect3DDevice9* TextureLevelSurface::OwnerDevice() const {
+  IDirect3DDevice9* device = nullptr;
+  m_texture->GetDevice(&device);
+  if (device) device->Release();
+  return device;
+}
+
+IUnknown* TextureLevelSurface::Container() const { return m_texture; }
+
+STDMETHODIMP TextureLevelSurface::QueryInterface(REFIID riid, void** ppvObj) {
+  if (!ppvObj) return E_POINTER;
+  *ppvObj = nullptr;
+  if (riid == IID_IUnknown || riid == IID_IDirect3DSurface9 || riid == IID_IDirect3DResource9) {
+    AddRef();
+    *ppvObj = static_cast<IDirect3DSurface9*>(this);
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) TextureLevelSurface::AddRef() { return m_texture->AddRef(); }
+STDMETHODIMP_(ULONG) TextureLevelSurface::Release() { return m_texture->Release(); }
+
+STDMETHODIMP TextureLevelSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+  return m_texture->LockRect(m_level, pLockedRect, pRect, Flags);
+}
+STDMETHODIMP TextureLevelSurface::UnlockRect() { return m_texture->UnlockRect(m_level); }
+
+}  // namespace prism::d3d9

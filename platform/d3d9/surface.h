@@ -1,0 +1,105 @@
+// IDirect3DSurface9 in its three forms: the device's back buffer (counts go to
+// the device), an offscreen plain surface in system memory (its own object),
+// and a texture level (counts go to the texture).
+#pragma once
+
+#include <vector>
+
+#include "d3d9/com_object.h"
+#include "d3d9/resource_base.h"
+
+namespace prism::d3d9 {
+
+class Device;
+class Texture;
+struct FormatInfo;
+
+// The part every surface shares: its description and the published defaults.
+class SurfaceBase : public ResourceMethods<IDirect3DSurface9> {
+ public:
+  STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return D3DRTYPE_SURFACE; }
+  STDMETHOD(GetContainer)(REFIID riid, void** ppContainer) override;
+  STDMETHOD(GetDesc)(D3DSURFACE_DESC* pDesc) override;
+  STDMETHOD(GetDC)(HDC* phdc) override;
+  STDMETHOD(ReleaseDC)(HDC hdc) override;
+
+  const D3DSURFACE_DESC& Desc() const { return m_desc; }
+
+ protected:
+  SurfaceBase() : m_desc{} {}
+  explicit SurfaceBase(const D3DSURFACE_DESC& desc) : m_desc(desc) {}
+  virtual IUnknown* Container() const { return OwnerDevice(); }
+  D3DSURFACE_DESC m_desc;
+};
+
+// Points a lock at the rectangle of a level held in memory; false when the
+// rectangle lies outside the level or cuts through compressed blocks.
+bool LockInMemory(const FormatInfo& info, UINT width, UINT height, std::vector<uint8_t>& bytes, const RECT* rect,
+                  D3DLOCKED_RECT* locked);
+
+class BackBufferSurface final : public SurfaceBase {
+ public:
+  BackBufferSurface(Device* device, const D3DSURFACE_DESC& desc);
+  STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override;
+  STDMETHOD_(ULONG, AddRef)() override;
+  STDMETHOD_(ULONG, Release)() override;
+  STDMETHOD(LockRect)(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+  STDMETHOD(UnlockRect)() override;
+
+  // References the application holds (Reset refuses while any exist).
+  ULONG ExternalRefs() const { return m_external; }
+  void SetDesc(const D3DSURFACE_DESC& desc) { m_desc = desc; }
+  void Destroy() { delete this; }
+
+ protected:
+  IDirect3DDevice9* OwnerDevice() const override;
+
+ private:
+  ~BackBufferSurface() override = default;
+  Device* m_device;
+  ULONG m_external = 0;
+  std::vector<uint8_t> m_lockCopy;
+  bool m_locked = false;
+};
+
+class PlainSurface final : public DeviceChild<SurfaceBase> {
+ public:
+  PlainSurface(Device* device, const D3DSURFACE_DESC& desc, const FormatInfo& info);
+  STDMETHOD(LockRect)(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+  STDMETHOD(UnlockRect)() override;
+
+  uint8_t* Bits() { return m_bytes.data(); }
+  UINT Pitch() const;
+  const FormatInfo& Info() const { return m_info; }
+
+ protected:
+  IDirect3DDevice9* OwnerDevice() const override { return ParentDevice(); }
+
+ private:
+  ~PlainSurface() override;
+  const FormatInfo& m_info;
+  std::vector<uint8_t> m_bytes;
+  bool m_locked = false;
+};
+
+class TextureLevelSurface final : public SurfaceBase {
+ public:
+  TextureLevelSurface(Texture* texture, UINT level, const D3DSURFACE_DESC& desc);
+  STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override;
+  STDMETHOD_(ULONG, AddRef)() override;
+  STDMETHOD_(ULONG, Release)() override;
+  STDMETHOD(LockRect)(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+  STDMETHOD(UnlockRect)() override;
+  void Destroy() { delete this; }
+
+ protected:
+  IDirect3DDevice9* OwnerDevice() const override;
+  IUnknown* Container() const override;
+
+ private:
+  ~TextureLevelSurface() override = default;
+  Texture* m_texture;
+  UINT m_level;
+};
+
+}  // namespace prism::d3d9

@@ -1,0 +1,27 @@
+// The Direct3D layer's test hooks.
+#include <prism/d3d9_test_hooks.h>
+
+#include "d3d9/device.h"
+
+namespace prism::d3d9_test {
+
+bool ForceDeviceLoss(IDirect3DDevice9* device) {
+  if (!device || !d3d9::PipelineOf(device)) return false;
+  d3d9::DeviceOf(device)->ForceLoss();
+  return true;
+}
+
+bool EndDeviceLoss(IDirect3DDevice9* device) {
+  if (!device || !d3d9::PipelineOf(device)) return false;
+  d3d9::DeviceOf(device)->EndForcedLoss();
+  return true;
+}
+
+unsigned GLErrorCount() { return d3d9::GLErrorCount(); }
+
+const char* RendererOf(D3DDEVTYPE type) {
+  d3d9::GLDriver* driver = d3d9::GLDriver::For(type);
+  return driver ? driver->Renderer().c_str() : "";
+}
+
+}  // namespace prism::d3d9_test

@@ -1,0 +1,290 @@
+// D3DXCreateEffectFromFileA/ExA and D3DXCreateEffect: reading the source,
+// preprocessing, parsing, compiling every pass and linking its GL program,
+// and the error text that points at the user's own lines.
+#include <d3dx9/effect.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "d3d9/effect_hooks.h"
+#include "effect_object.h"
+#include "effect_parser.h"
+#include "effect_preprocessor.h"
+#include "shader_program.h"
+
+namespace prism::d3dx9 {
+
+namespace {
+
+std::string NormalizePath(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+bool ReadFile(const std::string& path, std::string& contents) {
+  std::ifstream in(NormalizePath(path), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  contents = s.str();
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  std::string p = NormalizePath(path);
+  size_t slash = p.rfind('/');
+  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+}
+
+HRESULT ErrorBuffer(const std::vector<Diagnostic>& errors, LPD3DXBUFFER* ppErrors) {
+  if (!ppErrors) return D3D_OK;
+  std::string text;
+  for (const Diagnostic& d : errors) text += FormatDiagnostic(d) + "\n";
+  ID3DXBuffer* buffer = nullptr;
+  if (FAILED(D3DXCreateBuffer(static_cast<DWORD>(text.size() + 1), &buffer)) || !buffer) return E_OUTOFMEMORY;
+  std::memcpy(buffer->GetBufferPointer(), text.c_str(), text.size() + 1);
+  *ppErrors = buffer;
+  return D3D_OK;
+}
+
+class Builder {
+ public:
+  Builder(const PreprocessedSource& pp, const EffectDescription& desc, std::vector<Diagnostic>& errors)
+      : pp_(pp), desc_(desc), errors_(errors) {}
+
+  bool Build(EffectContent& content) {
+    for (const ParameterDecl& p : desc_.parameters) {
+      content.values.push_back(MakeParameterValue(p));
+      content.declarations.push_back(p);
+    }
+    content.parameterCount = desc_.parameters.size();
+    for (size_t i = 0; i < desc_.parameters.size(); ++i)
+      content.values[i].annotations = AddAnnotations(content, desc_.parameters[i].annotations);
+    for (const TechniqueDecl& t : desc_.techniques) {
+      TechniqueInfo ti;
+      ti.name = t.name;
+      ti.annotations = AddAnnotations(content, t.annotations);
+      for (const PassDecl& p : t.passes) {
+        PassInfo pi;
+        pi.name = p.name;
+        pi.annotations = AddAnnotations(content, p.annotations);
+        pi.states = p.states;
+        if (!BuildPass(p, pi)) return false;
+        for (const StateAssignment& a : p.states) {
+          if (a.parameter.empty()) continue;
+          bool found = false;
+          for (const ParameterDecl& d : desc_.parameters) found = found || d.name == a.parameter;
+          if (!found) return Fail(a.line, a.column, "undeclared parameter '" + a.parameter + "'");
+        }
+        ti.passes.push_back(std::move(pi));
+      }
+      content.techniques.push_back(std::move(ti));
+    }
+    return true;
+  }
+
+ private:
+  std::vector<size_t> AddAnnotations(EffectContent& content, const std::vector<Annotation>& list) {
+    std::vector<size_t> indices;
+    for (const Annotation& a : list) {
+      indices.push_back(content.values.size());
+      content.values.push_back(MakeAnnotationValue(a));
+    }
+    return indices;
+  }
+
+  bool Fail(int line, int column, const std::string& message) {
+    errors_.push_back(pp_.Locate(line, column, message));
+    return false;
+  }
+
+  int ParameterIndex(const std::string& name, bool (*accept)(D3DXPARAMETER_TYPE)) const {
+    for (size_t i = 0; i < desc_.parameters.size(); ++i)
+      if (desc_.parameters[i].name == name && accept(desc_.parameters[i].type)) return static_cast<int>(i);
+    return -1;
+  }
+
+  // The call a VertexShader/PixelShader assignment stands for (following a
+  // shader variable); null when the pass sets no shader of that kind.
+  const ShaderCall* Resolve(const StateAssignment* a) {
+    if (!a || a->shader.null) return nullptr;
+    if (a->shader.variable.empty()) return &a->shader;
+    for (const ParameterDecl& p : desc_.parameters)
+      if (p.name == a->shader.variable && p.shader.present) return p.shader.null ? nullptr : &p.shader;
+    Fail(a->line, a->column, "undeclared shader '" + a->shader.variable + "'");
+    return nullptr;
+  }
+
+  std::shared_ptr<const CompiledShader> Compile(const ShaderCall& call, ShaderStage stage) {
+    const char* prefix = stage == ShaderStage::Vertex ? "vs_" : "ps_";
+    if (call.profile.rfind(prefix, 0) != 0) {
+      Fail(call.line, call.column, "invalid target '" + call.profile + "' for a " +
+                                       (stage == ShaderStage::Vertex ? "vertex" : "pixel") + " shader");
+      return nullptr;
+    }
+    std::string hlsl = desc_.hlsl;
+    std::string entry = call.entry;
+    const FunctionDecl* f = nullptr;
+    for (const FunctionDecl& fn : desc_.functions) {
+      if (fn.name != call.entry) continue;
+      size_t uniforms = 0;
+      for (const FunctionParam& p : fn.params) uniforms += p.uniform;
+      if (uniforms == call.args.size()) f = &fn;
+    }
+    if (!f) {
+      Fail(call.line, call.column, "entry point '" + call.entry + "' with " + std::to_string(call.args.size()) +
+                                       " uniform arguments not found");
+      return nullptr;
+    }
+    if (!call.args.empty()) {
+      // The literal arguments bind the trailing uniform parameters: a wrapper
+      // entry point passes them on.
+      entry = "prism_entry_" + call.entry + "_" + std::to_string(wrapperCount_++);
+      std::string params, args;
+      size_t next = 0;
+      for (const FunctionParam& p : f->params) {
+        if (!args.empty()) args += ", ";
+        if (p.uniform) {
+          args += "(" + call.args[next++] + ")";
+        } else {
+          params += (params.empty() ? "" : ", ") + p.text;
+          args += p.name;
+        }
+      }
+      hlsl += "\n" + f->returnType + " " + entry + "(" + params + ")" + f->returnSemantic + " { " +
+              (f->returnType == "void" ? "" : "return ") + call.entry + "(" + args + "); }\n";
+    }
+    std::vector<ShaderMessage> messages;
+    auto compiled = CompileCached(hlsl, entry, stage, messages);
+    if (!compiled) {
+      const int userLines = static_cast<int>(pp_.lines.size());
+      for (const ShaderMessage& m : messages) {
+        if (m.line >= 1 && m.line <= userLines) errors_.push_back(pp_.Locate(m.line, m.column, m.text));
+        else errors_.push_back(pp_.Locate(call.line, call.column, m.text));
+      }
+    }
+    return compiled;
+  }
+
+  bool BuildPass(const PassDecl& p, PassInfo& pi) {
+    const StateAssignment *vsState = nullptr, *psState = nullptr;
+    for (const StateAssignment& a : p.states) {
+      if (a.info->kind == StateKind::VertexShader) vsState = &a;
+      if (a.info->kind == StateKind::PixelShader) psState = &a;
+    }
+    size_t before = errors_.size();
+    const ShaderCall* vs = Resolve(vsState);
+    const ShaderCall* ps = Resolve(psState);
+    if (errors_.size() != before) return false;
+    if (!vs && !ps) return true;  // fixed-function pass
+    if (!vs || !ps) return Fail(p.line, 1, "a pass needs both a vertex and a pixel shader (mixing with the fixed-function pipeline is not supported)");
+    PassProgram& pp = pi.program;
+    pp.vs = Compile(*vs, ShaderStage::Vertex);
+    if (!pp.vs) return false;
+    pp.ps = Compile(*ps, ShaderStage::Pixel);
+    if (!pp.ps) return false;
+    if (!pp.vs->samplers.empty()) return Fail(vs->line, vs->column, "texture reads in vertex shaders are not supported");
+    auto numeric = [](D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; };
+    auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
+    for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
+    for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(ParameterIndex(m.name, numeric));
+    for (const std::string& s : pp.ps->samplers) pp.samplers.push_back(ParameterIndex(s, sampler));
+    pi.programmable = true;
+    return true;
+  }
+
+  const PreprocessedSource& pp_;
+  const EffectDescription& desc_;
+  std::vector<Diagnostic>& errors_;
+  int wrapperCount_ = 0;
+};
+
+HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const std::string& name,
+                     const D3DXMACRO* defines, LPD3DXINCLUDE include, LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppErrors) {
+  std::vector<std::pair<std::string, std::string>> macros;
+  for (const D3DXMACRO* m = defines; m && m->Name; ++m) macros.emplace_back(m->Name, m->Definition ? m->Definition : "");
+  IncludeOpener open = [include](const std::string& file, const std::string& includer, std::string& contents,
+                                 std::string& shown) {
+    shown = file;
+    if (include) {
+      LPCVOID data = nullptr;
+      UINT bytes = 0;
+      if (FAILED(include->Open(D3DXINC_LOCAL, file.c_str(), nullptr, &data, &bytes)) || (!data && bytes)) return false;
+      contents.assign(static_cast<const char*>(data), bytes);
+      include->Close(data);
+      return true;
+    }
+    std::string local = DirectoryOf(includer) + NormalizePath(file);
+    if (ReadFile(local, contents)) {
+      shown = local;
+      return true;
+    }
+    return ReadFile(file, contents);
+  };
+
+  std::vector<Diagnostic> errors;
+  PreprocessedSource pp;
+  EffectDescription desc;
+  EffectContent content;
+  if (!Preprocess(source, name, macros, open, pp, errors) || !ParseEffect(pp, desc, errors) ||
+      !Builder(pp, desc, errors).Build(content)) {
+    ErrorBuffer(errors, ppErrors);
+    return D3DXERR_INVALIDDATA;
+  }
+
+  D3DDEVICE_CREATION_PARAMETERS creation = {};
+  if (FAILED(device->GetCreationParameters(&creation)) || !d3d9::MakeDeviceCurrent(device)) return D3DERR_INVALIDCALL;
+  const int shareGroup = static_cast<int>(creation.DeviceType);
+  for (TechniqueInfo& t : content.techniques) {
+    for (PassInfo& p : t.passes) {
+      if (!p.programmable) continue;
+      std::string log;
+      p.program.linked = LinkCached(shareGroup, *p.program.vs, *p.program.ps, log);
+      if (!p.program.linked) {
+        errors.push_back({name, 1, 1, "cannot link pass '" + p.name + "' of technique '" + t.name + "': " + log});
+        ErrorBuffer(errors, ppErrors);
+        return D3DXERR_INVALIDDATA;
+      }
+    }
+  }
+  *ppEffect = new Effect(device, shareGroup, std::move(content));
+  return D3D_OK;
+}
+
+}  // namespace
+
+}  // namespace prism::d3dx9
+
+using namespace prism::d3dx9;
+
+HRESULT WINAPI D3DXCreateEffectFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
+                                           LPD3DXINCLUDE pInclude, LPCSTR /*pSkipConstants*/, DWORD /*Flags*/,
+                                           LPD3DXEFFECTPOOL /*pPool*/, LPD3DXEFFECT* ppEffect,
+                                           LPD3DXBUFFER* ppCompilationErrors) {
+  if (ppEffect) *ppEffect = nullptr;
+  if (ppCompilationErrors) *ppCompilationErrors = nullptr;
+  if (!pDevice || !pSrcFile || !ppEffect) return D3DERR_INVALIDCALL;
+  std::string source;
+  if (!ReadFile(pSrcFile, source)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  return CreateEffect(pDevice, source, pSrcFile, pDefines, pInclude, ppEffect, ppCompilationErrors);
+}
+
+HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
+                                         LPD3DXINCLUDE pInclude, DWORD Flags, LPD3DXEFFECTPOOL pPool,
+                                         LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
+  return D3DXCreateEffectFromFileExA(pDevice, pSrcFile, pDefines, pInclude, nullptr, Flags, pPool, ppEffect,
+                                     ppCompilationErrors);
+}
+
+HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataLen,
+                                const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD /*Flags*/,
+                                LPD3DXEFFECTPOOL /*pPool*/, LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
+  if (ppEffect) *ppEffect = nullptr;
+  if (ppCompilationErrors) *ppCompilationErrors = nullptr;
+  if (!pDevice || !pSrcData || !ppEffect) return D3DERR_INVALIDCALL;
+  std::string source(static_cast<const char*>(pSrcData), SrcDataLen);
+  return CreateEffect(pDevice, source, "memory", pDefines, pInclude, ppEffect, ppCompilationErrors);
+}

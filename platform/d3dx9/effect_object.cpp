@@ -1,0 +1,618 @@
+// ID3DXEffect: handles and parameter access, technique selection, and the
+// pass protocol (states, textures, program and constants on the device).
+#include "effect_object.h"
+
+#include <d3dx9/math.h>
+#include <epoxy/gl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace prism::d3dx9 {
+
+namespace {
+
+constexpr const char* kCreator = "Prism effect compiler (glslang HLSL, SPIRV-Cross GLSL)";
+
+bool IsTextureType(D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; }
+
+}  // namespace
+
+Effect::Effect(IDirect3DDevice9* device, int shareGroup, EffectContent content)
+    : DeviceChild(device), m_content(std::move(content)), m_shareGroup(shareGroup) {
+  size_t count = m_content.values.size() + m_content.techniques.size();
+  for (const TechniqueInfo& t : m_content.techniques) {
+    m_passBase.push_back(count);
+    count += t.passes.size();
+  }
+  m_handles.assign(count + 1, 0);
+  if (!m_content.techniques.empty()) m_technique = 0;
+}
+
+Effect::~Effect() {
+  if (m_begun) End();
+  if ((m_buffers[0] || m_buffers[1]) && d3d9::MakeDeviceCurrent(Device())) glDeleteBuffers(2, m_buffers);
+}
+
+bool Effect::HasInterface(REFIID riid) const { return riid == IID_ID3DXEffect || riid == IID_ID3DXBaseEffect; }
+
+// --- Handles ---------------------------------------------------------------
+
+ParameterValue* Effect::Value(D3DXHANDLE h) {
+  if (!h) return nullptr;
+  if (IsHandle(h)) {
+    size_t i = static_cast<size_t>(h - m_handles.data());
+    return i < m_content.values.size() ? &m_content.values[i] : nullptr;
+  }
+  for (size_t i = 0; i < m_content.parameterCount; ++i)
+    if (m_content.values[i].name == h) return &m_content.values[i];
+  return nullptr;
+}
+
+int Effect::TechniqueIndex(D3DXHANDLE h) const {
+  if (!h) return -1;
+  if (IsHandle(h)) {
+    size_t i = static_cast<size_t>(h - m_handles.data()) - m_content.values.size();
+    return h - m_handles.data() >= static_cast<ptrdiff_t>(m_content.values.size()) && i < m_content.techniques.size()
+               ? static_cast<int>(i)
+               : -1;
+  }
+  for (size_t t = 0; t < m_content.techniques.size(); ++t)
+    if (m_content.techniques[t].name == h) return static_cast<int>(t);
+  return -1;
+}
+
+bool Effect::PassIndex(D3DXHANDLE h, size_t& t, size_t& p) const {
+  if (!IsHandle(h)) return false;
+  size_t i = static_cast<size_t>(h - m_handles.data());
+  for (t = 0; t < m_content.techniques.size(); ++t) {
+    if (i >= m_passBase[t] && i < m_passBase[t] + m_content.techniques[t].passes.size()) {
+      p = i - m_passBase[t];
+      return true;
+    }
+  }
+  return false;
+}
+
+const std::vector<size_t>* Effect::AnnotationsOf(D3DXHANDLE h) {
+  if (ParameterValue* v = Value(h)) return &v->annotations;
+  int t = TechniqueIndex(h);
+  if (t >= 0) return &m_content.techniques[t].annotations;
+  size_t ti, pi;
+  if (PassIndex(h, ti, pi)) return &m_content.techniques[ti].passes[pi].annotations;
+  return nullptr;
+}
+
+// --- Descriptions and lookup -------------------------------------------------
+
+STDMETHODIMP Effect::GetDesc(D3DXEFFECT_DESC* pDesc) {
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  pDesc->Creator = kCreator;
+  pDesc->Parameters = static_cast<UINT>(m_content.parameterCount);
+  pDesc->Techniques = static_cast<UINT>(m_content.techniques.size());
+  pDesc->Functions = 0;
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::GetParameterDesc(D3DXHANDLE hParameter, D3DXPARAMETER_DESC* pDesc) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pDesc) return D3DERR_INVALIDCALL;
+  pDesc->Name = v->name.c_str();
+  pDesc->Semantic = v->semantic.empty() ? nullptr : v->semantic.c_str();
+  pDesc->Class = v->cls;
+  pDesc->Type = v->type;
+  pDesc->Rows = v->rows;
+  pDesc->Columns = v->columns;
+  pDesc->Elements = v->elements;
+  pDesc->Annotations = static_cast<UINT>(v->annotations.size());
+  pDesc->StructMembers = 0;
+  pDesc->Flags = v->flags;
+  pDesc->Bytes = v->Bytes();
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::GetTechniqueDesc(D3DXHANDLE hTechnique, D3DXTECHNIQUE_DESC* pDesc) {
+  int t = TechniqueIndex(hTechnique);
+  if (t < 0 || !pDesc) return D3DERR_INVALIDCALL;
+  const TechniqueInfo& info = m_content.techniques[t];
+  pDesc->Name = info.name.empty() ? nullptr : info.name.c_str();
+  pDesc->Passes = static_cast<UINT>(info.passes.size());
+  pDesc->Annotations = static_cast<UINT>(info.annotations.size());
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::GetPassDesc(D3DXHANDLE hPass, D3DXPASS_DESC* pDesc) {
+  size_t t, p;
+  if (!pDesc || !PassIndex(hPass, t, p)) return D3DERR_INVALIDCALL;
+  const PassInfo& info = m_content.techniques[t].passes[p];
+  pDesc->Name = info.name.empty() ? nullptr : info.name.c_str();
+  pDesc->Annotations = static_cast<UINT>(info.annotations.size());
+  // Shaders run as GL programs; there is no Direct3D shader byte code.
+  pDesc->pVertexShaderFunction = nullptr;
+  pDesc->pPixelShaderFunction = nullptr;
+  return D3D_OK;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetParameter(D3DXHANDLE hParameter, UINT Index) {
+  if (hParameter) return nullptr;  // no struct parameters
+  return Index < m_content.parameterCount ? ValueHandle(Index) : nullptr;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetParameterByName(D3DXHANDLE hParameter, LPCSTR pName) {
+  if (hParameter || !pName) return nullptr;
+  for (size_t i = 0; i < m_content.parameterCount; ++i)
+    if (m_content.values[i].name == pName) return ValueHandle(i);
+  return nullptr;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) {
+  if (hParameter || !pSemantic) return nullptr;
+  for (size_t i = 0; i < m_content.parameterCount; ++i)
+    if (strcasecmp(m_content.values[i].semantic.c_str(), pSemantic) == 0) return ValueHandle(i);
+  return nullptr;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetTechnique(UINT Index) {
+  return Index < m_content.techniques.size() ? TechniqueHandle(Index) : nullptr;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetTechniqueByName(LPCSTR pName) {
+  if (!pName) return nullptr;
+  for (size_t t = 0; t < m_content.techniques.size(); ++t)
+    if (m_content.techniques[t].name == pName) return TechniqueHandle(t);
+  return nullptr;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetPass(D3DXHANDLE hTechnique, UINT Index) {
+  int t = TechniqueIndex(hTechnique);
+  if (t < 0 || Index >= m_content.techniques[t].passes.size()) return nullptr;
+  return PassHandle(t, Index);
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetPassByName(D3DXHANDLE hTechnique, LPCSTR pName) {
+  int t = TechniqueIndex(hTechnique);
+  if (t < 0 || !pName) return nullptr;
+  const auto& passes = m_content.techniques[t].passes;
+  for (size_t p = 0; p < passes.size(); ++p)
+    if (passes[p].name == pName) return PassHandle(t, p);
+  return nullptr;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetAnnotation(D3DXHANDLE hObject, UINT Index) {
+  const std::vector<size_t>* list = AnnotationsOf(hObject);
+  if (!list || Index >= list->size()) return nullptr;
+  return ValueHandle((*list)[Index]);
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetAnnotationByName(D3DXHANDLE hObject, LPCSTR pName) {
+  const std::vector<size_t>* list = AnnotationsOf(hObject);
+  if (!list || !pName) return nullptr;
+  for (size_t i : *list)
+    if (m_content.values[i].name == pName) return ValueHandle(i);
+  return nullptr;
+}
+
+// --- Values ------------------------------------------------------------------
+
+HRESULT Effect::Changed(const ParameterValue&) {
+  if (m_pass >= 0) UploadConstants();
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetValue(D3DXHANDLE hParameter, LPCVOID pData, UINT Bytes) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pData) return D3DERR_INVALIDCALL;
+  if (IsTextureType(v->type)) {
+    if (Bytes < sizeof(IDirect3DBaseTexture9*)) return D3DERR_INVALIDCALL;
+    IDirect3DBaseTexture9* texture;
+    std::memcpy(&texture, pData, sizeof texture);
+    return SetTexture(hParameter, texture);
+  }
+  if (!v->IsNumeric() || Bytes > v->Bytes()) return D3DERR_INVALIDCALL;
+  std::memcpy(v->words.data(), pData, Bytes);
+  if (v->type == D3DXPT_BOOL)
+    for (uint32_t& w : v->words) w = w != 0;
+  return Changed(*v);
+}
+
+STDMETHODIMP Effect::GetValue(D3DXHANDLE hParameter, LPVOID pData, UINT Bytes) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pData) return D3DERR_INVALIDCALL;
+  if (IsTextureType(v->type)) {
+    if (Bytes < sizeof(IDirect3DBaseTexture9*)) return D3DERR_INVALIDCALL;
+    IDirect3DBaseTexture9* texture = v->texture.Get();
+    if (texture) texture->AddRef();
+    std::memcpy(pData, &texture, sizeof texture);
+    return D3D_OK;
+  }
+  if (!v->IsNumeric() || Bytes < v->Bytes()) return D3DERR_INVALIDCALL;
+  std::memcpy(pData, v->words.data(), v->Bytes());
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetBool(D3DXHANDLE hParameter, BOOL b) { return SetInt(hParameter, b ? 1 : 0); }
+
+STDMETHODIMP Effect::GetBool(D3DXHANDLE hParameter, BOOL* pb) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pb || !v->IsNumeric()) return D3DERR_INVALIDCALL;
+  *pb = v->type == D3DXPT_FLOAT ? v->Float(0) != 0.0f : v->Int(0) != 0;
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetInt(D3DXHANDLE hParameter, INT n) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !v->IsNumeric()) return D3DERR_INVALIDCALL;
+  v->SetInt(0, n);
+  return Changed(*v);
+}
+
+STDMETHODIMP Effect::GetInt(D3DXHANDLE hParameter, INT* pn) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pn || !v->IsNumeric()) return D3DERR_INVALIDCALL;
+  *pn = v->Int(0);
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetFloat(D3DXHANDLE hParameter, FLOAT f) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !v->IsNumeric()) return D3DERR_INVALIDCALL;
+  v->SetFloat(0, f);
+  return Changed(*v);
+}
+
+STDMETHODIMP Effect::GetFloat(D3DXHANDLE hParameter, FLOAT* pf) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pf || !v->IsNumeric()) return D3DERR_INVALIDCALL;
+  *pf = v->Float(0);
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetFloatArray(D3DXHANDLE hParameter, const FLOAT* pf, UINT Count) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || (!pf && Count) || !v->IsNumeric()) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < Count && i < v->ComponentCount(); ++i) v->SetFloat(i, pf[i]);
+  return Changed(*v);
+}
+
+STDMETHODIMP Effect::GetFloatArray(D3DXHANDLE hParameter, FLOAT* pf, UINT Count) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || (!pf && Count) || !v->IsNumeric()) return D3DERR_INVALIDCALL;
+  for (UINT i = 0; i < Count && i < v->ComponentCount(); ++i) pf[i] = v->Float(i);
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetVector(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pVector || !v->IsNumeric() || v->cls == D3DXPC_MATRIX_ROWS || v->cls == D3DXPC_MATRIX_COLUMNS)
+    return D3DERR_INVALIDCALL;
+  const float f[4] = {pVector->x, pVector->y, pVector->z, pVector->w};
+  for (UINT i = 0; i < 4 && i < v->rows * v->columns; ++i) v->SetFloat(i, f[i]);
+  return Changed(*v);
+}
+
+STDMETHODIMP Effect::GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pVector || !v->IsNumeric() || v->cls == D3DXPC_MATRIX_ROWS || v->cls == D3DXPC_MATRIX_COLUMNS)
+    return D3DERR_INVALIDCALL;
+  float f[4] = {0, 0, 0, 0};
+  for (UINT i = 0; i < 4 && i < v->rows * v->columns; ++i) f[i] = v->Float(i);
+  *pVector = D3DXVECTOR4(f[0], f[1], f[2], f[3]);
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pMatrix || (v->cls != D3DXPC_MATRIX_ROWS && v->cls != D3DXPC_MATRIX_COLUMNS)) return D3DERR_INVALIDCALL;
+  for (UINT r = 0; r < v->rows; ++r)
+    for (UINT c = 0; c < v->columns; ++c) v->SetFloat(r * v->columns + c, pMatrix->m[r][c]);
+  return Changed(*v);
+}
+
+STDMETHODIMP Effect::GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pMatrix || (v->cls != D3DXPC_MATRIX_ROWS && v->cls != D3DXPC_MATRIX_COLUMNS)) return D3DERR_INVALIDCALL;
+  std::memset(pMatrix, 0, sizeof(D3DMATRIX));
+  for (UINT r = 0; r < v->rows; ++r)
+    for (UINT c = 0; c < v->columns; ++c) pMatrix->m[r][c] = v->Float(r * v->columns + c);
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetMatrixTranspose(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) {
+  if (!pMatrix) return D3DERR_INVALIDCALL;
+  D3DXMATRIX t;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) t.m[r][c] = pMatrix->m[c][r];
+  return SetMatrix(hParameter, &t);
+}
+
+STDMETHODIMP Effect::GetMatrixTranspose(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) {
+  D3DXMATRIX m;
+  HRESULT hr = GetMatrix(hParameter, pMatrix ? &m : nullptr);
+  if (FAILED(hr)) return hr;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) pMatrix->m[r][c] = m.m[c][r];
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetString(D3DXHANDLE hParameter, LPCSTR pString) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !pString || v->type != D3DXPT_STRING) return D3DERR_INVALIDCALL;
+  v->text = pString;
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::GetString(D3DXHANDLE hParameter, LPCSTR* ppString) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !ppString || v->type != D3DXPT_STRING) return D3DERR_INVALIDCALL;
+  *ppString = v->text.c_str();
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9* pTexture) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !IsTextureType(v->type)) return D3DERR_INVALIDCALL;
+  v->texture = d3d9::ComPtr<IDirect3DBaseTexture9>(pTexture);
+  if (m_pass >= 0) ApplyTextures();
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::GetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9** ppTexture) {
+  ParameterValue* v = Value(hParameter);
+  if (!v || !ppTexture || !IsTextureType(v->type)) return D3DERR_INVALIDCALL;
+  *ppTexture = v->texture.Get();
+  if (*ppTexture) (*ppTexture)->AddRef();
+  return D3D_OK;
+}
+
+// --- Techniques ----------------------------------------------------------------
+
+STDMETHODIMP Effect::GetPool(ID3DXEffectPool** ppPool) {
+  if (!ppPool) return D3DERR_INVALIDCALL;
+  *ppPool = nullptr;
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::SetTechnique(D3DXHANDLE hTechnique) {
+  int t = TechniqueIndex(hTechnique);
+  if (t < 0 || m_begun) return D3DERR_INVALIDCALL;
+  m_technique = t;
+  return D3D_OK;
+}
+
+STDMETHODIMP_(D3DXHANDLE) Effect::GetCurrentTechnique() {
+  return m_technique >= 0 ? TechniqueHandle(static_cast<size_t>(m_technique)) : nullptr;
+}
+
+STDMETHODIMP Effect::ValidateTechnique(D3DXHANDLE hTechnique) {
+  // Every pass was compiled and linked when the effect was created.
+  return TechniqueIndex(hTechnique) >= 0 ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+STDMETHODIMP Effect::FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* pTechnique) {
+  if (!pTechnique) return D3DERR_INVALIDCALL;
+  *pTechnique = nullptr;
+  size_t next = 0;
+  if (hTechnique) {
+    int t = TechniqueIndex(hTechnique);
+    if (t < 0) return D3DERR_INVALIDCALL;
+    next = static_cast<size_t>(t) + 1;
+  }
+  if (next < m_content.techniques.size()) *pTechnique = TechniqueHandle(next);
+  return D3D_OK;
+}
+
+STDMETHODIMP_(BOOL) Effect::IsParameterUsed(D3DXHANDLE hParameter, D3DXHANDLE hTechnique) {
+  ParameterValue* v = Value(hParameter);
+  int t = TechniqueIndex(hTechnique);
+  if (!v || t < 0) return FALSE;
+  const int index = static_cast<int>(v - m_content.values.data());
+  for (const PassInfo& pass : m_content.techniques[t].passes) {
+    const PassProgram& pp = pass.program;
+    auto uses = [&](const std::vector<int>& list) { return std::find(list.begin(), list.end(), index) != list.end(); };
+    if (uses(pp.vsMembers) || uses(pp.psMembers) || uses(pp.samplers)) return TRUE;
+    for (int s : pp.samplers)
+      if (s >= 0 && m_content.declarations[s].samplerTexture == v->name) return TRUE;
+    for (const StateAssignment& a : pass.states)
+      if (a.parameter == v->name) return TRUE;
+  }
+  return FALSE;
+}
+
+// --- The pass protocol ---------------------------------------------------------
+
+STDMETHODIMP Effect::Begin(UINT* pPasses, DWORD Flags) {
+  if (m_begun || m_technique < 0) return D3DERR_INVALIDCALL;
+  m_begun = true;
+  m_beginFlags = Flags;
+  m_pass = -1;
+  if (!(Flags & D3DXFX_DONOTSAVESTATE)) SaveState();
+  if (pPasses) *pPasses = static_cast<UINT>(m_content.techniques[m_technique].passes.size());
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::Pass(UINT Pass) { return BeginPass(Pass); }
+
+STDMETHODIMP Effect::BeginPass(UINT Pass) {
+  if (!m_begun || Pass >= m_content.techniques[m_technique].passes.size()) return D3DERR_INVALIDCALL;
+  m_pass = static_cast<int>(Pass);
+  ApplyPass();
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::CommitChanges() {
+  if (m_pass < 0) return D3DERR_INVALIDCALL;
+  UploadConstants();
+  ApplyTextures();
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::EndPass() {
+  if (m_pass < 0) return D3DERR_INVALIDCALL;
+  m_pass = -1;
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::End() {
+  if (!m_begun) return D3DERR_INVALIDCALL;
+  m_pass = -1;
+  m_begun = false;
+  d3d9::SetProgramOverride(Device(), nullptr);
+  RestoreState();
+  return D3D_OK;
+}
+
+STDMETHODIMP Effect::GetDevice(IDirect3DDevice9** ppDevice) { return this->GetDeviceRef(ppDevice); }
+
+// The effect keeps no default-pool resources: programs and uniform buffers
+// belong to the GL share group, which outlives device resets.
+STDMETHODIMP Effect::OnLostDevice() { return D3D_OK; }
+STDMETHODIMP Effect::OnResetDevice() { return D3D_OK; }
+
+void Effect::SaveState() {
+  m_saved.clear();
+  m_savedTextures.clear();
+  IDirect3DDevice9* device = Device();
+  auto save = [&](int kind, DWORD index, DWORD state) {
+    for (const SavedState& s : m_saved)
+      if (s.kind == kind && s.index == index && s.state == state) return;
+    SavedState s{kind, index, state, 0};
+    HRESULT hr = kind == 0   ? device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &s.value)
+                 : kind == 1 ? device->GetSamplerState(index, static_cast<D3DSAMPLERSTATETYPE>(state), &s.value)
+                             : device->GetTextureStageState(index, static_cast<D3DTEXTURESTAGESTATETYPE>(state), &s.value);
+    if (SUCCEEDED(hr)) m_saved.push_back(s);
+  };
+  auto saveTexture = [&](DWORD stage) {
+    for (const auto& t : m_savedTextures)
+      if (t.first == stage) return;
+    IDirect3DBaseTexture9* texture = nullptr;
+    if (SUCCEEDED(device->GetTexture(stage, &texture)))
+      m_savedTextures.emplace_back(stage, d3d9::ComPtr<IDirect3DBaseTexture9>::Adopt(texture));
+  };
+  const bool samplers = !(m_beginFlags & D3DXFX_DONOTSAVESAMPLERSTATE);
+  for (const PassInfo& pass : m_content.techniques[m_technique].passes) {
+    for (const StateAssignment& a : pass.states) {
+      switch (a.info->kind) {
+        case StateKind::Render: save(0, 0, a.info->state); break;
+        case StateKind::Sampler:
+          if (samplers) save(1, a.index, a.info->state);
+          break;
+        case StateKind::TextureStage: save(2, a.index, a.info->state); break;
+        case StateKind::Texture: saveTexture(a.index); break;
+        default: break;
+      }
+    }
+    for (size_t unit = 0; unit < pass.program.samplers.size(); ++unit) {
+      saveTexture(static_cast<DWORD>(unit));
+      int s = pass.program.samplers[unit];
+      if (s < 0 || !samplers) continue;
+      for (const SamplerState& st : m_content.declarations[s].samplerStates) save(1, static_cast<DWORD>(unit), st.state);
+    }
+  }
+}
+
+void Effect::RestoreState() {
+  IDirect3DDevice9* device = Device();
+  for (const SavedState& s : m_saved) {
+    if (s.kind == 0) device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
+    else if (s.kind == 1) device->SetSamplerState(s.index, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
+    else device->SetTextureStageState(s.index, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
+  }
+  for (const auto& t : m_savedTextures) device->SetTexture(t.first, t.second.Get());
+  m_saved.clear();
+  m_savedTextures.clear();
+}
+
+void Effect::ApplyPass() {
+  IDirect3DDevice9* device = Device();
+  const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
+  for (const StateAssignment& a : pass.states) {
+    DWORD value = a.value;
+    if (!a.parameter.empty() && a.info->kind != StateKind::Texture) {
+      ParameterValue* v = Value(a.parameter.c_str());
+      if (!v || !v->IsNumeric()) continue;
+      if (a.info->value == ValueKind::Float) {
+        float f = v->Float(0);
+        std::memcpy(&value, &f, 4);
+      } else {
+        value = static_cast<DWORD>(v->Int(0));
+      }
+    }
+    switch (a.info->kind) {
+      case StateKind::Render: device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(a.info->state), value); break;
+      case StateKind::Sampler:
+        device->SetSamplerState(a.index, static_cast<D3DSAMPLERSTATETYPE>(a.info->state), value);
+        break;
+      case StateKind::TextureStage:
+        device->SetTextureStageState(a.index, static_cast<D3DTEXTURESTAGESTATETYPE>(a.info->state), value);
+        break;
+      default: break;  // textures below, shaders through the program
+    }
+  }
+  const PassProgram& pp = pass.program;
+  for (size_t unit = 0; unit < pp.samplers.size(); ++unit) {
+    int s = pp.samplers[unit];
+    if (s < 0) continue;
+    for (const SamplerState& st : m_content.declarations[s].samplerStates)
+      device->SetSamplerState(static_cast<DWORD>(unit), static_cast<D3DSAMPLERSTATETYPE>(st.state), st.value);
+  }
+  ApplyTextures();
+  d3d9::SetProgramOverride(device, pass.programmable && pp.linked ? &pp.linked->override : nullptr);
+  UploadConstants();
+}
+
+void Effect::ApplyTextures() {
+  IDirect3DDevice9* device = Device();
+  const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
+  for (const StateAssignment& a : pass.states) {
+    if (a.info->kind != StateKind::Texture) continue;
+    ParameterValue* v = a.parameter.empty() ? nullptr : Value(a.parameter.c_str());
+    device->SetTexture(a.index, v ? v->texture.Get() : nullptr);
+  }
+  for (size_t unit = 0; unit < pass.program.samplers.size(); ++unit) {
+    int s = pass.program.samplers[unit];
+    ParameterValue* texture = s >= 0 ? Value(m_content.declarations[s].samplerTexture.c_str()) : nullptr;
+    device->SetTexture(static_cast<DWORD>(unit), texture ? texture->texture.Get() : nullptr);
+  }
+}
+
+void Effect::UploadConstants() {
+  const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
+  const PassProgram& pp = pass.program;
+  if (!pass.programmable || !pp.linked || !d3d9::MakeDeviceCurrent(Device())) return;
+  if (!m_buffers[0]) glGenBuffers(2, m_buffers);
+  std::vector<uint8_t> block;
+  const CompiledShader* stages[2] = {pp.vs.get(), pp.ps.get()};
+  const std::vector<int>* members[2] = {&pp.vsMembers, &pp.psMembers};
+  const unsigned bindings[2] = {kVertexBlockBinding, kPixelBlockBinding};
+  for (int s = 0; s < 2; ++s) {
+    if (!stages[s] || stages[s]->blockName.empty()) continue;
+    std::vector<const ParameterValue*> values;
+    for (int index : *members[s]) values.push_back(index >= 0 ? &m_content.values[index] : nullptr);
+    PackBlock(*stages[s], values, block);
+    glBindBuffer(GL_UNIFORM_BUFFER, m_buffers[s]);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size()), block.data(), GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, bindings[s], m_buffers[s]);
+  }
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+
+  // D3D pixel centres and clip conventions for the vertex stage.
+  D3DVIEWPORT9 vp = {};
+  if (FAILED(Device()->GetViewport(&vp)) || !vp.Width || !vp.Height) vp.Width = vp.Height = 1;
+  float yScale = -1.0f, mapZ = 1.0f;
+  if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control")) {
+    GLint origin = 0, depth = 0;
+    glGetIntegerv(GL_CLIP_ORIGIN, &origin);
+    glGetIntegerv(GL_CLIP_DEPTH_MODE, &depth);
+    if (origin == GL_UPPER_LEFT) yScale = 1.0f;
+    if (depth == GL_ZERO_TO_ONE) mapZ = 0.0f;
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+  glUseProgram(pp.linked->program);
+  glUniform4f(pp.linked->fixupLocation, 1.0f / static_cast<float>(vp.Width), -1.0f / static_cast<float>(vp.Height),
+              yScale, mapZ);
+  glUseProgram(static_cast<GLuint>(previous));
+}
+
+}  // namespace prism::d3dx9

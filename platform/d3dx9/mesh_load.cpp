@@ -1,0 +1,98 @@
+// D3DXLoadMeshFromX: an X file read into one mesh, its materials as
+// D3DXMATERIAL records, empty effect instances and the face adjacency.
+#include <d3dx9.h>
+
+#include <cstring>
+
+#include "buffer.h"
+#include "d3d9/com_object.h"
+#include "file_bytes.h"
+#include "mesh.h"
+#include "xfile_reader.h"
+
+namespace prism::d3dx9 {
+namespace {
+
+// D3DXMATERIAL records followed by the texture names they point at, in one buffer.
+ID3DXBuffer* MaterialBuffer(const std::vector<XMaterial>& materials) {
+  size_t size = materials.size() * sizeof(D3DXMATERIAL);
+  for (const XMaterial& m : materials)
+    if (m.textureFilename) size += m.textureFilename->size() + 1;
+  ID3DXBuffer* buffer = MakeBuffer(nullptr, size);
+  if (!buffer) return nullptr;
+  BYTE* base = static_cast<BYTE*>(buffer->GetBufferPointer());
+  D3DXMATERIAL* records = reinterpret_cast<D3DXMATERIAL*>(base);
+  char* names = reinterpret_cast<char*>(base + materials.size() * sizeof(D3DXMATERIAL));
+  for (size_t i = 0; i < materials.size(); ++i) {
+    records[i].MatD3D = materials[i].material;
+    records[i].pTextureFilename = nullptr;
+    if (const auto& name = materials[i].textureFilename) {
+      std::memcpy(names, name->c_str(), name->size() + 1);
+      records[i].pTextureFilename = names;
+      names += name->size() + 1;
+    }
+  }
+  return buffer;
+}
+
+ID3DXBuffer* EffectInstanceBuffer(size_t count) {
+  // Zeroed records: no effect file and no defaults for any material.
+  return MakeBuffer(nullptr, count * sizeof(D3DXEFFECTINSTANCE));
+}
+
+HRESULT LoadMesh(const void* data, size_t size, DWORD options, IDirect3DDevice9* device, LPD3DXBUFFER* ppAdjacency,
+                 LPD3DXBUFFER* ppMaterials, LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials,
+                 LPD3DXMESH* ppMesh) {
+  if (!device || !ppMesh) return D3DERR_INVALIDCALL;
+  XFileContents contents;
+  HRESULT hr = ReadXFile(data, size, &contents);
+  if (FAILED(hr)) return hr;
+
+  d3d9::ComPtr<ID3DXBuffer> adjacency, materials, instances;
+  if (ppAdjacency) {
+    std::vector<DWORD> adj = GenerateAdjacency(contents.mesh, 0.0f);
+    adjacency.Attach(MakeBuffer(adj.data(), adj.size() * sizeof(DWORD)));
+    if (!adjacency) return E_OUTOFMEMORY;
+  }
+  if (ppMaterials && !contents.materials.empty()) {
+    materials.Attach(MaterialBuffer(contents.materials));
+    if (!materials) return E_OUTOFMEMORY;
+  }
+  if (ppEffectInstances && !contents.materials.empty()) {
+    instances.Attach(EffectInstanceBuffer(contents.materials.size()));
+    if (!instances) return E_OUTOFMEMORY;
+  }
+  ID3DXMesh* mesh = nullptr;
+  hr = CreateMesh(device, options & ~0xFF000000u, contents.mesh, &mesh);
+  if (FAILED(hr)) return hr;
+
+  *ppMesh = mesh;
+  if (ppAdjacency) *ppAdjacency = adjacency.Detach();
+  if (ppMaterials) *ppMaterials = materials.Detach();
+  if (ppEffectInstances) *ppEffectInstances = instances.Detach();
+  if (pNumMaterials) *pNumMaterials = (DWORD)contents.materials.size();
+  return S_OK;
+}
+
+}  // namespace
+}  // namespace prism::d3dx9
+
+HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEVICE9 pD3DDevice,
+                                  LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials,
+                                  LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh) {
+  if (!pFilename || !pD3DDevice || !ppMesh) return D3DERR_INVALIDCALL;
+  std::vector<BYTE> bytes;
+  HRESULT hr = prism::d3dx9::ReadFileBytes(pFilename, &bytes);
+  if (FAILED(hr)) return hr;
+  return prism::d3dx9::LoadMesh(bytes.data(), bytes.size(), Options, pD3DDevice, ppAdjacency, ppMaterials,
+                                ppEffectInstances, pNumMaterials, ppMesh);
+}
+
+HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWORD Options,
+                                         LPDIRECT3DDEVICE9 pD3DDevice, LPD3DXBUFFER* ppAdjacency,
+                                         LPD3DXBUFFER* ppMaterials, LPD3DXBUFFER* ppEffectInstances,
+                                         DWORD* pNumMaterials, LPD3DXMESH* ppMesh) {
+  if (!Memory || !pD3DDevice || !ppMesh) return D3DERR_INVALIDCALL;
+  return prism::d3dx9::LoadMesh(Memory, SizeOfMemory, Options, pD3DDevice, ppAdjacency, ppMaterials,
+                                ppEffectInstances, pNumMaterials, ppMesh);
+}

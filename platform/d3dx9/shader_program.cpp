@@ -1,0 +1,121 @@
+// Process-wide caches of compiled entry points and linked GL programs.
+#include "shader_program.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <map>
+
+namespace prism::d3dx9 {
+
+namespace {
+
+std::map<std::string, std::shared_ptr<const CompiledShader>>& ShaderCache() {
+  static auto* cache = new std::map<std::string, std::shared_ptr<const CompiledShader>>();
+  return *cache;
+}
+
+// Programs live as long as their share group's root context: the process.
+std::map<std::string, std::unique_ptr<LinkedProgram>>& ProgramCache() {
+  static auto* cache = new std::map<std::string, std::unique_ptr<LinkedProgram>>();
+  return *cache;
+}
+
+size_t g_compiledEntries = 0;
+
+unsigned CompileStage(GLenum type, const std::string& source, std::string& log) {
+  unsigned shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buffer[4096] = {};
+    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+    log = buffer;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry, ShaderStage stage,
+                                                    std::vector<ShaderMessage>& messages) {
+  std::string key = (stage == ShaderStage::Vertex ? "vs:" : "ps:") + entry + '\0' + hlsl;
+  auto it = ShaderCache().find(key);
+  if (it != ShaderCache().end()) return it->second;
+  auto compiled = std::make_shared<CompiledShader>();
+  ++g_compiledEntries;
+  if (!CompileHlsl(hlsl, entry, stage, *compiled, messages)) return nullptr;
+  ShaderCache()[key] = compiled;
+  return compiled;
+}
+
+size_t CompiledEntryCount() { return g_compiledEntries; }
+
+const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const CompiledShader& ps, std::string& log) {
+  std::string key = std::to_string(shareGroup) + '\0' + vs.glsl + '\0' + ps.glsl;
+  auto it = ProgramCache().find(key);
+  if (it != ProgramCache().end()) return it->second.get();
+
+  unsigned v = CompileStage(GL_VERTEX_SHADER, vs.glsl, log);
+  if (!v) {
+    log = "vertex shader: " + log;
+    return nullptr;
+  }
+  unsigned f = CompileStage(GL_FRAGMENT_SHADER, ps.glsl, log);
+  if (!f) {
+    glDeleteShader(v);
+    log = "pixel shader: " + log;
+    return nullptr;
+  }
+  unsigned program = glCreateProgram();
+  glAttachShader(program, v);
+  glAttachShader(program, f);
+  glLinkProgram(program);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buffer[4096] = {};
+    glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
+    log = std::string("link: ") + buffer;
+    glDeleteProgram(program);
+    return nullptr;
+  }
+
+  auto linked = std::make_unique<LinkedProgram>();
+  linked->program = program;
+  linked->override.program = program;
+  for (auto& usage : linked->override.location)
+    for (int& location : usage) location = -1;
+  for (const ShaderInput& in : vs.inputs)
+    if (in.usage >= 0 && in.usage < d3d9::kUsageCount && in.usageIndex >= 0 && in.usageIndex < d3d9::kUsageIndexCount)
+      linked->override.location[in.usage][in.usageIndex] = in.location;
+  if (!vs.blockName.empty()) {
+    GLuint index = glGetUniformBlockIndex(program, vs.blockName.c_str());
+    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, kVertexBlockBinding);
+  }
+  if (!ps.blockName.empty()) {
+    GLuint index = glGetUniformBlockIndex(program, ps.blockName.c_str());
+    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, kPixelBlockBinding);
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+  glUseProgram(program);
+  for (size_t i = 0; i < ps.samplers.size(); ++i) {
+    GLint location = glGetUniformLocation(program, ps.samplers[i].c_str());
+    if (location >= 0) glUniform1i(location, static_cast<GLint>(i));
+  }
+  linked->fixupLocation = glGetUniformLocation(program, kPositionFixupUniform);
+  glUseProgram(static_cast<GLuint>(previous));
+  const LinkedProgram* result = linked.get();
+  ProgramCache()[key] = std::move(linked);
+  return result;
+}
+
+}  // namespace prism::d3dx9

@@ -1,0 +1,38 @@
+// Compiled shaders and linked GL programs, cached for the process: by HLSL
+// text and entry point, and by GLSL pair and GL share group, so a device
+// reset or a new device never compiles the same effect again.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "d3d9/effect_hooks.h"
+#include "shader_compiler.h"
+
+namespace prism::d3dx9 {
+
+// Uniform block binding points of the effect's stages (GL points 0-3 belong
+// to effects).
+constexpr unsigned kVertexBlockBinding = 0;
+constexpr unsigned kPixelBlockBinding = 1;
+
+struct LinkedProgram {
+  unsigned program = 0;
+  d3d9::ProgramOverride override;  // program and vertex inputs by semantic
+  int fixupLocation = -1;
+  // Pixel-stage sampler i reads texture unit i.
+};
+
+// Compiles (or finds) one entry point. Null with messages on failure.
+std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry, ShaderStage stage,
+                                                    std::vector<ShaderMessage>& messages);
+
+// Links (or finds) the program of two stages in the current GL context's
+// share group `shareGroup` (one per driver). Null with a log on failure.
+const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const CompiledShader& ps, std::string& log);
+
+// Number of entry points actually compiled so far (for tests of the cache).
+size_t CompiledEntryCount();
+
+}  // namespace prism::d3dx9

@@ -1,0 +1,20 @@
+// Test interface of the device's draw path: how many draw calls a device made
+// and what the last one drew.
+#pragma once
+
+#include <d3d9.h>
+
+namespace prism::test {
+
+struct DrawCounters {
+  unsigned drawCalls = 0;   // Draw* calls that reached GL since the last reset
+  unsigned primitives = 0;  // primitives of those calls together
+  unsigned lastPrimitiveCount = 0;
+  D3DPRIMITIVETYPE lastPrimitiveType = D3DPT_FORCE_DWORD;  // none yet
+};
+
+// The counters of a device made by this layer; all zero for any other device.
+DrawCounters GetDrawCounters(IDirect3DDevice9* device);
+void ResetDrawCounters(IDirect3DDevice9* device);
+
+}  // namespace prism::test

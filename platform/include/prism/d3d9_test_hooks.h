@@ -1,0 +1,22 @@
+// Test hooks of the Direct3D layer: force a device loss and end it, and count
+// the GL errors seen by the opt-in check (PRISM_GL_DEBUG=1).
+#pragma once
+
+#include <d3d9.h>
+
+namespace prism::d3d9_test {
+
+// The device is lost (Present and TestCooperativeLevel return
+// D3DERR_DEVICELOST) until EndDeviceLoss; after that TestCooperativeLevel
+// returns D3DERR_DEVICENOTRESET until a successful Reset. False for a null
+// device.
+bool ForceDeviceLoss(IDirect3DDevice9* device);
+bool EndDeviceLoss(IDirect3DDevice9* device);
+
+// GL errors counted since the process started (always 0 without PRISM_GL_DEBUG).
+unsigned GLErrorCount();
+
+// Renderer string of the GL driver behind a device type, empty when it cannot be had.
+const char* RendererOf(D3DDEVTYPE type);
+
+}  // namespace prism::d3d9_test

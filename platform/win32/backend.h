@@ -1,0 +1,71 @@
+// The two window backends behind one small interface: desktop (GTK 3) and
+// headless. Chosen once, at first use, from PRISM_PLATFORM.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "bridge/window_bridge.h"
+
+namespace prism::win32 {
+
+struct Window;
+
+// Sizes of the non-client parts the backend really shows, in pixels.
+struct FrameMetrics {
+  int sizingBorder;  // WS_THICKFRAME
+  int fixedBorder;   // WS_DLGFRAME / WS_CAPTION without a sizing frame
+  int thinBorder;    // WS_BORDER alone
+  int caption;       // WS_CAPTION (WS_BORDER | WS_DLGFRAME)
+  int menuBar;       // one row of menu bar
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool IsHeadless() const = 0;
+  virtual FrameMetrics Metrics() const = 0;
+
+  virtual int MonitorCount() = 0;
+  virtual bool GetMonitor(int index, bridge::MonitorInfo* out) = 0;
+  virtual int MonitorOfWindow(const Window& w) = 0;
+
+  // Top-level windows. The window record is already filled; the backend shows it.
+  virtual void CreateNative(Window& w) = 0;
+  virtual void DestroyNative(Window& w) = 0;
+  virtual void SyncGeometry(Window& w) = 0;  // the record's rectangles changed
+  virtual void SyncStyle(Window& w) = 0;     // style, title or menu changed
+  virtual void SyncVisibility(Window& w) = 0;
+  virtual void SyncState(Window& w) = 0;     // iconic / zoomed changed
+  virtual void SyncMinimumSize(Window& w) = 0;
+
+  virtual void ShowFrame(Window& w, const void* pixels, int width, int height, int pitch) = 0;
+  virtual void EnterFullscreen(Window& w, int monitorIndex) = 0;
+  virtual void LeaveFullscreen(Window& w) = 0;
+  virtual void WaitForVerticalBlank(Window* w) = 0;
+
+  // Handles pending native events (each may post or send messages). With wait,
+  // blocks until at least one event has been handled.
+  virtual void ProcessEvents(bool wait) = 0;
+  // Opens the menu bar for the keyboard; the backend reports the loop through
+  // MenuLoopEntered/MenuLoopExited (headless: entered and left at once).
+  virtual void OpenMenuBar(Window& w) = 0;
+  // Shows a modal message box and returns the button id.
+  virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
+
+  virtual POINT CursorPos() = 0;
+  virtual void SetCursorPos(POINT p) = 0;
+  virtual void SetCursorVisible(Window* w, bool visible) = 0;
+};
+
+Backend& ActiveBackend();
+// Headless only: the last frame shown in a window (false when none).
+bool HeadlessLastFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height);
+void HeadlessForgetFrames();
+Backend* CreateHeadlessBackend();
+// Null (after printing why) when no display can be opened.
+Backend* CreateDesktopBackend();
+
+}  // namespace prism::win32

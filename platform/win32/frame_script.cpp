@@ -1,0 +1,119 @@
+// Frame-numbered automation of the layer: PRISM_FRAMES=N posts WM_CLOSE to the
+// application window after N presented frames; PRISM_KEYS plays key events.
+#include "win32/frame_script.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "win32/window_system.h"
+
+namespace prism::win32 {
+namespace {
+
+struct ScriptState {
+  bool loaded = false;
+  long frames = 0;      // presented so far
+  long closeAfter = 0;  // 0: never
+  bool closePosted = false;
+  std::vector<ScriptedKey> keys;
+  size_t nextKey = 0;
+};
+ScriptState g_script;
+
+void Load() {
+  if (g_script.loaded) return;
+  g_script.loaded = true;
+  if (const char* frames = std::getenv("PRISM_FRAMES"); frames && *frames) {
+    char* end = nullptr;
+    long n = std::strtol(frames, &end, 10);
+    if (*end || n <= 0)
+      std::fprintf(stderr, "prism: PRISM_FRAMES=\"%s\" is not a positive frame count; ignored\n", frames);
+    else
+      g_script.closeAfter = n;
+  }
+  if (const char* keys = std::getenv("PRISM_KEYS"); keys && *keys) g_script.keys = ParseKeyScript(keys);
+}
+
+}  // namespace
+
+UINT VirtualKeyFromName(const std::string& name) {
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+    return static_cast<UINT>(name[0]);
+  if (name.size() >= 2 && name[0] == 'F') {
+    int n = std::atoi(name.c_str() + 1);
+    if (n >= 1 && n <= 24 && std::to_string(n) == name.substr(1)) return VK_F1 + n - 1;
+  }
+  static const struct {
+    const char* name;
+    UINT vk;
+  } kNames[] = {
+      {"LEFT", VK_LEFT},       {"RIGHT", VK_RIGHT},       {"UP", VK_UP},           {"DOWN", VK_DOWN},
+      {"SHIFT", VK_SHIFT},     {"CONTROL", VK_CONTROL},   {"MENU", VK_MENU},       {"RETURN", VK_RETURN},
+      {"ESCAPE", VK_ESCAPE},   {"SPACE", VK_SPACE},       {"TAB", VK_TAB},         {"BACK", VK_BACK},
+      {"PRIOR", VK_PRIOR},     {"NEXT", VK_NEXT},         {"HOME", VK_HOME},       {"END", VK_END},
+      {"INSERT", VK_INSERT},   {"DELETE", VK_DELETE},     {"LSHIFT", VK_LSHIFT},   {"RSHIFT", VK_RSHIFT},
+      {"LCONTROL", VK_LCONTROL}, {"RCONTROL", VK_RCONTROL}, {"LMENU", VK_LMENU},   {"RMENU", VK_RMENU},
+      {"PAUSE", VK_PAUSE},     {"CAPITAL", VK_CAPITAL},
+  };
+  for (const auto& entry : kNames)
+    if (name == entry.name) return entry.vk;
+  return 0;
+}
+
+std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
+  std::vector<ScriptedKey> out;
+  size_t pos = 0;
+  while (pos <= script.size()) {
+    size_t comma = script.find(',', pos);
+    if (comma == std::string::npos) comma = script.size();
+    std::string entry = script.substr(pos, comma - pos);
+    pos = comma + 1;
+    if (entry.empty()) continue;
+    size_t c1 = entry.find(':'), c2 = c1 == std::string::npos ? c1 : entry.find(':', c1 + 1);
+    bool ok = c2 != std::string::npos;
+    long frame = 0;
+    bool down = false;
+    UINT vk = 0;
+    if (ok) {
+      std::string f = entry.substr(0, c1), action = entry.substr(c1 + 1, c2 - c1 - 1), key = entry.substr(c2 + 1);
+      char* end = nullptr;
+      frame = std::strtol(f.c_str(), &end, 10);
+      ok = !f.empty() && !*end && frame >= 0 && (action == "down" || action == "up");
+      down = action == "down";
+      vk = VirtualKeyFromName(key);
+      ok = ok && vk != 0;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "prism: PRISM_KEYS entry \"%s\" is not FRAME:down:KEY or FRAME:up:KEY; ignored\n",
+                   entry.c_str());
+      continue;
+    }
+    out.push_back(ScriptedKey{frame, down, vk});
+  }
+  // Played in frame order; entries of the same frame keep their written order.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j - 1].frame > out[j].frame; --j) std::swap(out[j - 1], out[j]);
+  return out;
+}
+
+void OnFramePresented(HWND hwnd) {
+  Load();
+  ++g_script.frames;
+  CountPresentedFrame();
+  while (g_script.nextKey < g_script.keys.size() && g_script.keys[g_script.nextKey].frame <= g_script.frames) {
+    const ScriptedKey& k = g_script.keys[g_script.nextKey++];
+    KeyEvent(k.vk, k.down);
+  }
+  if (g_script.closeAfter && !g_script.closePosted && g_script.frames >= g_script.closeAfter) {
+    HWND app = TopLevelOf(hwnd);
+    if (app) {
+      g_script.closePosted = true;
+      PostMessageA(app, WM_CLOSE, 0, 0);
+    }
+  }
+}
+
+void ResetFrameScript() { g_script = ScriptState{}; }
+
+}  // namespace prism::win32

@@ -1,0 +1,133 @@
+// The headless backend: no display. Windows keep their rectangles, messages flow
+// as on the desktop, frames are kept for capture and tests, message boxes go to
+// standard error, and the display ticks at a fixed 60 Hz.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+#include "win32/backend.h"
+#include "win32/window_system.h"
+
+namespace prism::win32 {
+namespace {
+
+struct Frame {
+  std::vector<unsigned char> pixels;
+  int width = 0;
+  int height = 0;
+};
+
+std::map<HWND, Frame>& Frames() {
+  static std::map<HWND, Frame> frames;
+  return frames;
+}
+
+class HeadlessBackend final : public Backend {
+ public:
+  bool IsHeadless() const override { return true; }
+  // The classic frame of a sizable window with caption and menu bar.
+  FrameMetrics Metrics() const override { return FrameMetrics{8, 3, 1, 23, 20}; }
+
+  int MonitorCount() override { return 1; }
+  bool GetMonitor(int index, bridge::MonitorInfo* out) override {
+    if (index != 0 || !out) return false;
+    *out = bridge::MonitorInfo{0, 0, 1920, 1080, 60, 32, ""};
+    std::snprintf(out->name, sizeof(out->name), "Headless screen 0");
+    return true;
+  }
+  int MonitorOfWindow(const Window&) override { return 0; }
+
+  void CreateNative(Window&) override {}
+  void DestroyNative(Window& w) override { Frames().erase(w.handle); }
+  void SyncGeometry(Window&) override {}
+  void SyncStyle(Window&) override {}
+  void SyncVisibility(Window&) override {}
+  void SyncState(Window&) override {}
+  void SyncMinimumSize(Window&) override {}
+
+  void ShowFrame(Window& w, const void* pixels, int width, int height, int pitch) override {
+    if (!pixels || width <= 0 || height <= 0 || pitch < width * 4) return;
+    Frame& f = Frames()[w.handle];
+    f.width = width;
+    f.height = height;
+    f.pixels.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(&f.pixels[static_cast<size_t>(y) * width * 4], static_cast<const unsigned char*>(pixels) + y * pitch,
+                  static_cast<size_t>(width) * 4);
+  }
+
+  void EnterFullscreen(Window& w, int monitorIndex) override {
+    bridge::MonitorInfo m{};
+    if (!GetMonitor(monitorIndex, &m)) GetMonitor(0, &m);
+    if (!fullscreen_.count(w.handle)) fullscreen_[w.handle] = w.windowRect;
+    ApplyWindowRect(w.handle, RECT{m.x, m.y, m.x + m.width, m.y + m.height}, SWP_NOZORDER);
+  }
+  void LeaveFullscreen(Window& w) override {
+    auto it = fullscreen_.find(w.handle);
+    if (it == fullscreen_.end()) return;
+    RECT previous = it->second;
+    fullscreen_.erase(it);
+    ApplyWindowRect(w.handle, previous, SWP_NOZORDER);
+  }
+
+  void WaitForVerticalBlank(Window*) override {
+    // The next tick of a 60 Hz clock.
+    constexpr long long kPeriod = 1000000000LL / 60;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    long long next = (ns / kPeriod + 1) * kPeriod;
+    timespec target{static_cast<time_t>(next / 1000000000LL), static_cast<long>(next % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) != 0) {
+    }
+  }
+
+  void ProcessEvents(bool wait) override {
+    if (!wait) return;
+    // Nothing can arrive on its own here: let a test inject events, else doze briefly.
+    if (!RunIdleHook()) {
+      timespec ts{0, 5000000};
+      nanosleep(&ts, nullptr);
+    }
+  }
+
+  void OpenMenuBar(Window& w) override {
+    // No user to choose: the menu opens and is dismissed at once.
+    MenuLoopEntered(w.handle);
+    MenuLoopExited(w.handle, 0);
+  }
+
+  int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    int answer = HeadlessMessageBoxAnswer(owner, text, caption, type);
+    DispatchPendingMessages();  // the box's modal loop keeps window messages flowing
+    return answer;
+  }
+
+  POINT CursorPos() override { return cursor_; }
+  void SetCursorPos(POINT p) override { cursor_ = p; }
+  void SetCursorVisible(Window*, bool) override {}
+
+ private:
+  std::map<HWND, RECT> fullscreen_;
+  POINT cursor_{960, 540};
+};
+
+}  // namespace
+
+Backend* CreateHeadlessBackend() { return new HeadlessBackend(); }
+
+bool HeadlessLastFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height) {
+  auto it = Frames().find(hwnd);
+  if (it == Frames().end()) return false;
+  if (bgra) *bgra = it->second.pixels;
+  if (width) *width = it->second.width;
+  if (height) *height = it->second.height;
+  return true;
+}
+
+void HeadlessForgetFrames() { Frames().clear(); }
+
+}  // namespace prism::win32

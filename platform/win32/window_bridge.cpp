@@ -1,0 +1,52 @@
+// The window side of the seam with the Direct3D layer: monitors, window state
+// for the loss rules, presented frames, fullscreen and the display's tick.
+#include "bridge/window_bridge.h"
+
+#include "win32/backend.h"
+#include "win32/frame_script.h"
+#include "win32/window_system.h"
+
+namespace prism::bridge {
+
+using win32::ActiveBackend;
+using win32::WindowFromHandle;
+
+bool IsHeadless() { return ActiveBackend().IsHeadless(); }
+int MonitorCount() { return ActiveBackend().MonitorCount(); }
+bool GetMonitor(int index, MonitorInfo* out) { return out && ActiveBackend().GetMonitor(index, out); }
+
+int MonitorOfWindow(HWND hwnd) {
+  win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
+  return w ? ActiveBackend().MonitorOfWindow(*w) : 0;
+}
+
+bool IsWindowAlive(HWND hwnd) { return WindowFromHandle(hwnd) != nullptr; }
+bool IsWindowMinimized(HWND hwnd) {
+  win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
+  return w && w->iconic;
+}
+bool WindowHasFocus(HWND hwnd) {
+  if (!WindowFromHandle(hwnd)) return false;
+  return ActiveBackend().IsHeadless() ? !win32::HeadlessFocusTaken() : win32::AppHasFocus();
+}
+
+void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes) {
+  win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
+  if (w) ActiveBackend().ShowFrame(*w, pixels, width, height, pitchBytes);
+}
+
+void EnterFullscreen(HWND hwnd, int monitorIndex) {
+  if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EnterFullscreen(*w, monitorIndex);
+}
+
+void LeaveFullscreen(HWND hwnd) {
+  if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().LeaveFullscreen(*w);
+}
+
+void WaitForVerticalBlank(HWND hwnd) { ActiveBackend().WaitForVerticalBlank(WindowFromHandle(win32::TopLevelOf(hwnd))); }
+
+void NotifyFramePresented(HWND hwnd) {
+  if (WindowFromHandle(hwnd)) win32::OnFramePresented(hwnd);
+}
+
+}  // namespace prism::bridge

@@ -1,0 +1,2 @@
+// Shared by the test effects.
+#define SHADE(c) ((c) * Tint)

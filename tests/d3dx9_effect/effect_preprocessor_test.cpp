@@ -1,0 +1,143 @@
+// Preprocessor of effect files: directives, macro expansion and the map from
+// output lines back to the user's files and lines.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "d3dx9/effect_preprocessor.h"
+
+using namespace prism::d3dx9;
+
+namespace {
+
+std::string Squash(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != ' ' && c != '\n') r += c;
+  return r;
+}
+
+struct Files {
+  std::map<std::string, std::string> contents;
+  IncludeOpener Opener() {
+    return [this](const std::string& name, const std::string&, std::string& text, std::string& shown) {
+      auto it = contents.find(name);
+      if (it == contents.end()) return false;
+      text = it->second;
+      shown = name;
+      return true;
+    };
+  }
+};
+
+TEST(EffectPreprocessor, ExpandsDirectivesAndMacros) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* expected;  // output without blanks and newlines
+  } cases[] = {
+      {"object macro", "#define N 4\nfloat a[N];", "floata[4];"},
+      {"function macro", "#define SQ(x) ((x)*(x))\nfloat b = SQ(a+1);", "floatb=((a+1)*(a+1));"},
+      {"nested calls", "#define A(x) B(x)+1\n#define B(y) y*2\nA(3)", "3*2+1"},
+      {"self reference stops", "#define X X+1\nX", "X+1"},
+      {"stringize and paste", "#define S(x) #x\n#define P(a,b) a##b\nS(hi) P(fl,oat)", "\"hi\"float"},
+      {"call over two lines", "#define F(a,b) a-b\nF(1,\n2);", "1-2;"},
+      {"ifdef else", "#define A\n#ifdef A\nyes\n#else\nno\n#endif", "yes"},
+      {"ifndef", "#ifndef A\nyes\n#endif", "yes"},
+      {"if arithmetic", "#define V 3\n#if V * 2 == 6 && defined(V)\nyes\n#elif 1\nno\n#endif", "yes"},
+      {"elif taken", "#if 0\na\n#elif 2 > 1\nb\n#else\nc\n#endif", "b"},
+      {"nested skipped", "#if 0\n#if 1\na\n#endif\n#else\nb\n#endif", "b"},
+      {"undef", "#define A 1\n#undef A\n#ifdef A\nx\n#endif\nA", "A"},
+      {"comments", "a /* b \n c */ d // e\nf", "adf"},
+      {"splice", "#define L 1 \\\n + 2\nL", "1+2"},
+      {"undefined name in if is 0", "#if FOO\na\n#else\nb\n#endif", "b"},
+  };
+  for (const Case& c : cases) {
+    PreprocessedSource out;
+    std::vector<Diagnostic> errors;
+    EXPECT_TRUE(Preprocess(c.source, "t.fx", {}, nullptr, out, errors)) << c.name;
+    EXPECT_EQ(Squash(out.text), c.expected) << c.name;
+  }
+}
+
+TEST(EffectPreprocessor, CallerMacrosComeFirst) {
+  PreprocessedSource out;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(Preprocess("#ifdef FAST\nfast\n#endif\nN", "t.fx", {{"FAST", ""}, {"N", "7"}}, nullptr, out, errors));
+  EXPECT_EQ(Squash(out.text), "fast7");
+}
+
+TEST(EffectPreprocessor, KeepsOneOutputLinePerSourceLine) {
+  Files files;
+  files.contents["inc.fxh"] = "float included;\nfloat broken";
+  PreprocessedSource out;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(Preprocess("// head\n#include \"inc.fxh\"\n#define M(a) a\nM(1)\nlast", "main.fx", {}, files.Opener(), out,
+                         errors));
+  // Output line of "float broken" and of "last" map back to their own files.
+  int brokenLine = 0, lastLine = 0, line = 1;
+  for (size_t i = 0, b = 0; i <= out.text.size(); ++i) {
+    if (i == out.text.size() || out.text[i] == '\n') {
+      std::string l = out.text.substr(b, i - b);
+      if (l.find("broken") != std::string::npos) brokenLine = line;
+      if (l.find("last") != std::string::npos) lastLine = line;
+      b = i + 1;
+      ++line;
+    }
+  }
+  Diagnostic d = out.Locate(brokenLine, 7, "x");
+  EXPECT_EQ(d.file, "inc.fxh");
+  EXPECT_EQ(d.line, 2);
+  d = out.Locate(lastLine, 1, "x");
+  EXPECT_EQ(d.file, "main.fx");
+  EXPECT_EQ(d.line, 5);
+  EXPECT_EQ(FormatDiagnostic(d), "main.fx(5,1): error: x");
+}
+
+TEST(EffectPreprocessor, ReportsErrorsAtTheirLine) {
+  struct Case {
+    const char* source;
+    int line;
+    const char* fragment;
+  } cases[] = {
+      {"a\n#if 1\nb", 2, "#endif"},
+      {"a\n\n#endif", 3, "#endif without #if"},
+      {"#include \"missing.fxh\"", 1, "missing.fxh"},
+      {"x\n#error stop here", 2, "stop here"},
+      {"#if 1 / 0\n#endif", 1, "division by zero"},
+      {"#define F(a) a\nF(1, 2)", 2, "arguments"},
+      {"#define R R2\n#define R2 R\n#bogus", 3, "unknown preprocessor directive"},
+      {"#if (1\n#endif", 1, "')'"},
+  };
+  for (const Case& c : cases) {
+    PreprocessedSource out;
+    std::vector<Diagnostic> errors;
+    EXPECT_FALSE(Preprocess(c.source, "e.fx", {}, nullptr, out, errors)) << c.source;
+    ASSERT_FALSE(errors.empty()) << c.source;
+    EXPECT_EQ(errors[0].file, "e.fx");
+    EXPECT_EQ(errors[0].line, c.line) << c.source;
+    EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << c.source << " → " << errors[0].message;
+  }
+}
+
+TEST(EffectPreprocessor, RunawayIncludesAndMacrosFailCleanly) {
+  Files files;
+  files.contents["self.fxh"] = "#include \"self.fxh\"\n";
+  PreprocessedSource out;
+  std::vector<Diagnostic> errors;
+  EXPECT_FALSE(Preprocess("#include \"self.fxh\"", "main.fx", {}, files.Opener(), out, errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].message.find("nested too deeply"), std::string::npos);
+
+  // Doubling macros grow the output exponentially; the size limit stops them.
+  std::string src;
+  src += "#define A0 x x\n";
+  for (int i = 1; i < 40; ++i)
+    src += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+  src += "A39\n";
+  errors.clear();
+  EXPECT_FALSE(Preprocess(src, "big.fx", {}, nullptr, out, errors));
+  EXPECT_FALSE(errors.empty());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Runs the real prism executable as a user would: in a folder of its own,
+// with the layer's environment settings, under a time limit.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace prism_e2e {
+
+struct RunResult {
+  bool started = false;
+  bool timedOut = false;
+  bool exited = false;  // false: killed by a signal (a crash) or by the time limit
+  int exitCode = -1;
+  int signal = 0;
+  std::string stderrText;
+  double seconds = 0;
+};
+
+// A scratch folder holding prism and copies of the chosen media files.
+class RunFolder {
+ public:
+  RunFolder();
+  ~RunFolder();
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Copies a committed media file (media/<name>) into the folder.
+  void CopyMedia(const std::string& name) const;
+  void Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::string path_;
+};
+
+// Runs prism from folder with PRISM_PLATFORM=headless plus env, and without
+// PRISM_SDK_ROOT unless env sets it.
+RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::string>& env, int timeoutSeconds = 120);
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace prism_e2e

@@ -1,0 +1,312 @@
+// CSceneApp on the headless backend with the real device: defaults, caps
+// check, hook order, key polling and turning, effect parameters, the light
+// marker, and the projection after a reset.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "prism/gdi_test_hooks.h"
+#include "prism/test_hooks.h"
+#include "scene_test_app.h"
+
+namespace {
+
+using prism_test::SceneTestApp;
+using Hooks = std::vector<std::string>;
+
+TEST(SceneDefaults, ConstructorSetsTitleSizeDepthBufferAndStartAngles) {
+  SceneTestApp app;
+  EXPECT_STREQ(app.m_pszTitle, "Prism");
+  EXPECT_EQ(app.m_dwInitialWidth, 500u);
+  EXPECT_EQ(app.m_dwInitialHeight, 375u);
+  EXPECT_TRUE(app.m_Enumerator.UsesDepthBuffer);
+  EXPECT_TRUE(app.m_bLoading);
+  ASSERT_NE(app.m_pMeshObject, nullptr);
+  EXPECT_STREQ(app.m_pMeshObject->m_szName, "CD3DFile_Mesh");
+  EXPECT_NE(app.m_pFont, nullptr);
+  EXPECT_EQ(app.m_pEffect, nullptr);
+  EXPECT_EQ(std::bit_cast<uint32_t>(app.m_fObjectPitch), 0xBEE00086u);
+  EXPECT_EQ(app.m_fObjectYaw, 1.0f);
+  EXPECT_EQ(std::bit_cast<uint32_t>(app.m_fLightPitch), 0x3EB08894u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(app.m_fLightYaw), 0xBF38F0FAu);
+  EXPECT_FALSE(app.m_Keys.bUp || app.m_Keys.bDown || app.m_Keys.bLeft || app.m_Keys.bRight || app.m_Keys.bShift);
+}
+
+TEST(SceneCaps, NeedsPixelShaders20AndVertexShaders11UnlessVerticesAreInSoftware) {
+  struct Case {
+    DWORD ps, vs, behavior;
+    HRESULT expected;
+  } cases[] = {
+      {D3DPS_VERSION(2, 0), D3DVS_VERSION(1, 1), D3DCREATE_HARDWARE_VERTEXPROCESSING, S_OK},
+      {D3DPS_VERSION(3, 0), D3DVS_VERSION(3, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, S_OK},
+      {D3DPS_VERSION(1, 4), D3DVS_VERSION(3, 0), D3DCREATE_SOFTWARE_VERTEXPROCESSING, E_FAIL},
+      {D3DPS_VERSION(2, 0), D3DVS_VERSION(1, 0), D3DCREATE_SOFTWARE_VERTEXPROCESSING, S_OK},
+      {D3DPS_VERSION(2, 0), D3DVS_VERSION(1, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING, E_FAIL},
+      {D3DPS_VERSION(2, 0), D3DVS_VERSION(1, 0), D3DCREATE_MIXED_VERTEXPROCESSING, E_FAIL},
+      {D3DPS_VERSION(2, 0), D3DVS_VERSION(1, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, E_FAIL},
+      {D3DPS_VERSION(2, 0), 0, D3DCREATE_SOFTWARE_VERTEXPROCESSING, S_OK},
+      {0, D3DVS_VERSION(1, 1), D3DCREATE_HARDWARE_VERTEXPROCESSING, E_FAIL},
+  };
+  SceneTestApp app;
+  for (const Case& c : cases) {
+    D3DCAPS9 caps = {};
+    caps.PixelShaderVersion = c.ps;
+    caps.VertexShaderVersion = c.vs;
+    EXPECT_EQ(app.ValidateDeviceCaps(&caps, c.behavior, D3DFMT_X8R8G8B8), c.expected)
+        << std::hex << "ps " << c.ps << " vs " << c.vs << " flags " << c.behavior;
+  }
+}
+
+// The scene created for real: window, device, mesh, effect and font.
+class SceneRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prism::test::ResetWindowSystem();
+    ASSERT_EQ(app_.Create(GetModuleHandleA(nullptr)), S_OK);
+    ASSERT_NE(app_.m_pDevice, nullptr);
+    ASSERT_NE(app_.m_pEffect, nullptr);
+    ASSERT_TRUE(app_.m_bRunning);
+  }
+  void TearDown() override {
+    if (app_.m_hAppWnd) SendMessageA(app_.m_hAppWnd, WM_CLOSE, 0, 0);
+    prism::test::ResetWindowSystem();
+  }
+
+  // One frame as the shell steps it, with the given frame time.
+  void Step(float delta) {
+    app_.m_fFrameDelta = delta;
+    ASSERT_EQ(app_.StepFrame(), S_OK);
+  }
+
+  // Renders and presents one frame and reads it back (BGRA, top row first).
+  std::vector<unsigned char> Frame(int* width, int* height) {
+    EXPECT_EQ(app_.RenderFrame(), S_OK);
+    app_.m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    std::vector<unsigned char> bgra;
+    EXPECT_TRUE(prism::test::LastShownFrame(app_.m_hAppWnd, &bgra, width, height));
+    return bgra;
+  }
+
+  prism_test::MediaFolder media_;
+  SceneTestApp app_;
+};
+
+TEST_F(SceneRunTest, StartUpRunsTheHooksInOrderAndPaintsTheLoadingLineOnce) {
+  EXPECT_EQ(app_.hooks, (Hooks{"InitScene", "InitDeviceObjects", "RestoreVolatileObjects"}));
+  EXPECT_FALSE(app_.m_bLoading);
+  ASSERT_EQ(app_.m_pMeshObject->m_dwMaterialCount, 2u);
+  EXPECT_NE(app_.m_pMeshObject->m_pDrawMesh, nullptr);
+
+  // The loading line: dark text centred in the white client area.
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(prism::gdi_test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  ASSERT_EQ(w, 500);
+  ASSERT_EQ(h, 375);
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((pixels[y * w + x] & 0xFF) < 128) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "no text painted";
+  EXPECT_NEAR((left + right) / 2.0, 250, 12);
+  EXPECT_NEAR((top + bottom) / 2.0, 187, 8);
+  EXPECT_LT(bottom - top, 30) << "one line";
+
+  // Later paints do not draw it again.
+  std::vector<uint32_t> before = pixels;
+  SendMessageA(app_.m_hAppWnd, WM_PAINT, 0, 0);
+  prism::test::PumpMessages();
+  ASSERT_TRUE(prism::gdi_test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  EXPECT_EQ(pixels, before);
+}
+
+TEST_F(SceneRunTest, ArrowKeysTurnTheObjectOrWithShiftOnlyTheLight) {
+  struct Case {
+    const char* what;
+    std::vector<UINT> keys;
+    bool paused;
+    float dObjectYaw, dObjectPitch, dLightYaw, dLightPitch;  // in frame times
+    ArrowKeyState shown;
+  } cases[] = {
+      {"left", {VK_LEFT}, false, +1, 0, 0, 0, {0, 0, 1, 0, 0}},
+      {"right", {VK_RIGHT}, false, -1, 0, 0, 0, {0, 0, 0, 1, 0}},
+      {"up", {VK_UP}, false, 0, +1, 0, 0, {1, 0, 0, 0, 0}},
+      {"down", {VK_DOWN}, false, 0, -1, 0, 0, {0, 1, 0, 0, 0}},
+      {"left and right", {VK_LEFT, VK_RIGHT}, false, 0, 0, 0, 0, {0, 0, 1, 1, 0}},
+      {"up and down", {VK_UP, VK_DOWN}, false, 0, 0, 0, 0, {1, 1, 0, 0, 0}},
+      {"up and left", {VK_UP, VK_LEFT}, false, +1, +1, 0, 0, {1, 0, 1, 0, 0}},
+      {"shift left", {VK_SHIFT, VK_LEFT}, false, 0, 0, +1, 0, {0, 0, 1, 0, 1}},
+      {"shift up right", {VK_SHIFT, VK_UP, VK_RIGHT}, false, 0, 0, -1, +1, {1, 0, 0, 1, 1}},
+      {"shift down", {VK_SHIFT, VK_DOWN}, false, 0, 0, 0, -1, {0, 1, 0, 0, 1}},
+      {"paused left", {VK_LEFT}, true, 0, 0, 0, 0, {0, 0, 0, 0, 0}},
+      {"paused shift left", {VK_SHIFT, VK_LEFT}, true, 0, 0, 0, 0, {0, 0, 0, 0, 1}},
+  };
+  const float d = 0.25f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float oy = app_.m_fObjectYaw, op = app_.m_fObjectPitch, ly = app_.m_fLightYaw, lp = app_.m_fLightPitch;
+    for (UINT k : c.keys) prism::test::InjectKeyDown(k);
+    if (c.paused) app_.SetPaused(true);
+    ASSERT_EQ(app_.m_bRunning, !c.paused);
+    Step(d);
+    if (c.paused) app_.SetPaused(false);
+    for (UINT k : c.keys) prism::test::InjectKeyUp(k);
+    prism::test::PumpMessages();
+
+    EXPECT_FLOAT_EQ(app_.m_fObjectYaw - oy, c.dObjectYaw * d);
+    EXPECT_FLOAT_EQ(app_.m_fObjectPitch - op, c.dObjectPitch * d);
+    EXPECT_FLOAT_EQ(app_.m_fLightYaw - ly, c.dLightYaw * d);
+    EXPECT_FLOAT_EQ(app_.m_fLightPitch - lp, c.dLightPitch * d);
+    EXPECT_EQ(app_.m_Keys.bUp, c.shown.bUp);
+    EXPECT_EQ(app_.m_Keys.bDown, c.shown.bDown);
+    EXPECT_EQ(app_.m_Keys.bLeft, c.shown.bLeft);
+    EXPECT_EQ(app_.m_Keys.bRight, c.shown.bRight);
+    EXPECT_EQ(app_.m_Keys.bShift, c.shown.bShift);
+  }
+}
+
+TEST_F(SceneRunTest, OneRadianPerSecondOfFrameTimeAndTheWorldMatrixFollows) {
+  const float yaw = app_.m_fObjectYaw;
+  prism::test::InjectKeyDown(VK_LEFT);
+  for (float delta : {0.125f, 0.375f, 0.5f}) Step(delta);
+  prism::test::InjectKeyUp(VK_LEFT);
+  EXPECT_FLOAT_EQ(app_.m_fObjectYaw, yaw + 1.0f);
+
+  // World = RotationY(yaw) x RotationX(pitch), and the device gets it.
+  D3DXMATRIX rx, ry, expected, onDevice;
+  D3DXMatrixRotationX(&rx, app_.m_fObjectPitch);
+  D3DXMatrixRotationY(&ry, app_.m_fObjectYaw);
+  D3DXMatrixMultiply(&expected, &ry, &rx);
+  ASSERT_EQ(app_.m_pDevice->GetTransform(D3DTS_WORLD, &onDevice), S_OK);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_NEAR(app_.m_matWorld.m[r][c], expected.m[r][c], 1e-6f) << r << c;
+      EXPECT_EQ(onDevice.m[r][c], app_.m_matWorld.m[r][c]) << r << c;
+    }
+}
+
+TEST_F(SceneRunTest, CameraProjectionAndTheStartLightOfTheFrame) {
+  // The camera: identity with (0, 0, 4) in the translation row.
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(app_.m_matView.m[r][c], (r == c ? 1.0f : 0.0f) + (r == 3 && c == 2 ? 4.0f : 0.0f), 1e-6f);
+  const float s = 2.4142136f, aspect = 500.0f / 375.0f;
+  EXPECT_NEAR(app_.m_matProj._11, s / aspect, 1e-5f);
+  EXPECT_NEAR(app_.m_matProj._22, s, 1e-5f);
+  EXPECT_NEAR(app_.m_matProj._33, 100.0f / 99.0f, 1e-5f);
+  EXPECT_NEAR(app_.m_matProj._34, 1.0f, 1e-6f);
+  EXPECT_NEAR(app_.m_matProj._43, -100.0f / 99.0f, 1e-5f);
+
+  Step(0.0f);
+  app_.m_fAppTime = 0;
+  int w = 0, h = 0;
+  std::vector<unsigned char> frame = Frame(&w, &h);
+
+  D3DXVECTOR4 lightPos;
+  ASSERT_EQ(app_.m_pEffect->GetVector("LightPos", &lightPos), S_OK);
+  EXPECT_NEAR(lightPos.x, 2.415f, 2e-3f);
+  EXPECT_NEAR(lightPos.y, 1.586f, 2e-3f);
+  EXPECT_NEAR(lightPos.z, 0.807f, 2e-3f);
+  EXPECT_NEAR(lightPos.w, 0.0f, 1e-6f);
+
+  // The world-space light, and where the marker goes: right of the window.
+  D3DXVECTOR4 start(0, 0, -3, 0), world, clip;
+  D3DXVec4Transform(&world, &start, &app_.m_matLight);
+  EXPECT_NEAR(world.x, 1.984f, 2e-3f);
+  EXPECT_NEAR(world.y, 0.761f, 2e-3f);
+  EXPECT_NEAR(world.z, -2.118f, 2e-3f);
+  D3DXMATRIX vp;
+  D3DXMatrixMultiply(&vp, &app_.m_matView, &app_.m_matProj);
+  D3DXVECTOR4 point(world.x, world.y, world.z, 1);
+  D3DXVec4Transform(&clip, &point, &vp);
+  EXPECT_NEAR(500 * (0.5f * clip.x / clip.w + 0.5f), 727.1f, 0.2f);
+  EXPECT_NEAR(375 * (-0.5f * clip.y / clip.w + 0.5f), 4.5f, 0.2f);
+
+  // So no marker-coloured pixel (0xFFFFC0) is in the frame.
+  ASSERT_EQ(w, 500);
+  ASSERT_EQ(h, 375);
+  int marker = 0;
+  for (size_t i = 0; i + 3 < frame.size(); i += 4)
+    if (frame[i] == 0xC0 && frame[i + 1] == 0xFF && frame[i + 2] == 0xFF) ++marker;
+  EXPECT_EQ(marker, 0);
+}
+
+TEST_F(SceneRunTest, MarkerCoversSixBySixPixelsAtTheLightOnceItIsInView) {
+  // The light straight between the camera and the ewer: the screen centre.
+  app_.m_fLightYaw = 0;
+  app_.m_fLightPitch = 0;
+  Step(0.0f);
+  int w = 0, h = 0;
+  std::vector<unsigned char> frame = Frame(&w, &h);
+  ASSERT_EQ(w, 500);
+  auto isMarker = [&](int x, int y) {
+    const unsigned char* p = &frame[(static_cast<size_t>(y) * w + x) * 4];
+    return p[0] == 0xC0 && p[1] == 0xFF && p[2] == 0xFF;
+  };
+  int count = 0, minX = w, maxX = -1, minY = h, maxY = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (isMarker(x, y)) {
+        ++count;
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  EXPECT_EQ(count, 36);
+  EXPECT_EQ(maxX - minX, 5);
+  EXPECT_EQ(maxY - minY, 5);
+  EXPECT_NEAR((minX + maxX) / 2.0, 250.0, 1.0);
+  EXPECT_NEAR((minY + maxY) / 2.0, 187.5, 1.0);
+}
+
+TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {
+  struct Case {
+    float appTime;
+    float low, high;
+  } cases[] = {
+      {0.0f, 0.0f, 0.0f},
+      {2.5f, 0.25f, 0.25f},
+      {5.0f, 0.5f, 0.5f},
+      {9.0f, 0.9f - 1e-6f, 0.9f + 1e-6f},
+      {10.0f, 1e-9f, 1e-7f},  // just above 0: the single-precision 0.1 is slightly above 0.1
+      {15.0f, 0.5f - 1e-6f, 0.5f + 1e-6f},
+  };
+  Step(0.0f);
+  for (const Case& c : cases) {
+    app_.m_fAppTime = c.appTime;
+    ASSERT_EQ(app_.RenderFrame(), S_OK);
+    float shift = -1;
+    ASSERT_EQ(app_.m_pEffect->GetFloat("fShift", &shift), S_OK);
+    EXPECT_GE(shift, c.low) << c.appTime;
+    EXPECT_LE(shift, c.high) << c.appTime;
+  }
+}
+
+TEST_F(SceneRunTest, ResetRebuildsTheProjectionForTheNewAspectAndKeepsTheAngles) {
+  const float oy = app_.m_fObjectYaw, ly = app_.m_fLightYaw;
+  app_.hooks.clear();
+  prism::test::InjectUserResize(app_.m_hAppWnd, 640, 360);
+  prism::test::PumpMessages();
+  EXPECT_EQ(app_.hooks, (Hooks{"ReleaseVolatileObjects", "RestoreVolatileObjects"}));
+  EXPECT_EQ(app_.m_BackBufferDesc.Width, 640u);
+  EXPECT_EQ(app_.m_BackBufferDesc.Height, 360u);
+  EXPECT_NEAR(app_.m_matProj._11, 2.4142136f / (640.0f / 360.0f), 1e-5f);
+  EXPECT_NEAR(app_.m_matProj._22, 2.4142136f, 1e-5f);
+  EXPECT_EQ(app_.m_fObjectYaw, oy);
+  EXPECT_EQ(app_.m_fLightYaw, ly);
+  EXPECT_NE(app_.m_pMeshObject->m_pDrawMesh, nullptr) << "the drawing copy is made again";
+}
+
+TEST_F(SceneRunTest, CloseTakesTheSceneDownInOrder) {
+  app_.hooks.clear();
+  SendMessageA(app_.m_hAppWnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(app_.hooks, (Hooks{"ReleaseVolatileObjects", "DestroyDeviceObjects", "ShutdownScene"}));
+  EXPECT_EQ(app_.m_pMeshObject, nullptr);
+  EXPECT_EQ(app_.m_pFont, nullptr);
+  EXPECT_EQ(app_.m_pEffect, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// MediaFolder: a scratch folder with the committed media, entered for a test.
+#include "scene_test_app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace prism_test {
+
+MediaFolder::MediaFolder() {
+  namespace fs = std::filesystem;
+  saved_ = fs::current_path().string();
+  char pattern[] = "/tmp/prism-scene-XXXXXX";
+  if (!mkdtemp(pattern)) {
+    ADD_FAILURE() << "cannot make a scratch folder";
+    return;
+  }
+  path_ = pattern;
+  for (const char* name : {"ewer.x", "ewer_glaze.png", "hlsl.fx"})
+    fs::copy_file(fs::path(PRISM_SOURCE_ROOT) / "media" / name, fs::path(path_) / name);
+  fs::current_path(path_);
+}
+
+MediaFolder::~MediaFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::current_path(saved_, ec);
+  if (!path_.empty()) fs::remove_all(path_, ec);
+}
+
+}  // namespace prism_test
