@@ -1,6 +1,6 @@
 // hlsl.fx: the ewer's effect. Per-pixel diffuse and specular light from a point
 // light given in the mesh's own coordinates, the subset's glaze texture, and a
-// sheen band that climbs the ewer once every ten seconds (driven by fShift).
+// golden lustre band that climbs the ewer once every ten seconds (fShift).
 
 float4x4 mWVP;      // world * view * projection
 float4   LightPos;  // light position in object space (w is 0)
@@ -61,14 +61,15 @@ float4 PS(float2 Tex    : TEXCOORD0,
     float  bare  = saturate(1.0 - 8.0 * max(decal.r, max(decal.g, decal.b)));
     float3 albedo = decal.rgb + bare * float3(0.85, 0.64, 0.24);
 
-    // The sheen: a soft bright band whose height follows fShift.
-    float  bandY = lerp(-1.2, 1.2, fShift);
-    float  d     = (Height - bandY) / 0.12;
-    float  sheen = 0.35 * exp(-d * d) * (0.3 + 0.7 * diffuse);
+    // The lustre: a soft golden band whose height follows fShift, climbing
+    // from the foot to above the lip once every ten seconds.
+    float  bandY  = lerp(-1.2, 1.2, fShift);
+    float  d      = (Height - bandY) / 0.15;
+    float  lustre = 0.85 * exp(-d * d);
 
     float3 color = albedo * (0.25 + 0.75 * diffuse)
-                 + (0.55 + 0.45 * bare) * specular
-                 + sheen;
+                 + (0.55 + 0.45 * bare) * specular;
+    color = lerp(color, color * float3(1.0, 0.7, 0.3) + 0.15 * diffuse, lustre);
     return float4(saturate(color), 1.0);
 }
 

@@ -34,6 +34,7 @@ class BufferStore {
 
 class VertexBuffer final : public DeviceChild<ResourceMethods<IDirect3DVertexBuffer9>> {
  public:
+  using Device = ::prism::d3d9::Device;  // the device class, not the inherited accessor
   static HRESULT Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** out);
   STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return D3DRTYPE_VERTEXBUFFER; }
   STDMETHOD(Lock)(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
@@ -54,6 +55,7 @@ class VertexBuffer final : public DeviceChild<ResourceMethods<IDirect3DVertexBuf
 
 class IndexBuffer final : public DeviceChild<ResourceMethods<IDirect3DIndexBuffer9>> {
  public:
+  using Device = ::prism::d3d9::Device;  // the device class, not the inherited accessor
   static HRESULT Create(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                         IndexBuffer** out);
   STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return D3DRTYPE_INDEXBUFFER; }

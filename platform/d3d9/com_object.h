@@ -93,6 +93,7 @@ class DeviceChild : public ComObject<Interface> {
     m_device->AddRef();
     return D3D_OK;
   }
+  IDirect3DDevice9* Device() const { return m_device; }
   IDirect3DDevice9* ParentDevice() const { return m_device; }
 
  protected:

@@ -105,7 +105,7 @@ void PipelineImpl::ReleaseGL() {
 void PipelineImpl::ForgetGLState() {
   glKnown = false;
   for (bool& known : samplerKnown) known = false;
-  enabledAttribs = (1u << kMaxAttribs) - 1;
+  attribsKnown = false;
   dirty = kDirtyAll;
 }
 
@@ -148,7 +148,7 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
                           reinterpret_cast<const void*>(offset));
     wanted |= 1u << location;
   }
-  const uint32_t changed = wanted ^ enabledAttribs;
+  const uint32_t changed = attribsKnown ? wanted ^ enabledAttribs : (1u << kMaxAttribs) - 1;
   for (GLuint location = 0; location < kMaxAttribs; ++location) {
     if (!(changed & (1u << location))) continue;
     if (wanted & (1u << location))
@@ -157,6 +157,7 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
       glDisableVertexAttribArray(location);
   }
   enabledAttribs = wanted;
+  attribsKnown = true;
 }
 
 HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
@@ -170,7 +171,7 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
     // Direct3D's conventions (see pipeline.h): upper-left origin, depth 0..1,
     // clockwise front faces as seen in the render target.
     if (clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glFrontFace(clipControl ? GL_CCW : GL_CW);
+    glFrontFace(clipControl ? GL_CW : GL_CCW);
     for (int i = 0; i < kPixelSamplerCount; ++i) glBindSampler(i, samplers[i]);
   }
   if (!BindProgram(layout)) return D3DERR_INVALIDCALL;

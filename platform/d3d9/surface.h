@@ -64,6 +64,7 @@ class BackBufferSurface final : public SurfaceBase {
 
 class PlainSurface final : public DeviceChild<SurfaceBase> {
  public:
+  using Device = ::prism::d3d9::Device;  // the device class, not the inherited accessor
   PlainSurface(Device* device, const D3DSURFACE_DESC& desc, const FormatInfo& info);
   STDMETHOD(LockRect)(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
   STDMETHOD(UnlockRect)() override;

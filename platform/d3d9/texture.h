@@ -15,6 +15,7 @@ class TextureLevelSurface;
 
 class Texture final : public DeviceChild<ResourceMethods<IDirect3DTexture9>> {
  public:
+  using Device = ::prism::d3d9::Device;  // the device class, not the inherited accessor
   // Validated arguments; levels already resolved (0 = full chain).
   static HRESULT Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                         D3DPOOL pool, Texture** out);

@@ -61,6 +61,10 @@ class Builder {
       content.declarations.push_back(p);
     }
     content.parameterCount = desc_.parameters.size();
+    auto texture = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; };
+    for (const ParameterDecl& p : desc_.parameters)
+      if (!p.samplerTexture.empty() && ParameterIndex(p.samplerTexture, texture) < 0)
+        return Fail(p.line, 1, "sampler '" + p.name + "' names '" + p.samplerTexture + "', which is not a texture");
     for (size_t i = 0; i < desc_.parameters.size(); ++i)
       content.values[i].annotations = AddAnnotations(content, desc_.parameters[i].annotations);
     for (const TechniqueDecl& t : desc_.techniques) {

@@ -15,6 +15,11 @@ namespace {
 
 constexpr const char* kCreator = "Prism effect compiler (glslang HLSL, SPIRV-Cross GLSL)";
 
+// Where D3D pixel centres (integer coordinates) sit in GL window space, as the
+// device's own programs place them: a hair under half a pixel, so an edge
+// exactly on a pixel centre follows the top-left fill rule on any driver.
+constexpr float kPixelCentreOffset = 0.5f - 1.0f / 256.0f;
+
 bool IsTextureType(D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; }
 
 }  // namespace
@@ -599,19 +604,16 @@ void Effect::UploadConstants() {
   // D3D pixel centres and clip conventions for the vertex stage.
   D3DVIEWPORT9 vp = {};
   if (FAILED(Device()->GetViewport(&vp)) || !vp.Width || !vp.Height) vp.Width = vp.Height = 1;
-  float yScale = -1.0f, mapZ = 1.0f;
-  if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control")) {
-    GLint origin = 0, depth = 0;
-    glGetIntegerv(GL_CLIP_ORIGIN, &origin);
-    glGetIntegerv(GL_CLIP_DEPTH_MODE, &depth);
-    if (origin == GL_UPPER_LEFT) yScale = 1.0f;
-    if (depth == GL_ZERO_TO_ONE) mapZ = 0.0f;
-  }
+  // The device draws with an upper-left clip origin and 0..1 depth wherever
+  // the context has clip control (it sets it at its first draw, so the
+  // current GL state cannot be asked); elsewhere the shader flips and maps.
+  const bool clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  const float yScale = clipControl ? 1.0f : -1.0f, mapZ = clipControl ? 0.0f : 1.0f;
   GLint previous = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
   glUseProgram(pp.linked->program);
-  glUniform4f(pp.linked->fixupLocation, 1.0f / static_cast<float>(vp.Width), -1.0f / static_cast<float>(vp.Height),
-              yScale, mapZ);
+  glUniform4f(pp.linked->fixupLocation, 2.0f * kPixelCentreOffset / static_cast<float>(vp.Width),
+              -2.0f * kPixelCentreOffset / static_cast<float>(vp.Height), yScale, mapZ);
   glUseProgram(static_cast<GLuint>(previous));
 }
 

@@ -2,6 +2,8 @@
 // reader of our own, and conversions between the texel formats we write.
 #include "image_decode.h"
 
+#include "image_guard.h"
+
 #include <stb_dxt.h>
 #include <stb_image.h>
 
@@ -12,6 +14,8 @@ namespace prism::d3dx9 {
 namespace {
 
 constexpr UINT kMaxDimension = 16384;
+// Larger images than any texture this layer makes are refused before decoding.
+constexpr unsigned long long kMaxTexels = 8192ull * 8192ull;
 
 DWORD ReadU32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
 
@@ -117,7 +121,13 @@ bool FileFormatOf(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT* format) {
 
 HRESULT DecodeStb(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT fileFormat, DecodedImage* out) {
   if (size > 0x7FFFFFFF) return D3DXERR_INVALIDDATA;
+  if (fileFormat == D3DXIFF_JPG && !JpegSegmentsSound(data, size)) return D3DXERR_INVALIDDATA;
+  if (fileFormat == D3DXIFF_BMP && !BmpComplete(data, size)) return D3DXERR_INVALIDDATA;
+  if (fileFormat == D3DXIFF_TGA && !TgaComplete(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, (int)size, &w, &h, &channels) || w <= 0 || h <= 0 ||
+      (unsigned long long)w * (unsigned long long)h > kMaxTexels)
+    return D3DXERR_INVALIDDATA;
   stbi_uc* pixels = stbi_load_from_memory(data, (int)size, &w, &h, &channels, 4);
   if (!pixels) return D3DXERR_INVALIDDATA;
   if (w <= 0 || h <= 0) {

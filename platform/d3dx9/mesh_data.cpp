@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <string>
 #include <unordered_map>
 
 namespace prism::d3dx9 {
@@ -26,6 +27,19 @@ std::vector<DWORD> PointReps(const MeshData& mesh, FLOAT epsilon) {
     const float* p = reinterpret_cast<const float*>(mesh.Vertex(i));
     return p;
   };
+  if (epsilon == 0.0f) {
+    // Exact matches: one hash lookup per vertex (-0 and +0 are one point).
+    std::unordered_map<std::string, DWORD> first;
+    for (DWORD i = 0; i < n; ++i) {
+      float p[3];
+      std::memcpy(p, pos(i), 12);
+      for (float& c : p)
+        if (c == 0.0f) c = 0.0f;
+      auto [it, added] = first.emplace(std::string(reinterpret_cast<const char*>(p), 12), i);
+      reps[i] = it->second;
+    }
+    return reps;
+  }
   std::vector<DWORD> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](DWORD a, DWORD b) {

@@ -7,7 +7,7 @@
 #include "buffer.h"
 #include "d3d9/com_object.h"
 #include "file_bytes.h"
-#include "mesh.h"
+#include "mesh_object.h"
 #include "xfile_reader.h"
 
 namespace prism::d3dx9 {

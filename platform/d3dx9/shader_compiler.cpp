@@ -223,11 +223,11 @@ bool FixInterface(spvc_compiler c, spvc_resources res, ShaderStage stage, Compil
 void AddPositionFixup(std::string& glsl) {
   size_t at = glsl.rfind("void main()");
   if (at == std::string::npos) return;
-  glsl.replace(at, 11, "void prism_entry()");
+  glsl.replace(at, 11, "void prism_stage_main()");
   const std::string u = kPositionFixupUniform;
   glsl += "\nuniform vec4 " + u + ";\n"
           "void main()\n{\n"
-          "    prism_entry();\n"
+          "    prism_stage_main();\n"
           "    gl_Position.xy += " + u + ".xy * gl_Position.w;\n"
           "    gl_Position.y *= " + u + ".z;\n"
           "    if (" + u + ".w != 0.0) gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
@@ -325,12 +325,21 @@ bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage 
     }
     break;  // glslang puts every loose global into the one $Global block
   }
+  // Only the samplers the entry point reads: every stage sees all declarations.
+  spvc_set active = nullptr;
+  spvc_resources activeRes = nullptr;
+  if (spvc_compiler_get_active_interface_variables(c, &active) != SPVC_SUCCESS ||
+      spvc_compiler_create_shader_resources_for_active_variables(c, &activeRes, active) != SPVC_SUCCESS) {
+    messages.push_back({0, 0, "cannot reflect the samplers: " + sc.error});
+    return false;
+  }
   const spvc_reflected_resource* samplers = Resources(res, SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, n);
   for (size_t i = 0; i < n; ++i) {
     spvc_compiler_unset_decoration(c, samplers[i].id, SpvDecorationBinding);
     spvc_compiler_unset_decoration(c, samplers[i].id, SpvDecorationDescriptorSet);
-    out.samplers.push_back(spvc_compiler_get_name(c, samplers[i].id));
   }
+  samplers = Resources(activeRes, SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, n);
+  for (size_t i = 0; i < n; ++i) out.samplers.push_back(spvc_compiler_get_name(c, samplers[i].id));
 
   spvc_compiler_options opts = nullptr;
   spvc_compiler_create_compiler_options(c, &opts);

@@ -55,7 +55,8 @@ struct ShaderMessage {
 };
 
 // The GLSL name of the uniform the vertex stage's position fix-up reads, set
-// by the effect before drawing: (1 / viewport width, -1 / viewport height,
+// by the effect before drawing: (2c / viewport width, -2c / viewport height,
+// with c the offset of D3D pixel centres in GL window space (about 0.5),
 // y scale (-1 when the context's clip origin is lower-left, else 1),
 // 1 when z must be mapped from 0..1 to GL's -1..1, else 0).
 inline constexpr const char* kPositionFixupUniform = "prism_PositionFixup";

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "fvf_layout.h"
+#include "xfile_check.h"
 
 namespace prism::d3dx9 {
 namespace {
@@ -199,8 +200,12 @@ class Builder {
 
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
   if (!data || size < 16 || std::memcmp(data, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
+  // The importer gets only files whose structure, counts and indices hold.
+  std::vector<BYTE> plain;
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  if (!DecompressXFile(bytes, size, &plain) || !CheckXFile(plain.data(), plain.size())) return D3DXERR_INVALIDDATA;
   Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFileFromMemory(data, size, 0, "x");
+  const aiScene* scene = importer.ReadFileFromMemory(plain.data(), plain.size(), 0, "x");
   if (!scene || !scene->mRootNode) return D3DXERR_INVALIDDATA;
 
   XFileContents result;

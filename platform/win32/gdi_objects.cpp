@@ -2,6 +2,7 @@
 #include "gdi_objects.h"
 
 #include "gdi_font.h"
+#include "prism/gdi_test_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -251,4 +252,10 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   if (object->selectedCount > 0) return FALSE;  // still selected into a DC
   Unregister(ho);
   return TRUE;
+}
+
+int prism::gdi_test::LiveObjectCount() {
+  int count = 0;
+  for (const auto& entry : TheTable().objects) count += entry.second->stock ? 0 : 1;
+  return count;
 }

@@ -1,11 +1,474 @@
-// Placeholder until the desktop backend lands.
-#include <cstdio>
+// The desktop backend on GTK 3 (X11, or Wayland through Xwayland). A window's
+// rectangle is its GTK top-level (the window manager's frame lies outside it);
+// the menu bar is the only non-client part, so AdjustWindowRect matches what shows.
+#include "win32/gtk_backend.h"
 
-#include "win32/backend.h"
+#include <algorithm>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "prism/resources.h"
+
+namespace prism::win32::gtk {
+namespace {
+
+// A drag of the frame ends this long after its last size change (the window
+// manager does not say when the user lets go).
+constexpr guint kDragEndMs = 250;
+// How long a size we asked for is recognised as ours when the window manager confirms it.
+constexpr gint64 kExpectedUs = 1000000;
+
+RECT RectOf(int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; }
+
+HWND HandleOf(gpointer data) { return static_cast<NativeWindow*>(data)->hwnd; }
+
+gboolean EndDrag(gpointer data) {
+  auto* n = static_cast<NativeWindow*>(data);
+  n->dragEndTimer = 0;
+  EndUserSizeMove(n->hwnd);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  // The close box: WM_SYSCOMMAND SC_CLOSE, which the default procedure makes WM_CLOSE.
+  PostMessageA(HandleOf(data), WM_SYSCOMMAND, SC_CLOSE, 0);
+  return TRUE;
+}
+
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
+  UINT vk = VirtualKeyOf(event);
+  if (!vk) return FALSE;
+  KeyEvent(vk, event->type == GDK_KEY_PRESS);
+  return TRUE;  // keys belong to the window procedure, not to GTK's own bindings
+}
+
+gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
+  HWND hwnd = HandleOf(data);
+  if (WindowFromHandle(hwnd)) SetActiveTopLevel(hwnd, event->in != 0);
+  return FALSE;
+}
+
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+  auto* n = static_cast<NativeWindow*>(data);
+  HWND hwnd = n->hwnd;
+  Window* w = WindowFromHandle(hwnd);
+  if (!w || w->iconic) return FALSE;
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+  RECT now = RectOf(x, y, event->width, event->height);
+  RECT& had = w->windowRect;
+  bool sized = (now.right - now.left) != (had.right - had.left) || (now.bottom - now.top) != (had.bottom - had.top);
+  bool moved = now.left != had.left || now.top != had.top;
+  if (!sized && !moved) return FALSE;
+  bool ours = event->width == n->expectedWidth && event->height == n->expectedHeight &&
+              g_get_monotonic_time() < n->expectedUntil;
+  if (ours) n->expectedWidth = n->expectedHeight = -1;
+  if (!sized || ours || w->zoomed || n->fullscreen) {
+    ApplyWindowRect(hwnd, now, SWP_NOZORDER | SWP_NOACTIVATE);
+    return FALSE;
+  }
+  // A size we did not ask for: the user drags the frame. One enter/exit pair per drag.
+  BeginUserSizeMove(hwnd);
+  UserSetWindowRect(hwnd, now);
+  if ((w = WindowFromHandle(hwnd))) {
+    if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
+    n->dragEndTimer = g_timeout_add(kDragEndMs, EndDrag, n);
+  }
+  return FALSE;
+}
+
+gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* n = static_cast<NativeWindow*>(data);
+  HWND hwnd = n->hwnd;
+  Window* w = WindowFromHandle(hwnd);
+  if (!w) return FALSE;
+  bool iconic = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+  bool zoomed = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  if (iconic && !w->iconic) {
+    ApplyMinimized(hwnd);
+  } else if (!iconic && w->iconic) {
+    ApplyRestored(hwnd);
+  } else if (zoomed && !w->zoomed) {
+    ApplyMaximized(hwnd, w->windowRect);  // the new size follows with the configure
+  } else if (!zoomed && w->zoomed && !(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) {
+    ApplyRestored(hwnd);
+    if ((w = WindowFromHandle(hwnd))) {
+      n->expectedWidth = w->windowRect.right - w->windowRect.left;
+      n->expectedHeight = w->windowRect.bottom - w->windowRect.top;
+      n->expectedUntil = g_get_monotonic_time() + kExpectedUs;
+      ActiveBackend().SyncGeometry(*w);
+    }
+  }
+  return FALSE;
+}
+
+gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+  auto* n = static_cast<NativeWindow*>(data);
+  int cw = gtk_widget_get_allocated_width(widget), ch = gtk_widget_get_allocated_height(widget);
+  Window* w = WindowFromHandle(n->hwnd);
+  if (!n->frame) {
+    cairo_set_source_rgb(cr, 1, 1, 1);  // the class's white background
+    cairo_paint(cr);
+  } else {
+    int fw = cairo_image_surface_get_width(n->frame), fh = cairo_image_surface_get_height(n->frame);
+    double sx = static_cast<double>(cw) / fw, sy = static_cast<double>(ch) / fh;
+    double ox = 0, oy = 0;
+    if (n->fullscreen) {
+      // Aspect kept, black bars around it.
+      cairo_set_source_rgb(cr, 0, 0, 0);
+      cairo_paint(cr);
+      double s = sx < sy ? sx : sy;
+      sx = sy = s;
+      ox = (cw - fw * s) / 2;
+      oy = (ch - fh * s) / 2;
+    }
+    cairo_translate(cr, ox, oy);
+    cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, n->frame, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), sx == 1.0 && sy == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+  }
+  // An expose the frame did not cause: the window procedure repaints (WM_PAINT).
+  if (!n->frameQueued && w) MarkInvalid(n->hwnd, true);
+  n->frameQueued = false;
+  return TRUE;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  HWND hwnd = HandleOf(data);
+  SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  PostInput(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<int>(event->x), static_cast<int>(event->y)));
+  return FALSE;
+}
+
+gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {
+  UINT message = 0;
+  bool down = event->type == GDK_BUTTON_PRESS;
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
+  if (event->button == 1) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+  if (event->button == 2) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+  if (event->button == 3) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  if (!message) return FALSE;
+  KeyEvent(event->button == 1 ? VK_LBUTTON : event->button == 2 ? VK_MBUTTON : VK_RBUTTON, down);
+  PostInput(HandleOf(data), message, 0, MAKELPARAM(static_cast<int>(event->x), static_cast<int>(event->y)));
+  return FALSE;
+}
+
+GdkPixbuf* PixbufOfIcon(HICON icon) {
+  const res::IconTemplate* image = IconImage(icon);
+  if (!image) return nullptr;
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image->width, image->height);
+  guchar* pixels = gdk_pixbuf_get_pixels(pb);
+  int stride = gdk_pixbuf_get_rowstride(pb);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      uint32_t argb = image->pixels[y * image->width + x];
+      guchar* p = pixels + y * stride + x * 4;
+      p[0] = (argb >> 16) & 0xFF;
+      p[1] = (argb >> 8) & 0xFF;
+      p[2] = argb & 0xFF;
+      p[3] = argb >> 24;
+    }
+  }
+  return pb;
+}
+
+class DesktopBackend final : public Backend {
+ public:
+  explicit DesktopBackend(int menuBarHeight) : menuBar_(menuBarHeight) {}
+
+  bool IsHeadless() const override { return false; }
+  // The window manager draws the frame outside the window; only the menu bar is ours.
+  FrameMetrics Metrics() const override { return FrameMetrics{0, 0, 0, 0, menuBar_}; }
+
+  int MonitorCount() override { return gdk_display_get_n_monitors(gdk_display_get_default()); }
+
+  bool GetMonitor(int index, bridge::MonitorInfo* out) override {
+    GdkMonitor* m = gdk_display_get_monitor(gdk_display_get_default(), index);
+    if (!m || !out) return false;
+    GdkRectangle g;
+    gdk_monitor_get_geometry(m, &g);
+    int scale = gdk_monitor_get_scale_factor(m);
+    int hz = (gdk_monitor_get_refresh_rate(m) + 500) / 1000;
+    GdkVisual* visual = gdk_screen_get_system_visual(gdk_screen_get_default());
+    int depth = visual ? gdk_visual_get_depth(visual) : 24;
+    *out = bridge::MonitorInfo{g.x * scale, g.y * scale, g.width * scale, g.height * scale, hz > 0 ? hz : 60,
+                               depth >= 24 ? 32 : 16, ""};
+    const char* model = gdk_monitor_get_model(m);
+    std::snprintf(out->name, sizeof(out->name), "%s", model && *model ? model : "Monitor");
+    return true;
+  }
+
+  int MonitorOfWindow(const Window& w) override {
+    NativeWindow* n = Native(w);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* m = n && gtk_widget_get_window(n->window)
+                        ? gdk_display_get_monitor_at_window(display, gtk_widget_get_window(n->window))
+                        : nullptr;
+    for (int i = 0; m && i < MonitorCount(); ++i)
+      if (gdk_display_get_monitor(display, i) == m) return i;
+    return 0;
+  }
+
+  void CreateNative(Window& w) override {
+    auto* n = new NativeWindow;
+    n->hwnd = w.handle;
+    w.native = n;
+    n->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* win = GTK_WINDOW(n->window);
+    gtk_window_set_gravity(win, GDK_GRAVITY_STATIC);  // positions name the window, not the frame
+    n->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(n->window), n->box);
+    n->client = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(n->client, TRUE);
+    gtk_widget_add_events(n->client, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
+    gtk_box_pack_start(GTK_BOX(n->box), n->client, TRUE, TRUE, 0);
+    if (w.cls && w.cls->info.hIcon)
+      if (GdkPixbuf* icon = PixbufOfIcon(w.cls->info.hIcon)) {
+        gtk_window_set_icon(win, icon);
+        g_object_unref(icon);
+      }
+    g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), n);
+    g_signal_connect(n->window, "key-press-event", G_CALLBACK(OnKey), n);
+    g_signal_connect(n->window, "key-release-event", G_CALLBACK(OnKey), n);
+    g_signal_connect(n->window, "focus-in-event", G_CALLBACK(OnFocus), n);
+    g_signal_connect(n->window, "focus-out-event", G_CALLBACK(OnFocus), n);
+    g_signal_connect(n->window, "configure-event", G_CALLBACK(OnConfigure), n);
+    g_signal_connect(n->window, "window-state-event", G_CALLBACK(OnWindowState), n);
+    g_signal_connect(n->client, "draw", G_CALLBACK(OnDraw), n);
+    g_signal_connect(n->client, "motion-notify-event", G_CALLBACK(OnMotion), n);
+    g_signal_connect(n->client, "button-press-event", G_CALLBACK(OnButton), n);
+    g_signal_connect(n->client, "button-release-event", G_CALLBACK(OnButton), n);
+    gtk_widget_show_all(n->box);
+    SyncStyle(w);
+    SyncGeometry(w);
+  }
+
+  void DestroyNative(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n) return;
+    w.native = nullptr;
+    if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
+    if (n->menuExitIdle) g_source_remove(n->menuExitIdle);
+    gtk_widget_destroy(n->window);
+    if (n->frame) cairo_surface_destroy(n->frame);
+    delete n;
+  }
+
+  void SyncGeometry(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n || w.iconic) return;
+    GtkWindow* win = GTK_WINDOW(n->window);
+    int width = std::max<int>(1, w.windowRect.right - w.windowRect.left);
+    int height = std::max<int>(1, w.windowRect.bottom - w.windowRect.top);
+    int cw = 0, chh = 0;
+    gtk_window_get_size(win, &cw, &chh);
+    if (cw != width || chh != height || !gtk_widget_get_realized(n->window)) {
+      n->expectedWidth = width;
+      n->expectedHeight = height;
+      n->expectedUntil = g_get_monotonic_time() + kExpectedUs;
+      if (gtk_widget_get_realized(n->window))
+        gtk_window_resize(win, width, height);
+      else
+        gtk_window_set_default_size(win, width, height);
+    }
+    gtk_window_move(win, w.windowRect.left, w.windowRect.top);
+  }
+
+  void SyncStyle(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n) return;
+    GtkWindow* win = GTK_WINDOW(n->window);
+    gtk_window_set_title(win, w.title.c_str());
+    bool decorated = (w.style & WS_CAPTION) == WS_CAPTION || (w.style & WS_THICKFRAME);
+    if (decorated != n->decorated || !gtk_widget_get_realized(n->window)) {
+      gtk_window_set_decorated(win, decorated);
+      n->decorated = decorated;
+    }
+    gtk_window_set_resizable(win, (w.style & WS_THICKFRAME) != 0 || !decorated);
+    gtk_window_set_keep_above(win, (w.exStyle & WS_EX_TOPMOST) != 0);
+    RebuildMenuBar(*n, w.menu);
+  }
+
+  void SyncVisibility(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n) return;
+    if (w.visible)
+      gtk_widget_show(n->window);
+    else
+      gtk_widget_hide(n->window);
+  }
+
+  void SyncState(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n) return;
+    GtkWindow* win = GTK_WINDOW(n->window);
+    if (w.iconic) {
+      gtk_window_iconify(win);
+      return;
+    }
+    gtk_window_deiconify(win);
+    if (w.zoomed)
+      gtk_window_maximize(win);
+    else
+      gtk_window_unmaximize(win);
+  }
+
+  void SyncMinimumSize(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n) return;
+    GdkGeometry hints{};
+    hints.min_width = std::max<int>(1, w.minTrack.x);
+    hints.min_height = std::max<int>(1, w.minTrack.y);
+    gtk_window_set_geometry_hints(GTK_WINDOW(n->window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+
+  void ShowFrame(Window& w, const void* pixels, int width, int height, int pitch) override {
+    NativeWindow* n = Native(w);
+    if (!n || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return;
+    if (!n->frame || cairo_image_surface_get_width(n->frame) != width ||
+        cairo_image_surface_get_height(n->frame) != height) {
+      if (n->frame) cairo_surface_destroy(n->frame);
+      n->frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    cairo_surface_flush(n->frame);
+    unsigned char* dst = cairo_image_surface_get_data(n->frame);
+    int stride = cairo_image_surface_get_stride(n->frame);
+    for (int y = 0; y < height; ++y)
+      std::memcpy(dst + y * stride, static_cast<const unsigned char*>(pixels) + y * pitch,
+                  static_cast<size_t>(width) * 4);
+    cairo_surface_mark_dirty(n->frame);
+    n->frameQueued = true;
+    gtk_widget_queue_draw(n->client);
+  }
+
+  void EnterFullscreen(Window& w, int monitorIndex) override {
+    NativeWindow* n = Native(w);
+    bridge::MonitorInfo m{};
+    if (!n || !GetMonitor(monitorIndex, &m)) return;
+    if (!n->fullscreen) n->beforeFullscreen = w.windowRect;
+    n->fullscreen = true;
+    HWND hwnd = w.handle;
+    ApplyWindowRect(hwnd, RectOf(m.x, m.y, m.width, m.height), SWP_NOZORDER);
+    Window* again = WindowFromHandle(hwnd);
+    if (!again) return;
+    SyncStyle(*again);
+    SyncGeometry(*again);
+    gtk_window_fullscreen_on_monitor(GTK_WINDOW(n->window), gdk_screen_get_default(), monitorIndex);
+  }
+
+  void LeaveFullscreen(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n || !n->fullscreen) return;
+    n->fullscreen = false;
+    gtk_window_unfullscreen(GTK_WINDOW(n->window));
+    HWND hwnd = w.handle;
+    ApplyWindowRect(hwnd, n->beforeFullscreen, SWP_NOZORDER);
+    if (Window* again = WindowFromHandle(hwnd)) {
+      SyncStyle(*again);
+      SyncGeometry(*again);
+    }
+  }
+
+  void WaitForVerticalBlank(Window* w) override {
+    // GTK offers no vertical-blank wait to a client that is not drawing with GL;
+    // the next tick of the monitor's refresh clock stands in for it.
+    bridge::MonitorInfo m{};
+    GetMonitor(w ? MonitorOfWindow(*w) : 0, &m);
+    long long period = 1000000000LL / (m.refreshHz > 0 ? m.refreshHz : 60);
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    long long next = (ns / period + 1) * period;
+    timespec target{static_cast<time_t>(next / 1000000000LL), static_cast<long>(next % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) != 0) {
+    }
+  }
+
+  void ProcessEvents(bool wait) override {
+    if (wait) g_main_context_iteration(nullptr, TRUE);
+    for (int i = 0; i < 200 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+  }
+
+  void OpenMenuBar(Window& w) override {
+    if (NativeWindow* n = Native(w)) OpenMenuBarForKeyboard(*n);
+  }
+
+  int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
+    return RunMessageBox(GtkWindowOf(owner), text, caption, type);
+  }
+
+  POINT CursorPos() override {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    int x = 0, y = 0;
+    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+    return POINT{x, y};
+  }
+
+  void SetCursorPos(POINT p) override {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer) gdk_device_warp(pointer, gdk_screen_get_default(), p.x, p.y);
+  }
+
+  void SetCursorVisible(Window* w, bool visible) override {
+    NativeWindow* n = w ? Native(*w) : nullptr;
+    GdkWindow* gw = n ? gtk_widget_get_window(n->client) : nullptr;
+    if (!gw) return;
+    if (visible) {
+      gdk_window_set_cursor(gw, nullptr);
+    } else {
+      GdkCursor* blank = gdk_cursor_new_for_display(gdk_display_get_default(), GDK_BLANK_CURSOR);
+      gdk_window_set_cursor(gw, blank);
+      g_object_unref(blank);
+    }
+  }
+
+ private:
+  int menuBar_;
+};
+
+int MeasureMenuBarHeight() {
+  GtkWidget* bar = gtk_menu_bar_new();
+  GtkWidget* item = gtk_menu_item_new_with_mnemonic("_File");
+  gtk_menu_shell_append(GTK_MENU_SHELL(bar), item);
+  g_object_ref_sink(bar);
+  gtk_widget_show_all(bar);
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_height(bar, &minimum, &natural);
+  gtk_widget_destroy(bar);
+  g_object_unref(bar);
+  return natural > 0 ? natural : 20;
+}
+
+}  // namespace
+
+NativeWindow* Native(const Window& w) { return static_cast<NativeWindow*>(w.native); }
+
+GtkWindow* GtkWindowOf(HWND hwnd) {
+  Window* w = WindowFromHandle(TopLevelOf(hwnd));
+  NativeWindow* n = w ? Native(*w) : nullptr;
+  return n ? GTK_WINDOW(n->window) : nullptr;
+}
+
+}  // namespace prism::win32::gtk
 
 namespace prism::win32 {
+
 Backend* CreateDesktopBackend() {
-  std::fprintf(stderr, "prism: the desktop backend is not available yet; set PRISM_PLATFORM=headless\n");
-  return nullptr;
+  // Global screen coordinates are part of the published API: X11, or Xwayland.
+  gdk_set_allowed_backends("x11,*");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "prism: cannot open a display (DISPLAY=%s); run on a desktop or set PRISM_PLATFORM=headless\n",
+                 display && *display ? display : "unset");
+    return nullptr;
+  }
+  return new gtk::DesktopBackend(gtk::MeasureMenuBarHeight());
 }
+
 }  // namespace prism::win32

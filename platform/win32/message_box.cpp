@@ -17,7 +17,7 @@ std::vector<test::MessageBoxRecord>& Log() {
 }  // namespace
 
 void RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  Log().push_back(test::MessageBoxRecord{owner, text ? text : "", caption ? caption : "Error", type});
+  Log().push_back(test::MessageBoxRecord{owner, caption ? caption : "Error", text ? text : "", type});
 }
 
 }  // namespace prism::win32

@@ -1,8 +1,6 @@
 // In-memory image fixtures for the texture tests.
 #include "image_fixtures.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
 #include <cstdio>

@@ -117,6 +117,15 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
   std::vector<unsigned char> truncatedPng(png.begin(), png.begin() + (long)png.size() / 2);
   std::vector<unsigned char> jpg = EncodePicture("jpg", 3, 5, 3);
   std::vector<unsigned char> truncatedJpg(jpg.begin(), jpg.begin() + 20);
+  std::vector<unsigned char> bmp = EncodePicture("bmp", 3, 5, 3);
+  std::vector<unsigned char> truncatedBmp(bmp.begin(), bmp.end() - 7);
+  // stb_image_write packs TGA with RLE; an uncompressed one is header + texels.
+  std::vector<unsigned char> rawTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 5, 0, 24, 0};
+  rawTga.resize(rawTga.size() + 3 * 5 * 3 - 4, 0x40);
+  // A Huffman table announcing 16 x 255 codes (at most 256 exist).
+  std::vector<unsigned char> hugeHuffman = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+  hugeHuffman.insert(hugeHuffman.end(), 16, 0xFF);
+  hugeHuffman.insert(hugeHuffman.end(), {0xFF, 0xD9});
 
   DdsSpec liar;  // three levels announced, one level of data
   liar.mipCount = 3;
@@ -133,6 +142,7 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
   zeroWidth.width = 0;
   std::vector<unsigned char> badHeaderSize = MakeDds(DdsSpec{}, std::vector<unsigned char>(64));
   badHeaderSize[4] = 100;
+  const std::vector<unsigned char> shortHeader = MakeDds(DdsSpec{}, {});
 
   struct Case {
     const char* what;
@@ -143,14 +153,16 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
       {"unknown", {'h', 'e', 'l', 'l', 'o', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
       {"truncated png", truncatedPng},
       {"truncated jpeg", truncatedJpg},
+      {"jpeg with an oversized Huffman table", hugeHuffman},
+      {"truncated bmp", truncatedBmp},
+      {"truncated uncompressed tga", rawTga},
       {"dds with more levels than data", MakeDds(liar, std::vector<unsigned char>(64))},
       {"dds with a huge width", MakeDds(huge, std::vector<unsigned char>(64))},
       {"dds with too many levels", MakeDds(tooManyLevels, std::vector<unsigned char>(1024))},
       {"dds of an unknown block format", MakeDds(unknownFourCC, std::vector<unsigned char>(64))},
       {"dds without a width", MakeDds(zeroWidth, std::vector<unsigned char>(64))},
       {"dds with a wrong header size", badHeaderSize},
-      {"dds header cut short", std::vector<unsigned char>(MakeDds(DdsSpec{}, {}).begin(),
-                                                          MakeDds(DdsSpec{}, {}).begin() + 60)},
+      {"dds header cut short", std::vector<unsigned char>(shortHeader.begin(), shortHeader.begin() + 60)},
   };
   for (const Case& c : cases) {
     DecodedImage image;

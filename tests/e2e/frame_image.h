@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace prism_e2e {
@@ -28,6 +29,15 @@ class FrameImage {
     return n;
   }
   int DistinctColours(int x0, int y0, int x1, int y1) const;
+  // Top-left corners of every size x size block whose pixels all pass the test.
+  template <class Test>
+  std::vector<std::pair<int, int>> Blocks(int size, Test test) const {
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y + size <= height_; ++y)
+      for (int x = 0; x + size <= width_; ++x)
+        if (Count(x, y, x + size, y + size, test) == size * size) found.push_back({x, y});
+    return found;
+  }
 
  private:
   int width_ = 0, height_ = 0;
@@ -36,6 +46,8 @@ class FrameImage {
 
 inline bool IsBackground(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 255; }
 inline bool IsOverlayYellow(Rgb c) { return c.r > 200 && c.g > 200 && c.b < 100; }
+// The light marker's colour; shading can give single pixels of it, only the
+// marker a whole 6 x 6 block.
 inline bool IsMarker(Rgb c) { return c.r == 255 && c.g == 255 && c.b == 192; }
 // The glaze's cobalt decoration: clearly blue, but not the background.
 inline bool IsCobalt(Rgb c) { return c.b > c.r + 50 && c.b > c.g + 30 && (c.r > 8 || c.g > 8) && c.b < 250; }

@@ -327,7 +327,7 @@ TEST_F(EnumeratorTest, AdapterWithoutUsableModesIsDroppedAndOrdinalsKeepTheirGap
   EXPECT_EQ(1u, AdapterAt(enumerator, 0)->AdapterOrdinal);
   EXPECT_EQ(2u, AdapterAt(enumerator, 1)->AdapterOrdinal);
   EXPECT_STREQ("third", AdapterAt(enumerator, 1)->Identifier.Description);
-  EXPECT_EQ(1u, DeviceAt(AdapterAt(enumerator, 1), 0)->AdapterOrdinal);
+  EXPECT_EQ(2u, DeviceAt(AdapterAt(enumerator, 1), 0)->AdapterOrdinal);
 }
 
 class EnumeratorOutOfMemoryTest : public EnumeratorTest {

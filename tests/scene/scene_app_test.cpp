@@ -17,6 +17,25 @@ namespace {
 using prism_test::SceneTestApp;
 using Hooks = std::vector<std::string>;
 
+// Top-left corners of every 6 x 6 block of the marker's colour (0xFFFFC0) in a
+// BGRA frame. Shading can give single pixels that colour; only the marker
+// gives a whole block.
+std::vector<std::pair<int, int>> MarkerSquares(const std::vector<unsigned char>& frame, int w, int h) {
+  auto isMarker = [&](int x, int y) {
+    const unsigned char* p = &frame[(static_cast<size_t>(y) * w + x) * 4];
+    return p[0] == 0xC0 && p[1] == 0xFF && p[2] == 0xFF;
+  };
+  std::vector<std::pair<int, int>> found;
+  for (int y = 0; y + 6 <= h; ++y)
+    for (int x = 0; x + 6 <= w; ++x) {
+      bool all = true;
+      for (int dy = 0; dy < 6 && all; ++dy)
+        for (int dx = 0; dx < 6 && all; ++dx) all = isMarker(x + dx, y + dy);
+      if (all) found.push_back({x, y});
+    }
+  return found;
+}
+
 TEST(SceneDefaults, ConstructorSetsTitleSizeDepthBufferAndStartAngles) {
   SceneTestApp app;
   EXPECT_STREQ(app.m_pszTitle, "Prism");
@@ -65,6 +84,9 @@ class SceneRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     prism::test::ResetWindowSystem();
+    // The pause counter is process-wide: application objects of earlier tests
+    // in this process left theirs. This one's constructor paused once.
+    g_nPauseDepth = 1;
     ASSERT_EQ(app_.Create(GetModuleHandleA(nullptr)), S_OK);
     ASSERT_NE(app_.m_pDevice, nullptr);
     ASSERT_NE(app_.m_pEffect, nullptr);
@@ -81,12 +103,30 @@ class SceneRunTest : public ::testing::Test {
     ASSERT_EQ(app_.StepFrame(), S_OK);
   }
 
-  // Renders and presents one frame and reads it back (BGRA, top row first).
+  // Renders one frame and reads the back buffer back (BGRA, top row first)
+  // through an off-screen system-memory surface, as the capture does.
   std::vector<unsigned char> Frame(int* width, int* height) {
-    EXPECT_EQ(app_.RenderFrame(), S_OK);
-    app_.m_pDevice->Present(nullptr, nullptr, nullptr, nullptr);
     std::vector<unsigned char> bgra;
-    EXPECT_TRUE(prism::test::LastShownFrame(app_.m_hAppWnd, &bgra, width, height));
+    EXPECT_EQ(app_.RenderFrame(), S_OK);
+    IDirect3DDevice9* dev = app_.m_pDevice;
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    D3DSURFACE_DESC desc;
+    D3DLOCKED_RECT lr;
+    if (SUCCEEDED(dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
+        SUCCEEDED(dev->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+        SUCCEEDED(dev->GetRenderTargetData(back, copy)) && SUCCEEDED(copy->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+      *width = static_cast<int>(desc.Width);
+      *height = static_cast<int>(desc.Height);
+      for (UINT y = 0; y < desc.Height; ++y) {
+        const unsigned char* row = static_cast<const unsigned char*>(lr.pBits) + y * lr.Pitch;
+        bgra.insert(bgra.end(), row, row + desc.Width * 4);
+      }
+      copy->UnlockRect();
+    }
+    if (copy) copy->Release();
+    if (back) back->Release();
+    EXPECT_FALSE(bgra.empty()) << "cannot read the back buffer";
     return bgra;
   }
 
@@ -227,13 +267,10 @@ TEST_F(SceneRunTest, CameraProjectionAndTheStartLightOfTheFrame) {
   EXPECT_NEAR(500 * (0.5f * clip.x / clip.w + 0.5f), 727.1f, 0.2f);
   EXPECT_NEAR(375 * (-0.5f * clip.y / clip.w + 0.5f), 4.5f, 0.2f);
 
-  // So no marker-coloured pixel (0xFFFFC0) is in the frame.
+  // So no marker square is in the frame.
   ASSERT_EQ(w, 500);
   ASSERT_EQ(h, 375);
-  int marker = 0;
-  for (size_t i = 0; i + 3 < frame.size(); i += 4)
-    if (frame[i] == 0xC0 && frame[i + 1] == 0xFF && frame[i + 2] == 0xFF) ++marker;
-  EXPECT_EQ(marker, 0);
+  EXPECT_TRUE(MarkerSquares(frame, w, h).empty());
 }
 
 TEST_F(SceneRunTest, MarkerCoversSixBySixPixelsAtTheLightOnceItIsInView) {
@@ -244,22 +281,11 @@ TEST_F(SceneRunTest, MarkerCoversSixBySixPixelsAtTheLightOnceItIsInView) {
   int w = 0, h = 0;
   std::vector<unsigned char> frame = Frame(&w, &h);
   ASSERT_EQ(w, 500);
-  auto isMarker = [&](int x, int y) {
-    const unsigned char* p = &frame[(static_cast<size_t>(y) * w + x) * 4];
-    return p[0] == 0xC0 && p[1] == 0xFF && p[2] == 0xFF;
-  };
-  int count = 0, minX = w, maxX = -1, minY = h, maxY = -1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (isMarker(x, y)) {
-        ++count;
-        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-      }
-  EXPECT_EQ(count, 36);
-  EXPECT_EQ(maxX - minX, 5);
-  EXPECT_EQ(maxY - minY, 5);
-  EXPECT_NEAR((minX + maxX) / 2.0, 250.0, 1.0);
-  EXPECT_NEAR((minY + maxY) / 2.0, 187.5, 1.0);
+  // Pixel centres from sx - 3 to sx + 3 (250 +- 3) and sy - 3 to sy + 3 (187.5 +- 3).
+  auto squares = MarkerSquares(frame, w, h);
+  ASSERT_EQ(squares.size(), 1u);
+  EXPECT_EQ(squares[0].first, 247);
+  EXPECT_EQ(squares[0].second, 185);
 }
 
 TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {

@@ -185,7 +185,8 @@ TEST_F(ChoiceTest, DepthFormatIsWrittenOnlyWithADepthBuffer) {
 TEST_F(ChoiceTest, PresentParametersInBothModesAndWithoutDepthBuffer) {
   TestShell& s = Scanned(true);
   ASSERT_EQ(S_OK, s.PickStartupSettings());
-  HWND hWnd = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hWnd = PlainWindow("", WS_POPUP, 0, 0, 10, 10);
+  ASSERT_NE(nullptr, hWnd);
   s.m_hAppWnd = hWnd;
   SetRect(&s.m_rcClientRect, 0, 0, 500, 375);
   s.m_Choice.Windowed.MultisampleType = D3DMULTISAMPLE_2_SAMPLES;

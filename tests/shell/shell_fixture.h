@@ -17,7 +17,7 @@ namespace shell_test {
 
 // The fake clock: 1000 ticks a second; every reading advances it by `step` ticks.
 struct Clock {
-  static inline LONGLONG ticks = 1;
+  static inline LONGLONG ticks = 100000;
   static inline LONGLONG step = 0;
   static BOOL Frequency(LARGE_INTEGER* f) {
     f->QuadPart = 1000;
@@ -43,7 +43,7 @@ class ShellTest : public ::testing::Test {
     g_bFatalReported = false;
     g_fLastRateTime = 0.0f;
     g_dwFramesSinceRate = 0;
-    Clock::ticks = 1;
+    Clock::ticks = 100000;  // 100 s of absolute time, as a real counter has
     Clock::step = 0;
     static const FrameTimerClock clock = {Clock::Frequency, Clock::Counter, Clock::Milliseconds};
     SetFrameTimerClock(&clock);
@@ -52,10 +52,12 @@ class ShellTest : public ::testing::Test {
     g_pfnCreateDirect3D = CreateFake;
   }
   void TearDown() override {
+    // Windows first: their last messages still reach the shell through g_pAppShell.
+    prism::test::ResetWindowSystem();
     shell.reset();
+    g_pAppShell = nullptr;
     g_pfnCreateDirect3D = Direct3DCreate9;
     SetFrameTimerClock(nullptr);
-    prism::test::ResetWindowSystem();
   }
 
   TestShell& MakeShell() {
@@ -68,6 +70,7 @@ class ShellTest : public ::testing::Test {
     s.m_Enumerator.UsesDepthBuffer = usesDepthBuffer;
     EXPECT_EQ(S_OK, s.Create(GetModuleHandleA(nullptr)));
     log.clear();
+    s.calls.clear();
     prism::test::ClearMessageBoxes();
     return s;
   }
@@ -84,5 +87,20 @@ class ShellTest : public ::testing::Test {
 };
 
 using Log = std::vector<std::string>;
+
+// A plain top-level window of a class of the test's own, for shells given a window.
+inline HWND PlainWindow(const char* title, DWORD style, int x, int y, int w, int h) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PlainTestWindow";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  return CreateWindowExA(0, "PlainTestWindow", title, style, x, y, w, h, nullptr, nullptr, GetModuleHandleA(nullptr),
+                         nullptr);
+}
 
 }  // namespace shell_test

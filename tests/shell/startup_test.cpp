@@ -71,11 +71,9 @@ TEST_F(ShellTest, CreateBuildsWindowDeviceAndHooksInOrderThenRuns) {
 TEST_F(ShellTest, SuppliedWindowIsUsedAsIsAndFocusWindowKept) {
   // The class is registered by a first shell; a second shell gets a supplied window.
   TestShell& s = MakeShell();
-  HWND hOwn = CreateWindowExA(0, "STATIC", "mine", WS_POPUP | WS_VISIBLE, 10, 20, 320, 200, nullptr, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
+  HWND hOwn = PlainWindow("mine", WS_POPUP | WS_VISIBLE, 10, 20, 320, 200);
   ASSERT_NE(nullptr, hOwn);
-  HWND hFocus = CreateWindowExA(0, "STATIC", "focus", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+  HWND hFocus = PlainWindow("focus", WS_POPUP, 0, 0, 10, 10);
   s.m_hAppWnd = hOwn;
   s.m_hFocusWindow = hFocus;
   ASSERT_EQ(S_OK, s.Create(GetModuleHandleA(nullptr)));

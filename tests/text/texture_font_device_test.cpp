@@ -50,12 +50,14 @@ class TextDevice : public ::testing::Test {
   void TearDown() override {
     font_.ReleaseVolatileObjects();
     font_.DestroyDeviceObjects();
-    if (device_) EXPECT_EQ(device_->Release(), 0u) << "something still holds the device";
+    if (device_) {
+      EXPECT_EQ(device_->Release(), 0u) << "something still holds the device";
+    }
     if (d3d_) d3d_->Release();
     if (window_) DestroyWindow(window_);
   }
 
-  // Clears to black and draws one string inside a scene.
+  // Clears the viewport to black and draws one string inside a scene.
   void Draw(FLOAT x, FLOAT y, const char* text, DWORD flags = 0, D3DCOLOR colour = 0xFFFFFF00) {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
@@ -284,7 +286,9 @@ TEST_F(TextDevice, CentredStringSitsInTheMiddleOfTheViewport) {
   EXPECT_GE(ink.top, 22);
   EXPECT_LE(ink.bottom, 42);
 
-  // A smaller viewport moves the centre with it.
+  // A smaller viewport moves the centre with it (Clear keeps to the viewport, so
+  // the whole target is cleared first).
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
   D3DVIEWPORT9 vp = {0, 0, kWidth / 2, kHeight, 0.0f, 1.0f};
   ASSERT_EQ(device_->SetViewport(&vp), D3D_OK);
   Draw(0.0f, 0.0f, "HH", TFD_CENTER_X);

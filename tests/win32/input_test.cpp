@@ -53,8 +53,11 @@ TEST_F(InputTest, TheFourShortcutsBecomeTheirCommands) {
     prism::test::InjectKeyPress(c.vk, c.alt);
     RunShellLoop();
     EXPECT_EQ(Commands(), std::vector<WORD>{c.command}) << "key " << c.vk << (c.alt ? " with Alt" : "");
-    for (const LoggedMessage& m : MessageLog())
-      if (m.message == WM_COMMAND) EXPECT_EQ(HIWORD(m.wParam), 1) << "from an accelerator";
+    for (const LoggedMessage& m : MessageLog()) {
+      if (m.message == WM_COMMAND) {
+        EXPECT_EQ(HIWORD(m.wParam), 1) << "from an accelerator";
+      }
+    }
   }
 }
 

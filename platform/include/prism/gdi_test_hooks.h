@@ -17,4 +17,7 @@ std::string ResolvedFaceName(HFONT font);
 // first, width * height pixels); false when none was shown.
 bool LastWindowImage(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height);
 
+// GDI objects (DCs, bitmaps, fonts, brushes) alive now, stock objects not counted.
+int LiveObjectCount();
+
 }  // namespace prism::gdi_test

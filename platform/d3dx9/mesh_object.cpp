@@ -1,5 +1,5 @@
 // ID3DXMesh: the published mesh methods over device vertex and index buffers.
-#include "mesh.h"
+#include "mesh_object.h"
 
 #include <algorithm>
 #include <cstring>

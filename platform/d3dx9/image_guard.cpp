@@ -1,0 +1,92 @@
+// Header checks for JPEG, BMP and TGA files ahead of stb_image.
+#include "image_guard.h"
+
+#include <cstdlib>
+
+namespace prism::d3dx9 {
+namespace {
+
+DWORD U32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
+WORD U16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+
+bool HuffmanSegmentSound(const BYTE* p, size_t length) {
+  size_t i = 0;
+  while (i < length) {
+    if (length - i < 17) return false;
+    size_t codes = 0;
+    for (int k = 0; k < 16; ++k) codes += p[i + 1 + k];
+    if (codes > 256 || length - i - 17 < codes) return false;
+    i += 17 + codes;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool JpegSegmentsSound(const BYTE* data, size_t size) {
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
+  size_t pos = 2;
+  while (pos + 1 < size) {
+    if (data[pos] != 0xFF) {
+      ++pos;  // entropy-coded data between markers
+      continue;
+    }
+    const BYTE marker = data[pos + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    pos += 2;
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (marker == 0xD9) return true;
+    if (size - pos < 2) return false;
+    const size_t length = ((size_t)data[pos] << 8) | data[pos + 1];
+    if (length < 2 || length > size - pos) return false;
+    if (marker == 0xC4 && !HuffmanSegmentSound(data + pos + 2, length - 2)) return false;
+    pos += length;
+  }
+  return true;  // a missing end marker is stb_image's to judge
+}
+
+bool BmpComplete(const BYTE* data, size_t size) {
+  if (size < 26) return false;
+  const DWORD offset = U32(data + 10);
+  const DWORD headerSize = U32(data + 14);
+  if (headerSize < 12) return false;
+  long long width, height;
+  unsigned bits, compression = 0;
+  if (headerSize == 12) {
+    width = U16(data + 18);
+    height = (short)U16(data + 20);
+    bits = U16(data + 24);
+  } else {
+    if (size < 34) return false;
+    width = (int32_t)U32(data + 18);
+    height = (int32_t)U32(data + 22);
+    bits = U16(data + 28);
+    compression = U32(data + 30);
+  }
+  if (compression != 0 && compression != 3) return true;  // RLE: stb_image checks as it goes
+  if (width <= 0 || bits == 0 || bits > 32) return false;
+  const unsigned long long rowBytes = ((unsigned long long)width * bits + 31) / 32 * 4;
+  const unsigned long long need = (unsigned long long)offset + rowBytes * (unsigned long long)std::llabs(height);
+  return need <= size;
+}
+
+bool TgaComplete(const BYTE* data, size_t size) {
+  if (size < 18) return false;
+  const unsigned idLength = data[0];
+  const unsigned mapType = data[1];
+  const unsigned type = data[2];
+  const unsigned mapLength = U16(data + 5);
+  const unsigned mapBits = data[7];
+  const unsigned width = U16(data + 12), height = U16(data + 14);
+  const unsigned bits = data[16];
+  if (type >= 8) return true;  // RLE: stb_image checks as it goes
+  const unsigned long long map = mapType ? (unsigned long long)mapLength * ((mapBits + 7) / 8) : 0;
+  const unsigned long long need =
+      18ull + idLength + map + (unsigned long long)width * height * ((bits + 7) / 8);
+  return need <= size;
+}
+
+}  // namespace prism::d3dx9

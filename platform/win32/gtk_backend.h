@@ -1,0 +1,49 @@
+// The desktop backend on GTK 3: one GtkWindow per top-level window, holding the
+// menu bar and a drawing area that is the client area. Shared by the gtk_* sources.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <map>
+
+#include "win32/backend.h"
+#include "win32/window_system.h"
+
+namespace prism::win32::gtk {
+
+// What the backend keeps per top-level window (Window::native points here).
+struct NativeWindow {
+  HWND hwnd = nullptr;
+  GtkWidget* window = nullptr;
+  GtkWidget* box = nullptr;
+  GtkWidget* menuBar = nullptr;  // null while the window has no menu
+  HMENU builtMenu = nullptr;     // the menu menuBar shows
+  GtkWidget* client = nullptr;   // the drawing area
+  cairo_surface_t* frame = nullptr;  // the last presented frame
+  bool frameQueued = false;      // a draw was queued for a new frame, not an expose
+  bool fullscreen = false;
+  RECT beforeFullscreen{};
+  int expectedWidth = -1, expectedHeight = -1;  // a size we asked for ourselves
+  gint64 expectedUntil = 0;
+  guint dragEndTimer = 0;        // ends a user drag a moment after its last configure
+  UINT chosenCommand = 0;        // menu item activated in the current menu loop
+  guint menuExitIdle = 0;
+  bool decorated = true;
+};
+
+NativeWindow* Native(const Window& w);
+
+// Keys (gtk_keys.cpp): the virtual-key code of a key event, 0 when none.
+UINT VirtualKeyOf(const GdkEventKey* event);
+
+// Menu bar (gtk_menu_bar.cpp): (re)builds the bar from the window's menu.
+void RebuildMenuBar(NativeWindow& n, HMENU menu);
+void OpenMenuBarForKeyboard(NativeWindow& n);
+
+// Message boxes (gtk_message_box.cpp).
+int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& caption, UINT type);
+
+// The GTK window of a window handle, or null.
+GtkWindow* GtkWindowOf(HWND hwnd);
+
+}  // namespace prism::win32::gtk

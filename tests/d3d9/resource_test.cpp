@@ -1,0 +1,213 @@
+// Textures, surfaces and buffers: level layout and pitch, locked contents
+// reaching GL, lock rules, and the counts of surfaces that belong to textures.
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "d3d9/effect_hooks.h"
+#include "d3d9/resource_gl.h"
+#include "d3d9_fixture.h"
+
+namespace d3d9_tests {
+namespace {
+
+class ResourceTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_EQ(Create(Windowed(m_window, 16, 16)), D3D_OK);
+  }
+};
+
+TEST_F(ResourceTest, A4R4G4B4TexelsWrittenThroughLockRectReachGL) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(3, 2, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  ASSERT_GE(locked.Pitch, 6);
+  const uint16_t texels[2][3] = {{0xF00F, 0x80F0, 0x1234}, {0xFFFF, 0x0000, 0xA5C3}};
+  for (int y = 0; y < 2; ++y)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, texels[y], sizeof texels[y]);
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+
+  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  const unsigned name = prism::d3d9::GLTextureName(texture);
+  ASSERT_NE(name, 0u);
+  uint16_t read[2][3] = {};
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_PACK_ALIGNMENT, 2);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, read);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(read[y][x], texels[y][x]) << x << "," << y;
+  EXPECT_EQ(texture->Release(), 0u);
+}
+
+TEST_F(ResourceTest, MipChainLevelsAndPitch) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(16, 8, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  ASSERT_EQ(texture->GetLevelCount(), 5u);
+  const UINT sizes[][2] = {{16, 8}, {8, 4}, {4, 2}, {2, 1}, {1, 1}};
+  for (UINT level = 0; level < 5; ++level) {
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(texture->GetLevelDesc(level, &desc), D3D_OK);
+    EXPECT_EQ(desc.Width, sizes[level][0]);
+    EXPECT_EQ(desc.Height, sizes[level][1]);
+    EXPECT_EQ(desc.Format, D3DFMT_DXT1);
+    EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+  }
+  D3DSURFACE_DESC desc{};
+  EXPECT_EQ(texture->GetLevelDesc(5, &desc), D3DERR_INVALIDCALL);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  EXPECT_EQ(locked.Pitch, 32) << "a row of four 8-byte blocks";
+  EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL) << "already locked";
+  EXPECT_EQ(texture->UnlockRect(0), D3D_OK);
+  EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL);
+  const RECT inside = {4, 4, 8, 8};
+  ASSERT_EQ(texture->LockRect(0, &locked, &inside, 0), D3D_OK);
+  texture->UnlockRect(0);
+  const RECT cutsBlocks = {2, 0, 8, 4};
+  EXPECT_EQ(texture->LockRect(0, &locked, &cutsBlocks, 0), D3DERR_INVALIDCALL);
+  const RECT outside = {0, 0, 17, 8};
+  EXPECT_EQ(texture->LockRect(0, &locked, &outside, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(texture->Release(), 0u);
+
+  IDirect3DTexture9* bad = nullptr;
+  EXPECT_EQ(m_device->CreateTexture(16, 8, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad, nullptr),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_device->CreateTexture(0, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &bad, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_device->CreateTexture(8, 8, 1, 0, D3DFMT_D24S8, D3DPOOL_MANAGED, &bad, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(bad, nullptr);
+}
+
+TEST_F(ResourceTest, PoolsDecideWhoMayLock) {
+  struct Case {
+    D3DPOOL pool;
+    DWORD usage;
+    bool lockable;
+  } cases[] = {{D3DPOOL_MANAGED, 0, true},
+               {D3DPOOL_SYSTEMMEM, 0, true},
+               {D3DPOOL_DEFAULT, D3DUSAGE_DYNAMIC, true},
+               {D3DPOOL_DEFAULT, 0, false}};
+  for (const Case& c : cases) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture(8, 8, 1, c.usage, D3DFMT_L8, c.pool, &texture, nullptr), D3D_OK) << c.pool;
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), c.lockable ? D3D_OK : D3DERR_INVALIDCALL) << c.pool;
+    if (c.lockable) {
+      EXPECT_EQ(locked.Pitch, 8);
+      texture->UnlockRect(0);
+    }
+    EXPECT_EQ(texture->Release(), 0u);
+  }
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(m_device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_L8, D3DPOOL_MANAGED, &texture, nullptr),
+            D3DERR_INVALIDCALL);
+}
+
+TEST_F(ResourceTest, UpdateTextureFillsADefaultPoolTexture) {
+  IDirect3DTexture9* source = nullptr;
+  IDirect3DTexture9* dest = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &dest, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(source->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  static_cast<uint32_t*>(locked.pBits)[0] = 0x11223344;
+  source->UnlockRect(0);
+  ASSERT_EQ(m_device->UpdateTexture(source, dest), D3D_OK);
+  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  uint32_t read[4] = {};
+  glBindTexture(GL_TEXTURE_2D, prism::d3d9::GLTextureName(dest));
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, read);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(read[0], 0x11223344u);
+  EXPECT_EQ(m_device->UpdateTexture(dest, source), D3DERR_INVALIDCALL);
+  EXPECT_EQ(source->Release(), 0u);
+  EXPECT_EQ(dest->Release(), 0u);
+}
+
+TEST_F(ResourceTest, SurfaceLevelsBelongToTheirTexture) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(4, 4, 2, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  IDirect3DSurface9* level1 = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(1, &level1), D3D_OK);
+  EXPECT_EQ(texture->AddRef(), 3u) << "the level's reference is the texture's";
+  texture->Release();
+  D3DSURFACE_DESC desc{};
+  ASSERT_EQ(level1->GetDesc(&desc), D3D_OK);
+  EXPECT_EQ(desc.Width, 2u);
+  IDirect3DTexture9* container = nullptr;
+  ASSERT_EQ(level1->GetContainer(IID_IDirect3DTexture9, reinterpret_cast<void**>(&container)), D3D_OK);
+  EXPECT_EQ(container, texture);
+  container->Release();
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(level1->LockRect(&locked, nullptr, 0), D3D_OK);
+  EXPECT_EQ(locked.Pitch, 8);
+  EXPECT_EQ(level1->UnlockRect(), D3D_OK);
+  EXPECT_EQ(texture->Release(), 1u);
+  EXPECT_EQ(level1->Release(), 0u);
+}
+
+TEST_F(ResourceTest, BufferLocksFollowThePublishedRules) {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DFVF_XYZ, D3DPOOL_DEFAULT,
+                                         &buffer, nullptr),
+            D3D_OK);
+  D3DVERTEXBUFFER_DESC desc{};
+  ASSERT_EQ(buffer->GetDesc(&desc), D3D_OK);
+  EXPECT_EQ(desc.Size, 64u);
+  EXPECT_EQ(desc.FVF, DWORD(D3DFVF_XYZ));
+  EXPECT_EQ(desc.Format, D3DFMT_VERTEXDATA);
+  void* data = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+  std::memset(data, 0xAB, 64);
+  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  ASSERT_EQ(buffer->Lock(16, 8, &data, D3DLOCK_NOOVERWRITE), D3D_OK);
+  std::memset(data, 0x01, 8);
+  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  EXPECT_EQ(buffer->Unlock(), D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer->Lock(60, 8, &data, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer->Lock(0, 4, nullptr, 0), D3DERR_INVALIDCALL);
+
+  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  uint8_t contents[64] = {};
+  glBindBuffer(GL_COPY_READ_BUFFER, prism::d3d9::GLBufferOf(buffer));
+  glGetBufferSubData(GL_COPY_READ_BUFFER, 0, 64, contents);
+  glBindBuffer(GL_COPY_READ_BUFFER, 0);
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(contents[i], (i >= 16 && i < 24) ? 0x01 : 0xAB) << i;
+  EXPECT_EQ(buffer->Release(), 0u);
+
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+  EXPECT_EQ(prism::d3d9::IndexFormatOf(indices), D3DFMT_INDEX16);
+  EXPECT_EQ(indices->Release(), 0u);
+  EXPECT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &indices, nullptr),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(indices, nullptr);
+}
+
+TEST_F(ResourceTest, ReadBackNeedsAMatchingSystemMemorySurface) {
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  struct Case {
+    UINT width;
+    D3DFORMAT format;
+    D3DPOOL pool;
+  } cases[] = {{8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM},
+               {16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM},
+               {16, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT}};
+  for (const Case& c : cases) {
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_device->CreateOffscreenPlainSurface(c.width, 16, c.format, c.pool, &copy, nullptr), D3D_OK);
+    EXPECT_EQ(m_device->GetRenderTargetData(back, copy), D3DERR_INVALIDCALL);
+    copy->Release();
+  }
+  EXPECT_EQ(m_device->GetRenderTargetData(back, nullptr), D3DERR_INVALIDCALL);
+  back->Release();
+}
+
+}  // namespace
+}  // namespace d3d9_tests

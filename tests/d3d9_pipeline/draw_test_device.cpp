@@ -1,0 +1,120 @@
+// The headless device of the draw tests.
+#include "draw_test_device.h"
+
+#include <cstring>
+
+namespace d3d9_pipeline_tests {
+
+namespace {
+
+HWND TestWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PrismPipelineTest";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  return CreateWindowExA(0, "PrismPipelineTest", "pipeline test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr,
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+}  // namespace
+
+int CountPixels(const std::vector<uint32_t>& pixels, uint32_t value) {
+  int count = 0;
+  for (uint32_t pixel : pixels) count += pixel == value;
+  return count;
+}
+
+void DrawTest::SetUp() {
+  m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(m_d3d, nullptr);
+  m_window = TestWindow();
+  ASSERT_NE(m_window, nullptr);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = kWidth;
+  pp.BackBufferHeight = kHeight;
+  pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+  pp.BackBufferCount = 1;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.hDeviceWindow = m_window;
+  pp.Windowed = TRUE;
+  pp.EnableAutoDepthStencil = TRUE;
+  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+  pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                &pp, &m_device),
+            D3D_OK);
+}
+
+void DrawTest::TearDown() {
+  if (m_device) {
+    EXPECT_EQ(m_device->Release(), 0u) << "a test leaked a reference on the device";
+  }
+  if (m_d3d) m_d3d->Release();
+  if (m_window) DestroyWindow(m_window);
+}
+
+void DrawTest::Begin(D3DCOLOR clear) {
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, clear, 1.0f, 0),
+            D3D_OK);
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+}
+
+std::vector<uint32_t> DrawTest::End() {
+  EXPECT_EQ(m_device->EndScene(), D3D_OK);
+  std::vector<uint32_t> pixels;
+  IDirect3DSurface9* back = nullptr;
+  EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  if (!back) return pixels;
+  IDirect3DSurface9* copy = nullptr;
+  EXPECT_EQ(m_device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            D3D_OK);
+  if (copy && m_device->GetRenderTargetData(back, copy) == D3D_OK) {
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    pixels.resize(kWidth * kHeight);
+    for (UINT y = 0; y < kHeight; ++y)
+      std::memcpy(&pixels[y * kWidth], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+    copy->UnlockRect();
+  } else {
+    ADD_FAILURE() << "GetRenderTargetData failed";
+  }
+  if (copy) copy->Release();
+  back->Release();
+  return pixels;
+}
+
+void DrawTest::UseVertexColor() {
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  m_device->SetFVF(kColorFVF);
+}
+
+void DrawTest::DrawRect(float x0, float y0, float x1, float y1, D3DCOLOR color, float z) {
+  const ColorVertex quad[4] = {
+      {x0, y0, z, 1.0f, color}, {x1, y0, z, 1.0f, color}, {x1, y1, z, 1.0f, color}, {x0, y1, z, 1.0f, color}};
+  EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ColorVertex)), D3D_OK);
+}
+
+IDirect3DTexture9* DrawTest::MakeTexture(UINT width, UINT height, D3DFORMAT format, const void* texels) {
+  IDirect3DTexture9* texture = nullptr;
+  EXPECT_EQ(m_device->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  if (!texture) return nullptr;
+  const UINT texelSize = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 ? 4 : 2;
+  D3DLOCKED_RECT locked{};
+  EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (UINT y = 0; y < height; ++y)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                static_cast<const uint8_t*>(texels) + y * width * texelSize, width * texelSize);
+  texture->UnlockRect(0);
+  return texture;
+}
+
+}  // namespace d3d9_pipeline_tests

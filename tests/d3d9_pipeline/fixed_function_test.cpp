@@ -1,0 +1,183 @@
+// Generated fixed-function programs link for every operation, argument and
+// lighting shape; an effect's program override takes over the draws.
+#include "d3d9/effect_hooks.h"
+#include "d3d9/fixed_function.h"
+#include "draw_test_device.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace d3d9_pipeline_tests {
+namespace {
+
+using prism::d3d9::DeviceState;
+using prism::d3d9::FixedFunctionCache;
+using prism::d3d9::FixedFunctionKey;
+using prism::d3d9::VertexLayout;
+
+using FixedFunction = DrawTest;
+
+TEST_F(FixedFunction, EveryStageOperationAndArgumentLinks) {
+  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  FixedFunctionCache cache;
+  VertexLayout layout;
+  ASSERT_TRUE(prism::d3d9::LayoutFromFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2,
+                                         layout));
+  const DWORD args[] = {D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_SPECULAR, D3DTA_TEMP,
+                        D3DTA_CONSTANT, D3DTA_TEXTURE | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE};
+  auto* texture = reinterpret_cast<IDirect3DBaseTexture9*>(0x10);  // only its presence counts
+  for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op) {
+    for (DWORD arg : args) {
+      DeviceState state;
+      prism::d3d9::SetDefaultState(state, 64, 64, true);
+      state.textures[0] = state.textures[1] = texture;
+      for (int stage = 0; stage < 2; ++stage) {
+        DWORD* ts = state.stageStates[stage];
+        ts[D3DTSS_COLOROP] = ts[D3DTSS_ALPHAOP] = op;
+        ts[D3DTSS_COLORARG1] = ts[D3DTSS_ALPHAARG2] = arg;
+        ts[D3DTSS_COLORARG0] = ts[D3DTSS_ALPHAARG0] = arg;
+        ts[D3DTSS_RESULTARG] = stage == 0 ? D3DTA_TEMP : D3DTA_CURRENT;
+      }
+      FixedFunctionKey key;
+      prism::d3d9::MakeFixedFunctionKey(state, layout, false, key);
+      EXPECT_NE(cache.Get(key), nullptr) << "op " << op << " arg " << arg;
+    }
+  }
+  cache.ReleaseGL();
+}
+
+TEST_F(FixedFunction, LightingAlphaTestAndClipPlaneShapesLink) {
+  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  FixedFunctionCache cache;
+  for (DWORD fvf : {DWORD{D3DFVF_XYZ}, DWORD{D3DFVF_XYZ | D3DFVF_NORMAL}, DWORD{D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE},
+                    DWORD{D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE4(0)}}) {
+    VertexLayout layout;
+    ASSERT_TRUE(prism::d3d9::LayoutFromFVF(fvf, layout));
+    for (DWORD func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
+      DeviceState state;
+      prism::d3d9::SetDefaultState(state, 64, 64, true);
+      state.renderStates[D3DRS_ALPHATESTENABLE] = TRUE;
+      state.renderStates[D3DRS_ALPHAFUNC] = func;
+      state.renderStates[D3DRS_CLIPPLANEENABLE] = func & 0x3F;
+      state.renderStates[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_COLOR1;
+      for (int i = 0; i < 3; ++i) {
+        state.lights[i].set = true;
+        state.lights[i].enabled = TRUE;
+        state.lights[i].light.Type = static_cast<D3DLIGHTTYPE>(D3DLIGHT_POINT + i);
+      }
+      for (bool emulate : {false, true}) {
+        FixedFunctionKey key;
+        prism::d3d9::MakeFixedFunctionKey(state, layout, emulate, key);
+        EXPECT_NE(cache.Get(key), nullptr) << "fvf 0x" << std::hex << fvf << " func " << func;
+      }
+    }
+  }
+  cache.ReleaseGL();
+}
+
+// Lighting on with one directional light straight at the quad and a white
+// material: the quad is lit by the light's diffuse colour.
+TEST_F(FixedFunction, DirectionalLightLightsTheMaterial) {
+  struct Vertex {
+    float x, y, z, nx, ny, nz;
+  };
+  const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1},
+                          {-1, -1, 0.5f, 0, 0, -1}};
+  D3DMATERIAL9 material = {};
+  material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+  D3DLIGHT9 light = {};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
+  light.Direction = {0.0f, 0.0f, 1.0f};
+  m_device->SetMaterial(&material);
+  m_device->SetLight(0, &light);
+  m_device->LightEnable(0, TRUE);
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  m_device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+  Begin();
+  ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+  const uint32_t pixel = At(End(), 32, 32);
+  EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 128, 2);
+  EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 64, 2);
+  EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 255, 1);
+}
+
+GLuint Compile(GLenum type, const char* source) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  EXPECT_TRUE(ok);
+  return shader;
+}
+
+// An effect's program draws instead of the fixed-function one, its inputs
+// bound by semantic at the locations it declares; clearing the override
+// brings the fixed-function program back.
+TEST_F(FixedFunction, ProgramOverrideDrawsWithInputsBoundBySemantic) {
+  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  const char* vs =
+      "#version 330 core\n"
+      "layout(location = 5) in vec4 position;\n"
+      "layout(location = 3) in vec4 color;\n"
+      "out vec4 vColor;\n"
+      "void main() { gl_Position = vec4(position.xyz, 1.0); vColor = color; }\n";
+  const char* fs =
+      "#version 330 core\n"
+      "in vec4 vColor;\nout vec4 fragColor;\n"
+      "void main() { fragColor = vColor; }\n";
+  GLuint program = glCreateProgram();
+  GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(program, v);
+  glAttachShader(program, f);
+  glLinkProgram(program);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  ASSERT_TRUE(linked);
+
+  prism::d3d9::ProgramOverride override;
+  override.program = program;
+  for (auto& usage : override.location)
+    for (int& location : usage) location = -1;
+  override.location[D3DDECLUSAGE_POSITION][0] = 5;
+  override.location[D3DDECLUSAGE_COLOR][0] = 3;
+
+  struct Vertex {
+    float x, y, z;
+    D3DCOLOR color;
+  };
+  // The right half of clip space, in red.
+  const Vertex quad[4] = {{0, 1, 0.5f, 0xFFFF0000}, {1, 1, 0.5f, 0xFFFF0000}, {1, -1, 0.5f, 0xFFFF0000},
+                          {0, -1, 0.5f, 0xFFFF0000}};
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+
+  prism::d3d9::SetProgramOverride(m_device, &override);
+  Begin();
+  ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+  auto pixels = End();
+  // Red only if the colour came in at location 3 with its BGRA bytes in order.
+  EXPECT_EQ(At(pixels, 48, 32), 0xFFFF0000u);
+  EXPECT_EQ(At(pixels, 16, 32), 0xFF000000u);
+
+  prism::d3d9::SetProgramOverride(m_device, nullptr);
+  Begin();
+  ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+  pixels = End();
+  EXPECT_EQ(At(pixels, 48, 32), 0xFF00FF00u);
+  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  glDeleteProgram(program);
+}
+
+}  // namespace
+}  // namespace d3d9_pipeline_tests

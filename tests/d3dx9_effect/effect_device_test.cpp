@@ -1,0 +1,345 @@
+// Effects on a headless device: rendering through an effect file (pixels read
+// back), pass states and their restoration, errors, parameters and counts.
+#include <gtest/gtest.h>
+
+#include <d3d9.h>
+#include <d3dx9.h>
+#include <windows.h>
+
+#include <string>
+
+#include "d3dx9/shader_program.h"
+
+namespace {
+
+constexpr UINT kSize = 64;
+constexpr DWORD kClear = 0xFF202020;
+
+std::string Data(const char* name) { return std::string(PRISM_TEST_DATA) + "/" + name; }
+
+struct Vertex {
+  float x, y, z;
+  DWORD color;
+  float u, v;
+};
+constexpr DWORD kFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+class EffectDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "Prism Effect Test Window";
+    RegisterClassA(&wc);
+    window_ = CreateWindowExA(0, wc.lpszClassName, "effect", WS_OVERLAPPEDWINDOW, 0, 0, kSize, kSize, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d_, nullptr);
+    D3DPRESENT_PARAMETERS pp = {};
+    pp.BackBufferWidth = kSize;
+    pp.BackBufferHeight = kSize;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.hDeviceWindow = window_;
+    pp.Windowed = TRUE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                                 &device_),
+              D3D_OK);
+  }
+  void TearDown() override {
+    if (device_) {
+      EXPECT_EQ(device_->Release(), 0u) << "something still holds the device";
+    }
+    if (d3d_) d3d_->Release();
+    if (window_) DestroyWindow(window_);
+  }
+
+  ID3DXEffect* Load(const char* name) {
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    HRESULT hr = D3DXCreateEffectFromFileA(device_, Data(name).c_str(), nullptr, nullptr, D3DXSHADER_DEBUG, nullptr,
+                                           &effect, &errors);
+    EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+    if (errors) errors->Release();
+    return effect;
+  }
+
+  // A 2 x 2 texture: red, green on top; blue, white below.
+  IDirect3DTexture9* MakeTexture() {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    auto* rows = static_cast<BYTE*>(lr.pBits);
+    reinterpret_cast<DWORD*>(rows)[0] = 0xFFFF0000;
+    reinterpret_cast<DWORD*>(rows)[1] = 0xFF00FF00;
+    reinterpret_cast<DWORD*>(rows + lr.Pitch)[0] = 0xFF0000FF;
+    reinterpret_cast<DWORD*>(rows + lr.Pitch)[1] = 0xFFFFFFFF;
+    texture->UnlockRect(0);
+    return texture;
+  }
+
+  // Object-space quad (-0.5..0.5), clockwise on screen unless reversed.
+  void DrawQuad(bool counterClockwise = false) {
+    Vertex v[4] = {{-0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
+                   {0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 1, 0},
+                   {0.5f, -0.5f, 0.5f, 0xFFFFFFFF, 1, 1},
+                   {-0.5f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 1}};
+    if (counterClockwise) {
+      std::swap(v[1], v[3]);
+    }
+    device_->SetFVF(kFVF);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(Vertex)), D3D_OK);
+  }
+
+  // The back buffer as 0xXXRRGGBB words, top row first.
+  std::vector<DWORD> ReadBack() {
+    std::vector<DWORD> pixels;
+    IDirect3DSurface9 *back = nullptr, *copy = nullptr;
+    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    if (back && copy && device_->GetRenderTargetData(back, copy) == D3D_OK) {
+      D3DLOCKED_RECT lr;
+      if (copy->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+        for (UINT y = 0; y < kSize; ++y)
+          for (UINT x = 0; x < kSize; ++x)
+            pixels.push_back(reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch)[x] &
+                             0xFFFFFF);
+        copy->UnlockRect();
+      }
+    }
+    if (back) back->Release();
+    if (copy) copy->Release();
+    return pixels;
+  }
+
+  HWND window_ = nullptr;
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+};
+
+// Scale by 0.5, then move right by 0.25: non-symmetric, so a transposed
+// upload would put the quad elsewhere (and skew it).
+D3DXMATRIX ScaleThenShift() {
+  D3DXMATRIX m;
+  D3DXMatrixIdentity(&m);
+  m._11 = 0.5f;
+  m._22 = 0.5f;
+  m._41 = 0.25f;
+  return m;
+}
+
+bool Near(DWORD got, DWORD want) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
+    if (a - b > 2 || b - a > 2) return false;
+  }
+  return true;
+}
+
+TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
+  ID3DXEffect* effect = Load("textured.fx");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* texture = MakeTexture();
+  D3DXMATRIX m = ScaleThenShift();
+  D3DXVECTOR4 tint(1.0f, 1.0f, 0.5f, 1.0f);
+
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(device_->BeginScene(), D3D_OK);
+  EXPECT_EQ(effect->SetTechnique("TShader"), D3D_OK);
+  UINT passes = 0;
+  EXPECT_EQ(effect->Begin(&passes, 0), D3D_OK);
+  EXPECT_EQ(passes, 1u);
+  EXPECT_EQ(effect->Pass(0), D3D_OK);
+  // Parameters set after the pass began still reach the draw.
+  EXPECT_EQ(effect->SetMatrix("mWVP", &m), D3D_OK);
+  EXPECT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
+  EXPECT_EQ(effect->SetTexture("DecaleTex", texture), D3D_OK);
+  DrawQuad();
+  EXPECT_EQ(effect->End(), D3D_OK);
+  device_->EndScene();
+
+  std::vector<DWORD> px = ReadBack();
+  ASSERT_EQ(px.size(), kSize * kSize);
+  // The quad covers NDC x 0..0.5, y -0.25..0.25: pixels 32..47 across, 24..39 down.
+  struct Probe {
+    int x, y;
+    DWORD want;
+    const char* what;
+  } probes[] = {
+      {36, 28, 0xFF0000, "top-left texel (red)"},     {44, 28, 0x00FF00, "top-right texel (green)"},
+      {36, 36, 0x000080, "bottom-left texel (blue, tinted)"}, {44, 36, 0xFFFF80, "bottom-right texel (white, tinted)"},
+      {32, 24, 0xFF0000, "first covered pixel"},      {47, 39, 0xFFFF80, "last covered pixel"},
+      {31, 28, kClear & 0xFFFFFF, "left of the quad"}, {48, 28, kClear & 0xFFFFFF, "right of the quad"},
+      {36, 23, kClear & 0xFFFFFF, "above the quad"},  {24, 32, kClear & 0xFFFFFF, "where a transposed matrix draws"},
+  };
+  for (const Probe& p : probes)
+    EXPECT_TRUE(Near(px[p.y * kSize + p.x], p.want))
+        << p.what << " at (" << p.x << "," << p.y << "): got " << std::hex << px[p.y * kSize + p.x] << " want " << p.want;
+
+  texture->Release();
+  EXPECT_EQ(effect->Release(), 0u);
+}
+
+TEST_F(EffectDevice, PassStateTakesEffectAndEndRestoresIt) {
+  ID3DXEffect* effect = Load("textured.fx");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* texture = MakeTexture();
+  D3DXMATRIX m = ScaleThenShift();
+  effect->SetMatrix("mWVP", &m);
+  effect->SetTexture("DecaleTex", texture);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  DWORD cull = 0;
+
+  // With the effect's CullMode = None a counter-clockwise quad shows, though
+  // the device culls it (CW culls clockwise; reverse the quad for CCW).
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  device_->BeginScene();
+  ASSERT_EQ(effect->SetTechnique("TNoCull"), D3D_OK);
+  effect->Begin(nullptr, 0);
+  effect->BeginPass(0);
+  device_->GetRenderState(D3DRS_CULLMODE, &cull);
+  EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_NONE));
+  DrawQuad(false);  // clockwise: culled by D3DCULL_CW without the pass state
+  effect->EndPass();
+  effect->End();
+  device_->GetRenderState(D3DRS_CULLMODE, &cull);
+  EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CW)) << "End restores the state the pass changed";
+  device_->EndScene();
+  EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], 0xFF0000)) << "the quad was culled despite CullMode = None";
+
+  // The technique without the state leaves the device's culling in force.
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  device_->BeginScene();
+  effect->SetTechnique("TShader");
+  effect->Begin(nullptr, 0);
+  effect->Pass(0);
+  DrawQuad(false);
+  effect->End();
+  device_->EndScene();
+  EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], kClear & 0xFFFFFF)) << "the clockwise quad should be culled";
+
+  // D3DXFX_DONOTSAVESTATE leaves the pass's state behind.
+  effect->SetTechnique("TNoCull");
+  effect->Begin(nullptr, D3DXFX_DONOTSAVESTATE);
+  effect->Pass(0);
+  effect->End();
+  device_->GetRenderState(D3DRS_CULLMODE, &cull);
+  EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_NONE));
+
+  texture->Release();
+  effect->Release();
+}
+
+TEST_F(EffectDevice, CompileErrorsPointAtTheUsersLine) {
+  struct Case {
+    const char* file;
+    std::string where;  // "file(line,"
+  } cases[] = {
+      {"broken.fx", Data("broken.fx") + "(7,"},
+      {"broken_include.fx", Data("broken.fxh") + "(3,"},
+  };
+  for (const Case& c : cases) {
+    ID3DXEffect* effect = reinterpret_cast<ID3DXEffect*>(1);
+    ID3DXBuffer* errors = nullptr;
+    EXPECT_EQ(D3DXCreateEffectFromFileA(device_, Data(c.file).c_str(), nullptr, nullptr, 0, nullptr, &effect, &errors),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(effect, nullptr);
+    ASSERT_NE(errors, nullptr) << c.file;
+    std::string text(static_cast<const char*>(errors->GetBufferPointer()));
+    EXPECT_EQ(text.rfind(c.where, 0), 0u) << text;
+    EXPECT_NE(text.find("): error: "), std::string::npos) << text;
+    errors->Release();
+  }
+}
+
+TEST_F(EffectDevice, MissingFileIsFileNotFoundWithoutErrorText) {
+  ID3DXEffect* effect = nullptr;
+  ID3DXBuffer* errors = reinterpret_cast<ID3DXBuffer*>(1);
+  HRESULT hr = D3DXCreateEffectFromFileA(device_, Data("no_such_effect.fx").c_str(), nullptr, nullptr, 0, nullptr,
+                                         &effect, &errors);
+  EXPECT_EQ(static_cast<DWORD>(hr), 0x80070002u);
+  EXPECT_EQ(effect, nullptr);
+  EXPECT_EQ(errors, nullptr);
+  EXPECT_EQ(D3DXCreateEffectFromFileA(nullptr, Data("textured.fx").c_str(), nullptr, nullptr, 0, nullptr, &effect,
+                                      nullptr),
+            D3DERR_INVALIDCALL);
+}
+
+TEST_F(EffectDevice, ParametersByNameAndHandleAndUnknownNames) {
+  ID3DXEffect* effect = Load("textured.fx");
+  ASSERT_NE(effect, nullptr);
+  D3DXMATRIX m = ScaleThenShift();
+  D3DXVECTOR4 v(1, 2, 3, 4);
+  EXPECT_EQ(effect->SetMatrix("NoSuchMatrix", &m), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetVector("NoSuchVector", &v), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetFloat("NoSuchFloat", 1.0f), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetTexture("NoSuchTexture", nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetTechnique("NoSuchTechnique"), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetMatrix(nullptr, &m), D3DERR_INVALIDCALL);
+  EXPECT_EQ(effect->SetMatrix("Tint", &m), D3DERR_INVALIDCALL) << "a vector is not a matrix";
+  EXPECT_EQ(effect->SetTexture("DecaleTex", nullptr), D3D_OK) << "a null texture is allowed";
+  EXPECT_EQ(effect->Pass(0), D3DERR_INVALIDCALL) << "no Begin yet";
+  EXPECT_EQ(effect->End(), D3DERR_INVALIDCALL);
+
+  D3DXHANDLE tint = effect->GetParameterByName(nullptr, "Tint");
+  ASSERT_NE(tint, nullptr);
+  EXPECT_EQ(effect->GetParameterByName(nullptr, "Nope"), nullptr);
+  float values[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+  EXPECT_EQ(effect->SetValue(tint, values, sizeof values), D3D_OK);
+  D3DXVECTOR4 back;
+  EXPECT_EQ(effect->GetVector("Tint", &back), D3D_OK);
+  EXPECT_EQ(back.y, 0.25f);
+  EXPECT_EQ(effect->SetValue(tint, values, sizeof values + 4), D3DERR_INVALIDCALL) << "larger than the parameter";
+  D3DXPARAMETER_DESC desc;
+  ASSERT_EQ(effect->GetParameterDesc("mWVP", &desc), D3D_OK);
+  EXPECT_EQ(desc.Class, D3DXPC_MATRIX_ROWS);
+  EXPECT_EQ(desc.Rows, 4u);
+  EXPECT_EQ(desc.Bytes, 64u);
+  D3DXEFFECT_DESC ed;
+  ASSERT_EQ(effect->GetDesc(&ed), D3D_OK);
+  EXPECT_EQ(ed.Techniques, 2u);
+  EXPECT_EQ(ed.Parameters, 4u);
+  effect->Release();
+}
+
+TEST_F(EffectDevice, ReferenceCountsAreExact) {
+  device_->AddRef();
+  ULONG before = device_->Release();
+  ID3DXEffect* effect = Load("textured.fx");
+  ASSERT_NE(effect, nullptr);
+  device_->AddRef();
+  EXPECT_EQ(device_->Release(), before + 1) << "the effect holds one device reference";
+  IDirect3DDevice9* got = nullptr;
+  EXPECT_EQ(effect->GetDevice(&got), D3D_OK);
+  EXPECT_EQ(got, device_);
+  got->Release();
+  EXPECT_EQ(effect->AddRef(), 2u);
+  EXPECT_EQ(effect->Release(), 1u);
+  ID3DXBaseEffect* base = nullptr;
+  EXPECT_EQ(effect->QueryInterface(IID_ID3DXBaseEffect, reinterpret_cast<void**>(&base)), S_OK);
+  EXPECT_EQ(base->Release(), 1u);
+  EXPECT_EQ(effect->Release(), 0u);
+  device_->AddRef();
+  EXPECT_EQ(device_->Release(), before);
+}
+
+TEST_F(EffectDevice, SecondCreationAndResetDoNotCompileAgain) {
+  ID3DXEffect* first = Load("textured.fx");
+  ASSERT_NE(first, nullptr);
+  size_t compiled = prism::d3dx9::CompiledEntryCount();
+  EXPECT_EQ(first->OnLostDevice(), D3D_OK);
+  EXPECT_EQ(first->OnResetDevice(), D3D_OK);
+  ID3DXEffect* second = Load("textured.fx");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
+  first->Release();
+  second->Release();
+}
+
+}  // namespace

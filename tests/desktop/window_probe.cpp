@@ -1,0 +1,102 @@
+// A window of the shell's class with menu 141 and accelerator table 113, run by
+// the desktop test: it prints the messages the test looks for, one per line, and
+// paints a test pattern into its client area through the window bridge.
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "bridge/window_bridge.h"
+
+namespace {
+
+void Log(const char* format, long a = 0, long b = 0, long c = 0) {
+  std::printf(format, a, b, c);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+void ShowPattern(HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  int w = rc.right > 0 ? rc.right : 1, h = rc.bottom > 0 ? rc.bottom : 1;
+  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<unsigned char>(255 * x / w);  // blue rises to the right
+      p[1] = static_cast<unsigned char>(255 * y / h);  // green rises downwards
+      p[2] = 64;
+      p[3] = 255;
+    }
+  prism::bridge::ShowFrame(hwnd, px.data(), w, h, w * 4);
+}
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_COMMAND:
+      Log("WM_COMMAND %ld", LOWORD(wParam));
+      return 0;
+    case WM_ENTERSIZEMOVE:
+      Log("WM_ENTERSIZEMOVE");
+      break;
+    case WM_EXITSIZEMOVE:
+      Log("WM_EXITSIZEMOVE");
+      break;
+    case WM_SIZE:
+      Log("WM_SIZE %ld %ld %ld", static_cast<long>(wParam), LOWORD(lParam), HIWORD(lParam));
+      break;
+    case WM_ENTERMENULOOP:
+      Log("WM_ENTERMENULOOP");
+      break;
+    case WM_EXITMENULOOP:
+      Log("WM_EXITMENULOOP");
+      break;
+    case WM_GETMINMAXINFO:
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{100, 100};
+      break;
+    case WM_PAINT:
+      ShowPattern(hwnd);
+      break;
+    case WM_CLOSE:
+      Log("WM_CLOSE");
+      DestroyWindow(hwnd);
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+int main() {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ProbeProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(101));
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "D3D Window";
+  RegisterClassA(&wc);
+  DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(141));
+  RECT rc;
+  SetRect(&rc, 0, 0, 500, 375);
+  AdjustWindowRect(&rc, style, menu != nullptr);
+  HWND hwnd = CreateWindowExA(0, "D3D Window", "Prism", style, CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left,
+                              rc.bottom - rc.top, nullptr, menu, instance, nullptr);
+  if (!hwnd) return 1;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  Log("READY %ld %ld", client.right, client.bottom);
+  HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(113));
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (accel && TranslateAcceleratorA(hwnd, accel, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  DestroyAcceleratorTable(accel);
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Desktop run of prism under the X server in DISPLAY (xvfb-run gives one):
+# started as the README says, in a folder with its media; the window "Prism"
+# must show a 500 x 375 client area, the arrow keys must turn the ewer (the
+# picture's silhouette changes, and it does not change without them), and Esc
+# must end the program with exit code 0. Screenshots go to SHOT_DIR.
+# usage: desktop_run.sh PRISM_EXE MEDIA_DIR FRAME_PROBE SHOT_DIR
+set -u
+exe=$1 media=$2 probe=$3 shots=$4
+fail() { echo "desktop_run: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+
+work=$(mktemp -d /tmp/prism-desktop-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cp "$exe" "$work/prism" && cp "$media"/ewer.x "$media"/ewer_glaze.png "$media"/hlsl.fx "$work/" || fail "cannot prepare $work"
+mkdir -p "$shots"
+cd "$work" || fail "no $work"
+export PRISM_PLATFORM=desktop
+./prism 2>"$work/stderr.txt" &
+pid=$!
+
+wid=""
+for _ in $(seq 1 150); do
+  wid=$(xdotool search --name '^Prism$' 2>/dev/null | head -1)
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "prism ended early: $(cat "$work/stderr.txt")"
+  sleep 0.2
+done
+[ -n "$wid" ] || fail "no window titled Prism"
+sleep 2  # the first frames
+
+shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
+probe() { "$probe" "$shots/$1.png" || fail "probe $1 failed"; }
+
+shot start
+read -r _ bx0 by0 bx1 by1 < <(probe start | grep blue_bbox)
+w=$((bx1 - bx0 + 1)); h=$((by1 - by0 + 1))
+echo "client area (blue background extent): ${w}x${h}"
+[ "$w" -eq 500 ] && [ "$h" -eq 375 ] || fail "client area is ${w}x${h}, not 500x375"
+
+sleep 1
+shot still
+s_start=$(probe start | awk '/silhouette/ {print $2}')
+s_still=$(probe still | awk '/silhouette/ {print $2}')
+[ "$s_start" = "$s_still" ] || fail "the picture's silhouette changed without any key"
+
+xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+xdotool keydown --window "$wid" Left; sleep 1.0; xdotool keyup --window "$wid" Left
+xdotool keydown --window "$wid" Up; sleep 0.5; xdotool keyup --window "$wid" Up
+sleep 0.5
+shot turned
+s_turned=$(probe turned | awk '/silhouette/ {print $2}')
+[ "$s_turned" != "$s_start" ] || fail "the arrow keys did not change the picture"
+
+xdotool key --window "$wid" Escape
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Esc did not end prism"
+wait "$pid"; rc=$?
+[ "$rc" -eq 0 ] || fail "exit code $rc after Esc: $(cat "$work/stderr.txt")"
+echo "desktop_run: ok (screenshots in $shots)"
