@@ -15,7 +15,7 @@ namespace {
 
 constexpr UINT kMaxDimension = 16384;
 // Larger images than any texture this layer makes are refused before decoding.
-constexpr unsigned long long kMaxTexels = 8192ull * 8192ull;
+constexpr unsigned long long kMaxTexels = 8192ull * 4096ull;
 
 DWORD ReadU32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
 
@@ -110,7 +110,8 @@ HRESULT DecodeDds(const BYTE* data, size_t size, DecodedImage* out) {
 bool FileFormatOf(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT* format) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') { *format = D3DXIFF_BMP; return true; }
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) { *format = D3DXIFF_PNG; return true; }
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) { *format = D3DXIFF_JPG; return true; }
+  // stb_image takes any file starting with the start-of-image marker as JPEG.
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) { *format = D3DXIFF_JPG; return true; }
   if (size >= 4 && ReadU32(data) == kDdsMagic) { *format = D3DXIFF_DDS; return true; }
   // TGA has no magic: with only these formats compiled into stb_image, an
   // image it recognises that is none of the above is a TGA file.
@@ -138,11 +139,12 @@ HRESULT DecodeStb(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT fileFormat
   level.width = (UINT)w;
   level.height = (UINT)h;
   level.data.resize((size_t)w * h * 4);
-  for (size_t i = 0; i < (size_t)w * h; ++i) {
-    level.data[i * 4 + 0] = pixels[i * 4 + 2];
-    level.data[i * 4 + 1] = pixels[i * 4 + 1];
-    level.data[i * 4 + 2] = pixels[i * 4 + 0];
-    level.data[i * 4 + 3] = pixels[i * 4 + 3];
+  BYTE* out = level.data.data();
+  for (size_t i = 0, n = (size_t)w * h * 4; i < n; i += 4) {
+    out[i + 0] = pixels[i + 2];
+    out[i + 1] = pixels[i + 1];
+    out[i + 2] = pixels[i + 0];
+    out[i + 3] = pixels[i + 3];
   }
   stbi_image_free(pixels);
   // Files with an alpha channel keep it; the others are opaque.

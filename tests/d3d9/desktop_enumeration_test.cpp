@@ -40,7 +40,23 @@ TEST_F(DeviceTest, XvfbScreenIsTheAdapter) {
   EXPECT_TRUE(has640);
 }
 
+// Shows the window and lets the backend deliver the activation, as a real
+// application's window has it before it goes fullscreen.
+void ShowAndActivate(HWND window) {
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  SetFocus(window);
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (GetTickCount() - start < 500 && !prism::bridge::WindowHasFocus(window)) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
+}
+
 TEST_F(DeviceTest, WindowedAndFullscreenDevicesOnTheXvfbScreen) {
+  ShowAndActivate(m_window);
+  ASSERT_TRUE(prism::bridge::WindowHasFocus(m_window)) << "the window never got the focus";
   ASSERT_EQ(Create(Windowed(m_window, 0, 0, D3DFMT_UNKNOWN)), D3D_OK);
   EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);

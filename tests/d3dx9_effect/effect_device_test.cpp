@@ -342,4 +342,71 @@ TEST_F(EffectDevice, SecondCreationAndResetDoNotCompileAgain) {
   second->Release();
 }
 
+
+TEST_F(EffectDevice, PassesThatCannotBeBuiltAreRejectedAtTheirLine) {
+  const std::string shaders =
+      "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
+      "float4 PS() : COLOR { return 1; }\n";
+  struct Case {
+    std::string source;
+    int line;
+    const char* fragment;
+  } cases[] = {
+      {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 Nope(); PixelShader = compile ps_2_0 PS(); } }", 4,
+       "'Nope'"},
+      {shaders + "technique T { pass P {\n VertexShader = compile ps_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }", 4,
+       "invalid target"},
+      {shaders + "technique T {\n pass P { VertexShader = compile vs_2_0 VS(); } }", 4, "both a vertex and a pixel"},
+      {shaders + "technique T { pass P {\n CullMode = <Missing>; } }", 4, "undeclared parameter 'Missing'"},
+      {shaders + "float4 NotATexture;\nsampler S = sampler_state { Texture = <NotATexture>; };", 4, "not a texture"},
+      {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 VS(1); PixelShader = compile ps_2_0 PS(); } }", 4,
+       "uniform arguments"},
+  };
+  for (const Case& c : cases) {
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    EXPECT_EQ(D3DXCreateEffect(device_, c.source.data(), static_cast<UINT>(c.source.size()), nullptr, nullptr, 0, nullptr,
+                               &effect, &errors),
+              D3DXERR_INVALIDDATA)
+        << c.source;
+    EXPECT_EQ(effect, nullptr);
+    ASSERT_NE(errors, nullptr) << c.source;
+    std::string text(static_cast<const char*>(errors->GetBufferPointer()));
+    EXPECT_EQ(text.rfind("memory(" + std::to_string(c.line) + ",", 0), 0u) << text;
+    EXPECT_NE(text.find(c.fragment), std::string::npos) << text;
+    errors->Release();
+  }
+}
+
+// Serves #include files from memory, counting opens and closes.
+struct MemoryInclude : ID3DXInclude {
+  std::string contents = "#define SHADE(c) ((c) * Tint)\n";
+  int opened = 0, closed = 0;
+  STDMETHODIMP Open(D3DXINCLUDE_TYPE, LPCSTR name, LPCVOID, LPCVOID* data, UINT* bytes) override {
+    if (std::string(name) != "common.fxh") return E_FAIL;
+    ++opened;
+    *data = contents.data();
+    *bytes = static_cast<UINT>(contents.size());
+    return S_OK;
+  }
+  STDMETHODIMP Close(LPCVOID) override {
+    ++closed;
+    return S_OK;
+  }
+};
+
+TEST_F(EffectDevice, IncludesGoThroughTheCallersHandlerAndMacrosApply) {
+  MemoryInclude include;
+  D3DXMACRO macros[] = {{"EXTRA", "1"}, {nullptr, nullptr}};
+  ID3DXEffect* effect = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  EXPECT_EQ(D3DXCreateEffectFromFileA(device_, Data("textured.fx").c_str(), macros, &include, 0, nullptr, &effect, &errors),
+            D3D_OK)
+      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  EXPECT_EQ(include.opened, 1);
+  EXPECT_EQ(include.closed, 1);
+  if (effect) effect->Release();
+  if (errors) errors->Release();
+}
+
 }  // namespace

@@ -309,6 +309,19 @@ TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {
     EXPECT_GE(shift, c.low) << c.appTime;
     EXPECT_LE(shift, c.high) << c.appTime;
   }
+
+  // And the effect shows it: the lustre band is below the foot at 0 s and
+  // round the middle of the ewer at 5 s.
+  int w = 0, h = 0;
+  app_.m_fAppTime = 0.0f;
+  std::vector<unsigned char> early = Frame(&w, &h);
+  app_.m_fAppTime = 5.0f;
+  std::vector<unsigned char> middle = Frame(&w, &h);
+  ASSERT_EQ(early.size(), middle.size());
+  int changed = 0;
+  for (size_t i = 0; i + 3 < early.size(); i += 4)
+    if (std::abs(early[i] - middle[i]) > 24) ++changed;  // the blue channel drops under the golden band
+  EXPECT_GT(changed, 1000);
 }
 
 TEST_F(SceneRunTest, ResetRebuildsTheProjectionForTheNewAspectAndKeepsTheAngles) {

@@ -69,7 +69,7 @@ TEST_F(ShellTest, CreateBuildsWindowDeviceAndHooksInOrderThenRuns) {
 }
 
 TEST_F(ShellTest, SuppliedWindowIsUsedAsIsAndFocusWindowKept) {
-  // The class is registered by a first shell; a second shell gets a supplied window.
+  // A derived class that supplies its own window and focus window before Create.
   TestShell& s = MakeShell();
   HWND hOwn = PlainWindow("mine", WS_POPUP | WS_VISIBLE, 10, 20, 320, 200);
   ASSERT_NE(nullptr, hOwn);
