@@ -2,6 +2,7 @@
 // to the pipeline or answers with the published defaults.
 #include "d3d9/device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bridge/window_bridge.h"
@@ -59,6 +60,7 @@ Device::~Device() {
   if (MakeCurrent()) {
     m_pipeline.ReleaseGL();
     DestroyFramebuffer();
+    CheckGL("Release (device)");
   }
   if (m_backBuffer) m_backBuffer->Destroy();
   m_driver->DestroyContext(m_context);
@@ -218,11 +220,24 @@ STDMETHODIMP Device::SetCursorProperties(UINT, UINT, IDirect3DSurface9* pCursorB
 }
 
 STDMETHODIMP_(void) Device::SetCursorPosition(int X, int Y, DWORD) {
-  // Fullscreen coordinates are screen coordinates; a windowed device's are
-  // relative to its client area, as the published behaviour has it.
-  POINT point{X, Y};
-  if (m_pp.Windowed && m_window) ClientToScreen(m_window, &point);
-  SetCursorPos(point.x, point.y);
+  // Windowed, the coordinates are desktop coordinates. Fullscreen, they are
+  // back-buffer coordinates, mapped the way the back buffer is shown: scaled
+  // to the monitor with its aspect kept, centred.
+  if (m_pp.Windowed) {
+    SetCursorPos(X, Y);
+    return;
+  }
+  bridge::MonitorInfo monitor{};
+  const int index = bridge::IsHeadless() ? 0 : static_cast<int>(m_adapter);
+  if (!bridge::GetMonitor(index, &monitor) || m_pp.BackBufferWidth == 0 || m_pp.BackBufferHeight == 0) {
+    SetCursorPos(X, Y);
+    return;
+  }
+  const double scale = std::min(static_cast<double>(monitor.width) / m_pp.BackBufferWidth,
+                                static_cast<double>(monitor.height) / m_pp.BackBufferHeight);
+  const double left = monitor.x + (monitor.width - m_pp.BackBufferWidth * scale) / 2;
+  const double top = monitor.y + (monitor.height - m_pp.BackBufferHeight * scale) / 2;
+  SetCursorPos(static_cast<int>(left + X * scale), static_cast<int>(top + Y * scale));
 }
 
 STDMETHODIMP_(BOOL) Device::ShowCursor(BOOL) { return FALSE; }
@@ -388,25 +403,33 @@ STDMETHODIMP_(float) Device::GetNPatchMode() { return 0.0f; }
 
 STDMETHODIMP Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
   BindRenderTarget();
-  return m_pipeline.DrawPrimitive(PrimitiveType, StartVertex, PrimitiveCount);
+  const HRESULT hr = m_pipeline.DrawPrimitive(PrimitiveType, StartVertex, PrimitiveCount);
+  CheckGL("DrawPrimitive");
+  return hr;
 }
 STDMETHODIMP Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
                                           UINT NumVertices, UINT startIndex, UINT primCount) {
   BindRenderTarget();
-  return m_pipeline.DrawIndexedPrimitive(PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex,
+  const HRESULT hr = m_pipeline.DrawIndexedPrimitive(PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex,
                                          primCount);
+  CheckGL("DrawIndexedPrimitive");
+  return hr;
 }
 STDMETHODIMP Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
                                      const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
   BindRenderTarget();
-  return m_pipeline.DrawPrimitiveUP(PrimitiveType, PrimitiveCount, pVertexStreamZeroData, VertexStreamZeroStride);
+  const HRESULT hr = m_pipeline.DrawPrimitiveUP(PrimitiveType, PrimitiveCount, pVertexStreamZeroData, VertexStreamZeroStride);
+  CheckGL("DrawPrimitiveUP");
+  return hr;
 }
 STDMETHODIMP Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
                                             UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
                                             const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
   BindRenderTarget();
-  return m_pipeline.DrawIndexedPrimitiveUP(PrimitiveType, MinVertexIndex, NumVertices, PrimitiveCount, pIndexData,
+  const HRESULT hr = m_pipeline.DrawIndexedPrimitiveUP(PrimitiveType, MinVertexIndex, NumVertices, PrimitiveCount, pIndexData,
                                            IndexDataFormat, pVertexStreamZeroData, VertexStreamZeroStride);
+  CheckGL("DrawIndexedPrimitiveUP");
+  return hr;
 }
 STDMETHODIMP Device::ProcessVertices(UINT, UINT, UINT, IDirect3DVertexBuffer9*, IDirect3DVertexDeclaration9*, DWORD) {
   return D3DERR_INVALIDCALL;

@@ -179,6 +179,8 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void BindRenderTarget();
   // Reads the (resolved) back buffer in the given GL transfer format, rows top first.
   bool ReadBackBuffer(GLenum format, GLenum type, void* pixels, UINT pitch);
+  // Replaces the (single-sample) back buffer with pixels in its format, rows top first.
+  bool WriteBackBuffer(const FormatInfo& info, const void* pixels);
   // The last presented frame as 32-bit BGRA, top row first (empty before the first Present).
   const std::vector<uint8_t>& LastFrame() const { return m_lastFrame; }
   UINT LastFrameWidth() const { return m_lastFrameWidth; }

@@ -75,6 +75,7 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
 
   if (!bridge::IsHeadless() && bridge::IsWindowAlive(target))
     bridge::ShowFrame(target, m_lastFrame.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w * 4));
+  CheckGL("Present");
   bridge::NotifyFramePresented(target);
   return D3D_OK;
 }

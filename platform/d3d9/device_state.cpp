@@ -210,6 +210,21 @@ void CopyState(const DeviceState& from, DeviceState& to, const StateMask& mask) 
   if (mask.scissor) to.scissor = from.scissor;
 }
 
+D3DMATRIX MultiplyMatrix(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
+
+void ColorToFloats(D3DCOLOR color, float out[4]) {
+  out[0] = ((color >> 16) & 0xFF) / 255.0f;
+  out[1] = ((color >> 8) & 0xFF) / 255.0f;
+  out[2] = (color & 0xFF) / 255.0f;
+  out[3] = ((color >> 24) & 0xFF) / 255.0f;
+}
+
 void ForgetBinding(DeviceState& state, const IUnknown* object) {
   if (!object) return;
   for (auto& texture : state.textures)

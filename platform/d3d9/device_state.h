@@ -94,6 +94,11 @@ void CopyState(const DeviceState& from, DeviceState& to, const StateMask& mask);
 // Drops every binding of object (a texture, buffer or declaration).
 void ForgetBinding(DeviceState& state, const IUnknown* object);
 
+// Row-vector matrix product a x b.
+D3DMATRIX MultiplyMatrix(const D3DMATRIX& a, const D3DMATRIX& b);
+// A D3DCOLOR (ARGB) as r, g, b, a in 0..1.
+void ColorToFloats(D3DCOLOR color, float out[4]);
+
 inline DWORD FloatBits(float value) {
   DWORD bits;
   std::memcpy(&bits, &value, sizeof bits);

@@ -90,6 +90,33 @@ STDMETHODIMP Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDire
   return D3D_OK;
 }
 
+bool Device::WriteBackBuffer(const FormatInfo& info, const void* pixels) {
+  if (m_samples > 0 || !MakeCurrent()) return false;
+  const GLsizei w = static_cast<GLsizei>(m_pp.BackBufferWidth), h = static_cast<GLsizei>(m_pp.BackBufferHeight);
+  // Through a texture blitted onto the colour buffer: renderbuffers take no uploads.
+  GLuint texture = 0, fbo = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(info.internalFormat), w, h, 0, info.transferFormat,
+               info.transferType, pixels);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  glDeleteFramebuffers(1, &fbo);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
+  m_pipeline.ForgetGLState();
+  CheckGL("UnlockRect (back buffer)");
+  return true;
+}
+
 STDMETHODIMP Device::GetFrontBufferData(UINT iSwapChain, IDirect3DSurface9* pDestSurface) {
   // The front buffer is the last presented frame, as A8R8G8B8 of the back buffer's size.
   auto* dest = dynamic_cast<PlainSurface*>(pDestSurface);

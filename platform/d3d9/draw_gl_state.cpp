@@ -111,13 +111,6 @@ void Enable(GLenum cap, bool on) {
     glDisable(cap);
 }
 
-void ColorOf(D3DCOLOR color, float out[4]) {
-  out[0] = ((color >> 16) & 0xFF) / 255.0f;
-  out[1] = ((color >> 8) & 0xFF) / 255.0f;
-  out[2] = (color & 0xFF) / 255.0f;
-  out[3] = ((color >> 24) & 0xFF) / 255.0f;
-}
-
 }  // namespace
 
 void PipelineImpl::ApplyRasterState() {
@@ -160,7 +153,7 @@ void PipelineImpl::ApplyRasterState() {
     glBlendFuncSeparate(src, dst, srcAlpha, dstAlpha);
     glBlendEquationSeparate(equation, equationAlpha);
     float factor[4];
-    ColorOf(rs[D3DRS_BLENDFACTOR], factor);
+    ColorToFloats(rs[D3DRS_BLENDFACTOR], factor);
     glBlendColor(factor[0], factor[1], factor[2], factor[3]);
   }
   if (changed({D3DRS_CULLMODE})) {
@@ -267,7 +260,7 @@ void PipelineImpl::BindTextures(int stageCount) {
     if (differs({D3DSAMP_ADDRESSW})) glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(s[D3DSAMP_ADDRESSW]));
     if (differs({D3DSAMP_BORDERCOLOR})) {
       float color[4];
-      ColorOf(s[D3DSAMP_BORDERCOLOR], color);
+      ColorToFloats(s[D3DSAMP_BORDERCOLOR], color);
       glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
     }
     if (differs({D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MAXANISOTROPY})) {

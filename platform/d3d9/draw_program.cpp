@@ -18,27 +18,12 @@ namespace {
 // tie rule is.
 constexpr float kPixelCentreOffset = 0.5f - 1.0f / 256.0f;
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-  return r;
-}
-
-void Color(D3DCOLOR color, float out[4]) {
-  out[0] = ((color >> 16) & 0xFF) / 255.0f;
-  out[1] = ((color >> 8) & 0xFF) / 255.0f;
-  out[2] = (color & 0xFF) / 255.0f;
-  out[3] = ((color >> 24) & 0xFF) / 255.0f;
-}
-
 void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   // Row-vector Direct3D matrices read as column-major GL matrices are their
   // transposes, so M * v in GLSL is v * M in Direct3D terms.
   const D3DMATRIX& world = state.transforms[kTransformWorld0];
   if (p.worldViewProj >= 0) {
-    const D3DMATRIX wvp = Multiply(Multiply(world, state.transforms[kTransformView]),
+    const D3DMATRIX wvp = MultiplyMatrix(MultiplyMatrix(world, state.transforms[kTransformView]),
                                    state.transforms[kTransformProjection]);
     glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
   }
@@ -60,13 +45,13 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   const DWORD* rs = state.renderStates;
   float color[4];
   if (p.textureFactor >= 0) {
-    Color(rs[D3DRS_TEXTUREFACTOR], color);
+    ColorToFloats(rs[D3DRS_TEXTUREFACTOR], color);
     glUniform4fv(p.textureFactor, 1, color);
   }
   if (p.alphaRef >= 0) glUniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
   if (p.stageConstants >= 0) {
     float constants[kStageCount][4];
-    for (int i = 0; i < kStageCount; ++i) Color(state.stageStates[i][D3DTSS_CONSTANT], constants[i]);
+    for (int i = 0; i < kStageCount; ++i) ColorToFloats(state.stageStates[i][D3DTSS_CONSTANT], constants[i]);
     glUniform4fv(p.stageConstants, kStageCount, &constants[0][0]);
   }
   if (p.clipPlanes >= 0) glUniform4fv(p.clipPlanes, kClipPlaneCount, &state.clipPlanes[0][0]);
@@ -76,7 +61,7 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   if (p.materialAmbient >= 0) glUniform4fv(p.materialAmbient, 1, &m.Ambient.r);
   if (p.materialEmissive >= 0) glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
   if (p.globalAmbient >= 0) {
-    Color(rs[D3DRS_AMBIENT], color);
+    ColorToFloats(rs[D3DRS_AMBIENT], color);
     glUniform4fv(p.globalAmbient, 1, color);
   }
   if (p.key.lightCount) {

@@ -78,6 +78,7 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     }
   }
   key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && key.hasSpecular;
+  key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
   if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS &&
       rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS) {
     key.alphaTest = 1;
@@ -212,7 +213,9 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
       Append(vs, "uniform vec4 uLightAttenuation[%d];\n", key.lightCount);
     }
   }
-  vs += "out vec4 vDiffuse;\nout vec4 vSpecular;\n";
+  // Flat shading takes the first vertex's colours (the provoking vertex, see draw.cpp).
+  const char* interpolation = key.flatShading ? "flat " : "";
+  Append(vs, "%sout vec4 vDiffuse;\n%sout vec4 vSpecular;\n", interpolation, interpolation);
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "out vec4 vTexCoord%d;\n", i);
   vs += "void main() {\n";
@@ -263,7 +266,7 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   vs += "}\n";
 
   fs += "#version 330 core\n";
-  fs += "in vec4 vDiffuse;\nin vec4 vSpecular;\n";
+  Append(fs, "%sin vec4 vDiffuse;\n%sin vec4 vSpecular;\n", interpolation, interpolation);
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(fs, "in vec4 vTexCoord%d;\n", i);
   for (int i = 0; i < key.stageCount; ++i)

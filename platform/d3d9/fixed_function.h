@@ -29,6 +29,7 @@ struct FixedFunctionKey {
   uint8_t lighting, lightCount, specularEnable, alphaTest;
   uint8_t alphaFunc, clipPlanes, stageCount, emulateClipSpace;
   uint8_t diffuseSource, ambientSource, emissiveSource, colorVertex;
+  uint8_t flatShading, pad[3];
   uint8_t lightTypes[kFixedLightCount];
   uint8_t texCoordSizes[8];  // components of each coordinate set, 0 when absent
   FixedFunctionStage stages[kMaxTextureStages];

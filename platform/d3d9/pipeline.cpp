@@ -31,14 +31,6 @@ void Unregister(Pipeline* pipeline) {
 
 bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-  return r;
-}
-
 template <class T>
 void AddRefOut(T* object, T** out) {
   *out = object;
@@ -202,7 +194,7 @@ HRESULT Pipeline::MultiplyTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX
   const int slot = TransformSlot(State);
   if (!pMatrix || slot < 0) return D3DERR_INVALIDCALL;
   // The current matrix times the new one: the new transform applies after it.
-  const D3DMATRIX product = Multiply(m_impl->state.transforms[slot], *pMatrix);
+  const D3DMATRIX product = MultiplyMatrix(m_impl->state.transforms[slot], *pMatrix);
   return SetTransform(State, &product);
 }
 

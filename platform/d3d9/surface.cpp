@@ -80,13 +80,36 @@ STDMETHODIMP_(ULONG) BackBufferSurface::Release() {
   return left;
 }
 
-// A back buffer is lockable only with D3DPRESENTFLAG_LOCKABLE_BACKBUFFER; the
-// layer does not offer lockable back buffers (GetRenderTargetData reads them).
-STDMETHODIMP BackBufferSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT*, DWORD) {
-  if (pLockedRect) *pLockedRect = {0, nullptr};
-  return D3DERR_INVALIDCALL;
+// A back buffer is lockable only when created with
+// D3DPRESENTFLAG_LOCKABLE_BACKBUFFER (never multisampled): the lock reads the
+// framebuffer into memory and the unlock writes it back unless read-only.
+STDMETHODIMP BackBufferSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+  if (!pLockedRect) return D3DERR_INVALIDCALL;
+  *pLockedRect = {0, nullptr};
+  if (m_locked || !(m_device->PresentParameters().Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER))
+    return D3DERR_INVALIDCALL;
+  const FormatInfo* info = FindFormat(m_desc.Format);
+  if (!info) return D3DERR_INVALIDCALL;
+  m_lockCopy.assign(LevelBytes(*info, m_desc.Width, m_desc.Height), 0);
+  if (!m_device->ReadBackBuffer(info->transferFormat, info->transferType, m_lockCopy.data(),
+                                PitchOf(*info, m_desc.Width)))
+    return D3DERR_DRIVERINTERNALERROR;
+  if (!LockInMemory(*info, m_desc.Width, m_desc.Height, m_lockCopy, pRect, pLockedRect)) return D3DERR_INVALIDCALL;
+  m_locked = true;
+  m_lockFlags = Flags;
+  return D3D_OK;
 }
-STDMETHODIMP BackBufferSurface::UnlockRect() { return D3DERR_INVALIDCALL; }
+
+STDMETHODIMP BackBufferSurface::UnlockRect() {
+  if (!m_locked) return D3DERR_INVALIDCALL;
+  m_locked = false;
+  const FormatInfo* info = FindFormat(m_desc.Format);
+  if (!(m_lockFlags & D3DLOCK_READONLY) && info &&
+      !m_device->WriteBackBuffer(*info, m_lockCopy.data()))
+    return D3DERR_DRIVERINTERNALERROR;
+  std::vector<uint8_t>().swap(m_lockCopy);
+  return D3D_OK;
+}
 
 // Offscreen plain surfaces live in memory.
 

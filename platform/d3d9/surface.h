@@ -60,6 +60,7 @@ class BackBufferSurface final : public SurfaceBase {
   ULONG m_external = 0;
   std::vector<uint8_t> m_lockCopy;
   bool m_locked = false;
+  DWORD m_lockFlags = 0;
 };
 
 class PlainSurface final : public DeviceChild<SurfaceBase> {

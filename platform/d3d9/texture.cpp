@@ -72,6 +72,7 @@ Texture::~Texture() {
   if (m_name && device->MakeCurrent()) {
     glDeleteTextures(1, &m_name);
     device->GetPipeline().ForgetGLState();
+    CheckGL("Release (texture)");
   }
   for (LevelData& level : m_levels)
     if (level.surface) level.surface->Destroy();

@@ -207,7 +207,8 @@ class Builder {
 };
 
 HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const std::string& name,
-                     const D3DXMACRO* defines, LPD3DXINCLUDE include, LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppErrors) {
+                     const D3DXMACRO* defines, LPD3DXINCLUDE include, DWORD flags, LPD3DXEFFECT* ppEffect,
+                     LPD3DXBUFFER* ppErrors) {
   std::vector<std::pair<std::string, std::string>> macros;
   for (const D3DXMACRO* m = defines; m && m->Name; ++m) macros.emplace_back(m->Name, m->Definition ? m->Definition : "");
   IncludeOpener open = [include](const std::string& file, const std::string& includer, std::string& contents,
@@ -233,7 +234,14 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
   PreprocessedSource pp;
   EffectDescription desc;
   EffectContent content;
-  if (!Preprocess(source, name, macros, open, pp, errors) || !ParseEffect(pp, desc, errors) ||
+  bool ok = Preprocess(source, name, macros, open, pp, errors);
+  if (ok && (flags & (D3DXSHADER_PACKMATRIX_ROWMAJOR | D3DXSHADER_PACKMATRIX_COLUMNMAJOR))) {
+    // A line of its own ahead of the source; the line map keeps messages right.
+    const bool rows = flags & D3DXSHADER_PACKMATRIX_ROWMAJOR;
+    pp.text = std::string("#pragma pack_matrix(") + (rows ? "row_major" : "column_major") + ")\n" + pp.text;
+    pp.lines.insert(pp.lines.begin(), LineOrigin{0, 1});
+  }
+  if (!ok || !ParseEffect(pp, desc, errors) ||
       !Builder(pp, desc, errors).Build(content)) {
     ErrorBuffer(errors, ppErrors);
     return D3DXERR_INVALIDDATA;
@@ -265,7 +273,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
 using namespace prism::d3dx9;
 
 HRESULT WINAPI D3DXCreateEffectFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
-                                           LPD3DXINCLUDE pInclude, LPCSTR /*pSkipConstants*/, DWORD /*Flags*/,
+                                           LPD3DXINCLUDE pInclude, LPCSTR /*pSkipConstants*/, DWORD Flags,
                                            LPD3DXEFFECTPOOL /*pPool*/, LPD3DXEFFECT* ppEffect,
                                            LPD3DXBUFFER* ppCompilationErrors) {
   if (ppEffect) *ppEffect = nullptr;
@@ -273,7 +281,7 @@ HRESULT WINAPI D3DXCreateEffectFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSr
   if (!pDevice || !pSrcFile || !ppEffect) return D3DERR_INVALIDCALL;
   std::string source;
   if (!ReadFile(pSrcFile, source)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  return CreateEffect(pDevice, source, pSrcFile, pDefines, pInclude, ppEffect, ppCompilationErrors);
+  return CreateEffect(pDevice, source, pSrcFile, pDefines, pInclude, Flags, ppEffect, ppCompilationErrors);
 }
 
 HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, const D3DXMACRO* pDefines,
@@ -284,11 +292,11 @@ HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcF
 }
 
 HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataLen,
-                                const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD /*Flags*/,
+                                const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD Flags,
                                 LPD3DXEFFECTPOOL /*pPool*/, LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
   if (ppEffect) *ppEffect = nullptr;
   if (ppCompilationErrors) *ppCompilationErrors = nullptr;
   if (!pDevice || !pSrcData || !ppEffect) return D3DERR_INVALIDCALL;
   std::string source(static_cast<const char*>(pSrcData), SrcDataLen);
-  return CreateEffect(pDevice, source, "memory", pDefines, pInclude, ppEffect, ppCompilationErrors);
+  return CreateEffect(pDevice, source, "memory", pDefines, pInclude, Flags, ppEffect, ppCompilationErrors);
 }

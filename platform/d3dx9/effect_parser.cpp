@@ -187,6 +187,12 @@ class Parser {
   void TopLevel() {
     const Token& first = Peek();
     if (Accept(";")) return;
+    if (first.kind == Token::Punct && first.text == "#") {
+      // A directive the preprocessor leaves for the HLSL compiler (pack_matrix).
+      const int line = first.line;
+      while (Peek().kind != Token::End && Peek().line == line) Next();
+      return;
+    }
     if (first.kind == Token::Identifier && (first.text == "technique" || first.text == "technique9" || first.text == "Technique")) {
       Technique();
       return;
@@ -427,7 +433,10 @@ class Parser {
       std::string name = ExpectIdentifier("a sampler state");
       if (failed_) return;
       if (Accept("[")) {
-        while (!failed_ && !Accept("]")) Next();
+        while (!failed_ && !Accept("]")) {
+          if (Peek().kind == Token::End) Fail(Peek(), "syntax error: unexpected end of file");
+          Next();
+        }
       }
       if (!Expect("=")) return;
       const StateInfo* info = FindState(name, true);

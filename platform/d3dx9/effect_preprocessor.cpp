@@ -267,8 +267,12 @@ class Preprocessor {
           Include(rest, name, depth);
         } else if (dir == "error") {
           Error("#error " + Join(rest));
+        } else if (dir == "pragma" && !rest.empty() && rest[0].text == "pack_matrix") {
+          // The HLSL compiler honours the matrix packing itself.
+          Emit(fileIndex, ll.line, "#pragma " + Join(rest));
+          emitted = 1;
         } else if (dir == "pragma" || dir == "line" || dir.empty()) {
-          // Pragmas (pack_matrix, warning) change nothing here.
+          // Other pragmas (warning, message) change nothing here.
         } else {
           Error("unknown preprocessor directive '#" + dir + "'");
         }

@@ -127,7 +127,8 @@ HRESULT DecodeStb(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT fileFormat
   if (fileFormat == D3DXIFF_TGA && !TgaComplete(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, (int)size, &w, &h, &channels) || w <= 0 || h <= 0 ||
-      (unsigned long long)w * (unsigned long long)h > kMaxTexels)
+      (unsigned long long)w * (unsigned long long)h > kMaxTexels ||
+      !PlausibleSize(fileFormat, data, size, (UINT)w, (UINT)h))
     return D3DXERR_INVALIDDATA;
   stbi_uc* pixels = stbi_load_from_memory(data, (int)size, &w, &h, &channels, 4);
   if (!pixels) return D3DXERR_INVALIDDATA;
@@ -139,12 +140,12 @@ HRESULT DecodeStb(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT fileFormat
   level.width = (UINT)w;
   level.height = (UINT)h;
   level.data.resize((size_t)w * h * 4);
-  BYTE* out = level.data.data();
+  BYTE* texels = level.data.data();
   for (size_t i = 0, n = (size_t)w * h * 4; i < n; i += 4) {
-    out[i + 0] = pixels[i + 2];
-    out[i + 1] = pixels[i + 1];
-    out[i + 2] = pixels[i + 0];
-    out[i + 3] = pixels[i + 3];
+    texels[i + 0] = pixels[i + 2];
+    texels[i + 1] = pixels[i + 1];
+    texels[i + 2] = pixels[i + 0];
+    texels[i + 3] = pixels[i + 3];
   }
   stbi_image_free(pixels);
   // Files with an alpha channel keep it; the others are opaque.

@@ -89,4 +89,22 @@ bool TgaComplete(const BYTE* data, size_t size) {
   return need <= size;
 }
 
+bool PlausibleSize(D3DXIMAGE_FILEFORMAT format, const BYTE* data, size_t size, UINT w, UINT h) {
+  const unsigned long long texels = (unsigned long long)w * h;
+  unsigned long long least = 0;
+  switch (format) {
+    case D3DXIFF_JPG: least = texels / 512; break;  // at least one bit per 8 x 8 block
+    case D3DXIFF_PNG: least = (unsigned long long)h * (1 + w / 8) / 1032; break;  // deflate's best ratio
+    case D3DXIFF_TGA:
+      if (size >= 18 && data[2] >= 8) least = 18 + texels / 128 * (1 + (data[16] + 7) / 8);  // 128 texels a packet
+      break;
+    case D3DXIFF_BMP:
+      if (size >= 34 && U32(data + 14) >= 40 && (U32(data + 30) == 1 || U32(data + 30) == 2))
+        least = texels / 255 * 2;  // 255 texels per two-byte run
+      break;
+    default: break;
+  }
+  return size >= least;
+}
+
 }  // namespace prism::d3dx9

@@ -316,7 +316,9 @@ bool CheckMesh(const Object& mesh) {
       size_t materials, indices;
       if (!CountAt(n, 0, &materials) || !CountAt(n, 1, &indices) || n.size() - 2 < indices) return false;
       if (indices != corners.size() && indices != 1) return false;
-      if (c.children.size() + c.references < materials) return false;
+      size_t given = c.references;
+      for (const auto& m : c.children) given += m->type == "Material";
+      if (given < materials) return false;
       for (size_t i = 0; i < indices; ++i) {
         size_t m;
         if (!CountAt(n, 2 + i, &m) || m >= materials) return false;

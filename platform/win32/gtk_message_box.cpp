@@ -68,6 +68,13 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
       gtk_dialog_add_buttons(d, "OK", GTK_RESPONSE_OK, nullptr);
       break;
   }
+  // Enter answers with the first button, as the real box's default button.
+  GList* buttons = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_action_area(d)));
+  if (buttons) {
+    gtk_widget_set_can_default(GTK_WIDGET(g_list_last(buttons)->data), TRUE);
+    gtk_widget_grab_default(GTK_WIDGET(g_list_last(buttons)->data));
+  }
+  g_list_free(buttons);
   BoxState state;
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &state);
   gtk_widget_show_all(dialog);

@@ -3,6 +3,7 @@
 
 #include <d3d9.h>
 #include <gtest/gtest.h>
+#include <prism/d3d9_test_hooks.h>
 
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,7 @@ class DeviceTest : public ::testing::Test {
     ASSERT_NE(m_d3d, nullptr);
     m_window = TestWindow();
     ASSERT_NE(m_window, nullptr);
+    m_glErrorsAtStart = prism::d3d9_test::GLErrorCount();
   }
   void TearDown() override {
     if (m_device) {
@@ -54,6 +56,8 @@ class DeviceTest : public ::testing::Test {
       EXPECT_EQ(m_d3d->Release(), 0u);
     }
     if (m_window) DestroyWindow(m_window);
+    // With PRISM_GL_DEBUG=1 every call is checked; none may leave a GL error.
+    EXPECT_EQ(prism::d3d9_test::GLErrorCount(), m_glErrorsAtStart);
   }
 
   HRESULT Create(D3DPRESENT_PARAMETERS pp, D3DDEVTYPE type = D3DDEVTYPE_HAL) {
@@ -99,6 +103,7 @@ class DeviceTest : public ::testing::Test {
   IDirect3DDevice9* m_device = nullptr;
   HWND m_window = nullptr;
   D3DPRESENT_PARAMETERS m_pp{};
+  unsigned m_glErrorsAtStart = 0;
 };
 
 }  // namespace d3d9_tests

@@ -146,6 +146,33 @@ TEST_F(DeviceTest, MultisampledBackBufferResolvesOnReadBack) {
   EXPECT_EQ(ReadBack()[17] & 0xFFFFFF, 0x204060u);
 }
 
+TEST_F(DeviceTest, LockableBackBufferReadsAndWritesTheFramebuffer) {
+  ASSERT_EQ(Create(Windowed(m_window, 8, 4)), D3D_OK);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  EXPECT_EQ(back->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL) << "not created lockable";
+  back->Release();
+  EXPECT_EQ(m_device->Release(), 0u);
+  m_device = nullptr;
+
+  D3DPRESENT_PARAMETERS pp = Windowed(m_window, 8, 4);
+  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+  ASSERT_EQ(Create(pp), D3D_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  const RECT pixel = {2, 1, 3, 2};
+  ASSERT_EQ(back->LockRect(&locked, &pixel, 0), D3D_OK);
+  EXPECT_EQ(*static_cast<uint32_t*>(locked.pBits) & 0xFFFFFF, 0xFF0000u);
+  *static_cast<uint32_t*>(locked.pBits) = 0xFF0000FF;
+  ASSERT_EQ(back->UnlockRect(), D3D_OK);
+  back->Release();
+  const std::vector<uint32_t> pixels = ReadBack();
+  EXPECT_EQ(pixels[1 * 8 + 2] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pixels[1 * 8 + 3] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(DeviceTest, SceneCallsPair) {
   ASSERT_EQ(Create(Windowed(m_window, 8, 8)), D3D_OK);
   EXPECT_EQ(m_device->EndScene(), D3DERR_INVALIDCALL);
@@ -249,6 +276,26 @@ TEST_F(DeviceTest, FullscreenDeviceIsLostWithTheFocus) {
   prism::test::InjectFocus(m_window, false);
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
   prism::test::InjectFocus(m_window, true);
+}
+
+TEST_F(DeviceTest, CursorPositionIsDesktopWindowedAndBackBufferFullscreen) {
+  ASSERT_EQ(Create(Windowed(m_window, 64, 64)), D3D_OK);
+  m_device->SetCursorPosition(100, 50, 0);
+  POINT cursor{};
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, 100);
+  EXPECT_EQ(cursor.y, 50);
+  // Fullscreen the back buffer is scaled to the monitor with its aspect kept,
+  // centred: the back buffer's centre is the monitor's.
+  D3DPRESENT_PARAMETERS pp = Windowed(m_window, 640, 480);
+  pp.Windowed = FALSE;
+  ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
+  m_device->SetCursorPosition(320, 240, 0);
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  RECT window{};
+  ASSERT_TRUE(GetWindowRect(m_window, &window));
+  EXPECT_EQ(cursor.x, (window.left + window.right) / 2);
+  EXPECT_EQ(cursor.y, (window.top + window.bottom) / 2);
 }
 
 TEST_F(DeviceTest, PresentKeepsTheFrame) {

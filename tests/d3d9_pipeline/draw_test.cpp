@@ -440,6 +440,23 @@ TEST_F(Texturing, SecondStageCombinesWithTheFirst) {
   EXPECT_EQ(At(End(), 4, 4), 0xFFFF8000);
 }
 
+TEST_F(Rasterisation, FlatShadingTakesTheFirstVertexColour) {
+  UseVertexColor();
+  m_device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+  const ColorVertex triangle[3] = {{0, 0, 0.5f, 1, kRed}, {32, 0, 0.5f, 1, kGreen}, {0, 32, 0.5f, 1, kBlue}};
+  Begin();
+  ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColorVertex)), D3D_OK);
+  auto pixels = End();
+  EXPECT_EQ(At(pixels, 2, 2), kRed);
+  EXPECT_EQ(At(pixels, 20, 2), kRed);
+  EXPECT_EQ(At(pixels, 2, 20), kRed);
+  m_device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+  Begin();
+  ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColorVertex)), D3D_OK);
+  pixels = End();
+  EXPECT_NE(At(pixels, 20, 2), kRed);
+}
+
 using DrawCalls = DrawTest;
 
 TEST_F(DrawCalls, BufferDrawsMatchUserPointerDraws) {

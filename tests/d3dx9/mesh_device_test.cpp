@@ -30,8 +30,8 @@ class MeshDeviceTest : public d3d9_tests::DeviceTest {
     return mesh;
   }
 
-  // Renders the mesh's subset 0 (white, unlit) and reads the frame back.
-  std::vector<uint32_t> Render(ID3DXMesh* mesh) {
+  // Renders subsets [0, subsets) of the mesh (white, unlit) and reads the frame back.
+  std::vector<uint32_t> Render(ID3DXMesh* mesh, DWORD subsets = 1) {
     D3DXMATRIX world, view, proj;
     D3DXMatrixIdentity(&world);
     D3DXVECTOR3 eye(0.5f, 0, -4), at(0.5f, 0, 2), up(0, 1, 0);
@@ -44,7 +44,7 @@ class MeshDeviceTest : public d3d9_tests::DeviceTest {
     m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     EXPECT_EQ(m_device->BeginScene(), D3D_OK);
-    EXPECT_EQ(mesh->DrawSubset(0), S_OK);
+    for (DWORD i = 0; i < subsets; ++i) EXPECT_EQ(mesh->DrawSubset(i), S_OK);
     m_device->EndScene();
     return ReadBack();
   }
@@ -134,6 +134,7 @@ TEST_F(MeshDeviceTest, OptimizeInplaceSortsByAttributeAndRemapsFaces) {
   ID3DXBuffer* adjacency = nullptr;
   ID3DXMesh* mesh = Load("grid.x", D3DXMESH_SYSTEMMEM, &adjacency);
   ASSERT_NE(mesh, nullptr);
+  const std::vector<uint32_t> before = Render(mesh, 2);
   const DWORD faces = mesh->GetNumFaces();
   std::vector<DWORD> faceRemap(faces), adjacencyOut(faces * 3);
   ID3DXBuffer* vertexRemap = nullptr;
@@ -159,6 +160,15 @@ TEST_F(MeshDeviceTest, OptimizeInplaceSortsByAttributeAndRemapsFaces) {
   std::sort(faceRemap.begin(), faceRemap.end());
   EXPECT_EQ(std::adjacent_find(faceRemap.begin(), faceRemap.end()), faceRemap.end()) << "a permutation";
   EXPECT_EQ(faceRemap.back(), faces - 1);
+
+  // Drawn through the attribute table of a default-pool copy, the subsets
+  // cover what the unsorted mesh covered.
+  ID3DXMesh* drawCopy = nullptr;
+  ASSERT_EQ(mesh->CloneMeshFVF(0, mesh->GetFVF(), m_device, &drawCopy), S_OK);
+  const std::vector<uint32_t> after = Render(drawCopy, 2);
+  EXPECT_EQ(after, before);
+  EXPECT_GT(std::count(after.begin(), after.end(), 0xFFFFFFFFu), 100);
+  EXPECT_EQ(drawCopy->Release(), 0u);
 
   adjacency->Release();
   EXPECT_EQ(mesh->Release(), 0u);

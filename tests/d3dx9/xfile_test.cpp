@@ -198,6 +198,12 @@ TEST(XFileReader, BadFilesFailWithInvalidData) {
     const char* what;
     std::string bytes;
   };
+  const std::vector<unsigned char> stripBytes = ReadFixture("three_materials.x");
+  std::string strip(stripBytes.begin(), stripBytes.end());
+  // The list names three materials; an unknown object stands in for one.
+  const size_t second = strip.find("Material {", strip.find("Material {") + 1);
+  std::string missingMaterial = strip;
+  missingMaterial.replace(second, 8, "Unknown ");
   std::string zipCorrupt(zip.begin(), zip.end());
   for (size_t i = 30; i < zipCorrupt.size(); i += 7) zipCorrupt[i] = (char)(zipCorrupt[i] ^ 0x5A);
   const Case cases[] = {
@@ -207,6 +213,9 @@ TEST(XFileReader, BadFilesFailWithInvalidData) {
       {"truncated text", cube.substr(0, cube.size() / 2)},
       {"face index past the vertices", replace(cube, "4; 0, 1, 5, 4;;", "4; 0, 1, 5, 9;;")},
       {"face index equal to the vertex count", replace(cube, "4; 0, 1, 5, 4;;", "4; 0, 1, 5, 8;;")},
+      {"fewer materials than the list names", missingMaterial},
+      {"material index past the list", replace(strip, "2, 0, 1, 0;;", "2, 0, 3, 0;;")},
+      {"normals for fewer faces", replace(cube, "      6;\n      4; 0, 3, 2, 1;,", "      5;\n      4; 0, 3, 2, 1;,")},
       {"truncated binary", std::string(bin.begin(), bin.begin() + (long)bin.size() / 2)},
       {"corrupt compressed data", zipCorrupt},
       {"truncated compressed data", std::string(zip.begin(), zip.begin() + 40)},

@@ -36,6 +36,10 @@ class EffectDevice : public ::testing::Test {
                               wc.hInstance, nullptr);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
+    device_ = NewDevice();
+    ASSERT_NE(device_, nullptr);
+  }
+  IDirect3DDevice9* NewDevice() {
     D3DPRESENT_PARAMETERS pp = {};
     pp.BackBufferWidth = kSize;
     pp.BackBufferHeight = kSize;
@@ -46,9 +50,11 @@ class EffectDevice : public ::testing::Test {
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
-                                 &device_),
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                                 &device),
               D3D_OK);
+    return device;
   }
   void TearDown() override {
     if (device_) {
@@ -58,11 +64,11 @@ class EffectDevice : public ::testing::Test {
     if (window_) DestroyWindow(window_);
   }
 
-  ID3DXEffect* Load(const char* name) {
+  ID3DXEffect* Load(const char* name, DWORD flags = D3DXSHADER_DEBUG) {
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    HRESULT hr = D3DXCreateEffectFromFileA(device_, Data(name).c_str(), nullptr, nullptr, D3DXSHADER_DEBUG, nullptr,
-                                           &effect, &errors);
+    HRESULT hr = D3DXCreateEffectFromFileA(device_, Data(name).c_str(), nullptr, nullptr, flags, nullptr, &effect,
+                                           &errors);
     EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
     if (errors) errors->Release();
     return effect;
@@ -143,47 +149,57 @@ bool Near(DWORD got, DWORD want) {
 }
 
 TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
-  ID3DXEffect* effect = Load("textured.fx");
-  ASSERT_NE(effect, nullptr);
-  IDirect3DTexture9* texture = MakeTexture();
-  D3DXMATRIX m = ScaleThenShift();
-  D3DXVECTOR4 tint(1.0f, 1.0f, 0.5f, 1.0f);
+  // Matrix packing changes the GL layout, never what mul(v, M) gives.
+  const struct {
+    const char* file;
+    DWORD flags;
+  } variants[] = {{"textured.fx", 0},
+                  {"textured_rowmajor.fx", 0},
+                  {"textured.fx", D3DXSHADER_PACKMATRIX_ROWMAJOR}};
+  for (const auto& variant : variants) {
+    SCOPED_TRACE(std::string(variant.file) + " flags " + std::to_string(variant.flags));
+    ID3DXEffect* effect = Load(variant.file, variant.flags);
+    ASSERT_NE(effect, nullptr);
+    IDirect3DTexture9* texture = MakeTexture();
+    D3DXMATRIX m = ScaleThenShift();
+    D3DXVECTOR4 tint(1.0f, 1.0f, 0.5f, 1.0f);
 
-  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
-  ASSERT_EQ(device_->BeginScene(), D3D_OK);
-  EXPECT_EQ(effect->SetTechnique("TShader"), D3D_OK);
-  UINT passes = 0;
-  EXPECT_EQ(effect->Begin(&passes, 0), D3D_OK);
-  EXPECT_EQ(passes, 1u);
-  EXPECT_EQ(effect->Pass(0), D3D_OK);
-  // Parameters set after the pass began still reach the draw.
-  EXPECT_EQ(effect->SetMatrix("mWVP", &m), D3D_OK);
-  EXPECT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
-  EXPECT_EQ(effect->SetTexture("DecaleTex", texture), D3D_OK);
-  DrawQuad();
-  EXPECT_EQ(effect->End(), D3D_OK);
-  device_->EndScene();
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(effect->SetTechnique("TShader"), D3D_OK);
+    UINT passes = 0;
+    EXPECT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    EXPECT_EQ(passes, 1u);
+    EXPECT_EQ(effect->Pass(0), D3D_OK);
+    // Parameters set after the pass began still reach the draw.
+    EXPECT_EQ(effect->SetMatrix("mWVP", &m), D3D_OK);
+    EXPECT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
+    EXPECT_EQ(effect->SetTexture("DecaleTex", texture), D3D_OK);
+    DrawQuad();
+    EXPECT_EQ(effect->End(), D3D_OK);
+    device_->EndScene();
 
-  std::vector<DWORD> px = ReadBack();
-  ASSERT_EQ(px.size(), kSize * kSize);
-  // The quad covers NDC x 0..0.5, y -0.25..0.25: pixels 32..47 across, 24..39 down.
-  struct Probe {
-    int x, y;
-    DWORD want;
-    const char* what;
-  } probes[] = {
-      {36, 28, 0xFF0000, "top-left texel (red)"},     {44, 28, 0x00FF00, "top-right texel (green)"},
-      {36, 36, 0x000080, "bottom-left texel (blue, tinted)"}, {44, 36, 0xFFFF80, "bottom-right texel (white, tinted)"},
-      {32, 24, 0xFF0000, "first covered pixel"},      {47, 39, 0xFFFF80, "last covered pixel"},
-      {31, 28, kClear & 0xFFFFFF, "left of the quad"}, {48, 28, kClear & 0xFFFFFF, "right of the quad"},
-      {36, 23, kClear & 0xFFFFFF, "above the quad"},  {24, 32, kClear & 0xFFFFFF, "where a transposed matrix draws"},
-  };
-  for (const Probe& p : probes)
-    EXPECT_TRUE(Near(px[p.y * kSize + p.x], p.want))
-        << p.what << " at (" << p.x << "," << p.y << "): got " << std::hex << px[p.y * kSize + p.x] << " want " << p.want;
+    std::vector<DWORD> px = ReadBack();
+    ASSERT_EQ(px.size(), kSize * kSize);
+    // The quad covers NDC x 0..0.5, y -0.25..0.25: pixels 32..47 across, 24..39 down.
+    struct Probe {
+      int x, y;
+      DWORD want;
+      const char* what;
+    } probes[] = {
+        {36, 28, 0xFF0000, "top-left texel (red)"},     {44, 28, 0x00FF00, "top-right texel (green)"},
+        {36, 36, 0x000080, "bottom-left texel (blue, tinted)"}, {44, 36, 0xFFFF80, "bottom-right texel (white, tinted)"},
+        {32, 24, 0xFF0000, "first covered pixel"},      {47, 39, 0xFFFF80, "last covered pixel"},
+        {31, 28, kClear & 0xFFFFFF, "left of the quad"}, {48, 28, kClear & 0xFFFFFF, "right of the quad"},
+        {36, 23, kClear & 0xFFFFFF, "above the quad"},  {24, 32, kClear & 0xFFFFFF, "where a transposed matrix draws"},
+    };
+    for (const Probe& p : probes)
+      EXPECT_TRUE(Near(px[p.y * kSize + p.x], p.want))
+          << p.what << " at (" << p.x << "," << p.y << "): got " << std::hex << px[p.y * kSize + p.x] << " want " << p.want;
 
-  texture->Release();
-  EXPECT_EQ(effect->Release(), 0u);
+    texture->Release();
+    EXPECT_EQ(effect->Release(), 0u);
+  }
 }
 
 TEST_F(EffectDevice, PassStateTakesEffectAndEndRestoresIt) {
@@ -329,10 +345,10 @@ TEST_F(EffectDevice, ReferenceCountsAreExact) {
   EXPECT_EQ(device_->Release(), before);
 }
 
-TEST_F(EffectDevice, SecondCreationAndResetDoNotCompileAgain) {
+TEST_F(EffectDevice, NewEffectsAndNewDevicesDoNotCompileAgain) {
   ID3DXEffect* first = Load("textured.fx");
   ASSERT_NE(first, nullptr);
-  size_t compiled = prism::d3dx9::CompiledEntryCount();
+  const size_t compiled = prism::d3dx9::CompiledEntryCount();
   EXPECT_EQ(first->OnLostDevice(), D3D_OK);
   EXPECT_EQ(first->OnResetDevice(), D3D_OK);
   ID3DXEffect* second = Load("textured.fx");
@@ -340,6 +356,29 @@ TEST_F(EffectDevice, SecondCreationAndResetDoNotCompileAgain) {
   EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
   first->Release();
   second->Release();
+
+  // A device created after the first one is gone reuses the compiled
+  // programs and still draws with them.
+  device_->Release();
+  device_ = NewDevice();
+  ASSERT_NE(device_, nullptr);
+  ID3DXEffect* third = Load("textured.fx");
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
+  IDirect3DTexture9* texture = MakeTexture();
+  D3DXMATRIX m = ScaleThenShift();
+  third->SetMatrix("mWVP", &m);
+  third->SetTexture("DecaleTex", texture);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  device_->BeginScene();
+  third->Begin(nullptr, 0);
+  third->Pass(0);
+  DrawQuad();
+  third->End();
+  device_->EndScene();
+  EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], 0xFF0000));
+  texture->Release();
+  third->Release();
 }
 
 
@@ -407,6 +446,64 @@ TEST_F(EffectDevice, IncludesGoThroughTheCallersHandlerAndMacrosApply) {
   EXPECT_EQ(include.closed, 1);
   if (effect) effect->Release();
   if (errors) errors->Release();
+}
+
+TEST_F(EffectDevice, ReadsAnEffectInTheStyleOfTheEra) {
+  ID3DXEffect* effect = Load("sdk_style.fx");
+  ASSERT_NE(effect, nullptr);
+  D3DXEFFECT_DESC desc;
+  ASSERT_EQ(effect->GetDesc(&desc), D3D_OK);
+  EXPECT_EQ(desc.Techniques, 2u);
+  EXPECT_EQ(effect->GetParameterBySemantic(nullptr, "worldviewprojection"),
+            effect->GetParameterByName(nullptr, "matWorldViewProj"));
+  D3DXHANDLE gloss = effect->GetParameterByName(nullptr, "Gloss");
+  ASSERT_NE(gloss, nullptr);
+  float f = 0;
+  EXPECT_EQ(effect->GetFloat(gloss, &f), D3D_OK);
+  EXPECT_EQ(f, 0.5f);
+  D3DXHANDLE widget = effect->GetAnnotationByName(gloss, "UIWidget");
+  LPCSTR text = nullptr;
+  ASSERT_EQ(effect->GetString(widget, &text), D3D_OK);
+  EXPECT_STREQ(text, "slider");
+  ASSERT_EQ(effect->GetString("Description", &text), D3D_OK);
+  EXPECT_STREQ(text, "SDK style");
+  float dirs[6] = {};
+  EXPECT_EQ(effect->GetFloatArray("LightDir", dirs, 6), D3D_OK);
+  EXPECT_EQ(dirs[4], -1.0f);
+  BOOL b = FALSE;
+  EXPECT_EQ(effect->GetBool("bUseTexture", &b), D3D_OK);
+  EXPECT_TRUE(b);
+  D3DXHANDLE technique = effect->GetTechniqueByName("Programmable");
+  D3DXHANDLE pass = effect->GetPass(technique, 0);
+  D3DXPASS_DESC pd;
+  ASSERT_EQ(effect->GetPassDesc(pass, &pd), D3D_OK);
+  EXPECT_STREQ(pd.Name, "p0");
+  EXPECT_EQ(pd.Annotations, 1u);
+  EXPECT_TRUE(effect->IsParameterUsed("Diffuse", technique));
+  EXPECT_FALSE(effect->IsParameterUsed("Description", technique));
+
+  // The fixed-function technique sets its texture-stage states and restores them.
+  IDirect3DTexture9* texture = MakeTexture();
+  effect->SetTexture("Diffuse", texture);
+  ASSERT_EQ(effect->SetTechnique("FixedFunction"), D3D_OK);
+  DWORD op = 0;
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  effect->Begin(nullptr, 0);
+  effect->BeginPass(0);
+  device_->GetTextureStageState(0, D3DTSS_COLOROP, &op);
+  EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_MODULATE));
+  IDirect3DBaseTexture9* bound = nullptr;
+  device_->GetTexture(0, &bound);
+  EXPECT_EQ(bound, texture);
+  if (bound) bound->Release();
+  effect->EndPass();
+  effect->End();
+  device_->GetTexture(0, &bound);
+  EXPECT_EQ(bound, nullptr);
+  device_->GetTextureStageState(0, D3DTSS_COLOROP, &op);
+  EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_SELECTARG1)) << "End restores the stage state";
+  texture->Release();
+  effect->Release();
 }
 
 }  // namespace

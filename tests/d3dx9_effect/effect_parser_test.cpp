@@ -166,6 +166,7 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
       {"float x;\nfloat x;", 2, "redefinition"},
       {"technique T { pass P { CullMode = None; }", 1, "end of file"},
       {"float a[0];", 1, "array size"},
+      {"sampler S = sampler_state { AddressU[0", 1, "end of file"},
       {"technique T { pass P { VertexShader = compile vs_2_0 VS(1, ; } }", 1, "end of file"},
   };
   for (const Case& c : cases) {

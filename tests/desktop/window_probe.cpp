@@ -32,10 +32,54 @@ void ShowPattern(HWND hwnd) {
   prism::bridge::ShowFrame(hwnd, px.data(), w, h, w * 4);
 }
 
+HMENU g_menu = nullptr;
+bool g_fullscreen = false;
+bool g_inBox = false;
+RECT g_windowed{};
+
+void LogClient(const char* what, HWND hwnd) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  std::printf("%s %ld %ld\n", what, static_cast<long>(rc.right), static_cast<long>(rc.bottom));
+  std::fflush(stdout);
+}
+
+// Alt+Enter as the shell does it: style and menu, then the fullscreen window and back.
+void SwitchMode(HWND hwnd) {
+  if (!g_fullscreen) {
+    GetWindowRect(hwnd, &g_windowed);
+    SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP | WS_SYSMENU | WS_VISIBLE);
+    SetMenu(hwnd, nullptr);
+    prism::bridge::EnterFullscreen(hwnd, 0);
+    LogClient("FULLSCREEN", hwnd);
+  } else {
+    prism::bridge::LeaveFullscreen(hwnd);
+    SetWindowLongA(hwnd, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetMenu(hwnd, g_menu);
+    SetWindowPos(hwnd, HWND_NOTOPMOST, g_windowed.left, g_windowed.top, g_windowed.right - g_windowed.left,
+                 g_windowed.bottom - g_windowed.top, SWP_SHOWWINDOW);
+    LogClient("WINDOWED", hwnd);
+  }
+  g_fullscreen = !g_fullscreen;
+  ShowPattern(hwnd);
+}
+
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_COMMAND:
       Log("WM_COMMAND %ld", LOWORD(wParam));
+      if (LOWORD(wParam) == 40003) SwitchMode(hwnd);
+      if (LOWORD(wParam) == 40002) {
+        // A message box keeps window messages flowing while it is open.
+        PostMessageA(hwnd, WM_USER, 0, 0);
+        g_inBox = true;
+        int answer = MessageBoxA(nullptr, "The probe's message box.", "Probe Box", MB_ICONWARNING | MB_OK);
+        g_inBox = false;
+        Log("BOX %ld", answer);
+      }
+      return 0;
+    case WM_USER:
+      Log(g_inBox ? "WM_USER inside the box" : "WM_USER after the box");
       return 0;
     case WM_ENTERSIZEMOVE:
       Log("WM_ENTERSIZEMOVE");
@@ -81,6 +125,7 @@ int main() {
   RegisterClassA(&wc);
   DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
   HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(141));
+  g_menu = menu;
   RECT rc;
   SetRect(&rc, 0, 0, 500, 375);
   AdjustWindowRect(&rc, style, menu != nullptr);

@@ -32,8 +32,24 @@ expect_line() {  # waits for a line to appear in the log
 
 xdotool key --clearmodifiers F2
 expect_line "WM_COMMAND 40002"
+box=$(xdotool search --sync --name '^Probe Box$' | head -1)
+[ -n "$box" ] || fail "no message box"
+expect_line "WM_USER inside the box"
+sleep 0.5
+import -window root "$out/message_box.png" 2>/dev/null || true
+xdotool windowactivate --sync "$box" 2>/dev/null; xdotool key --clearmodifiers Return
+expect_line "BOX 1"
+xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+sleep 0.3
+
 xdotool key --clearmodifiers alt+Return
 expect_line "WM_COMMAND 40003"
+expect_line "FULLSCREEN 1280 1024"
+sleep 0.7
+import -window root "$out/fullscreen.png" 2>/dev/null || true
+xdotool key --clearmodifiers alt+Return
+expect_line "WINDOWED 500 375"
+sleep 0.5
 xdotool key --clearmodifiers Escape
 expect_line "WM_COMMAND 40006"
 

@@ -44,14 +44,15 @@ s_still=$(probe still | awk '/silhouette/ {print $2}')
 [ "$s_start" = "$s_still" ] || fail "the picture's silhouette changed without any key"
 
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool keydown --window "$wid" Left; sleep 1.0; xdotool keyup --window "$wid" Left
-xdotool keydown --window "$wid" Up; sleep 0.5; xdotool keyup --window "$wid" Up
+xdotool keydown Left; sleep 1.0; xdotool keyup Left
+xdotool keydown Up; sleep 0.5; xdotool keyup Up
 sleep 0.5
 shot turned
 s_turned=$(probe turned | awk '/silhouette/ {print $2}')
 [ "$s_turned" != "$s_start" ] || fail "the arrow keys did not change the picture"
 
-xdotool key --window "$wid" Escape
+xdotool windowfocus "$wid" 2>/dev/null
+xdotool key Escape
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "Esc did not end prism"
 wait "$pid"; rc=$?
