@@ -37,6 +37,24 @@ UINT VertexBufferSize(IDirect3DVertexBuffer9* buffer) {
   return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
 }
 
+// Bytes a vertex of the layout reads from a stream: the end of its last element.
+uint64_t StreamExtent(const VertexLayout& layout, int stream) {
+  uint64_t extent = 0;
+  for (int i = 0; i < layout.count; ++i) {
+    const VertexAttribute& a = layout.attributes[i];
+    if (a.stream == stream && a.offset + DeclTypeSize(a.type) > extent) extent = a.offset + DeclTypeSize(a.type);
+  }
+  return extent;
+}
+
+// Whether vertices first .. first + count - 1 of a stream lie inside its buffer.
+bool VerticesInBuffer(const VertexLayout& layout, int stream, const StreamBinding& binding, uint64_t first,
+                      uint64_t count) {
+  if (count == 0) return true;
+  const uint64_t end = binding.offset + (first + count - 1) * binding.stride + StreamExtent(layout, stream);
+  return end <= VertexBufferSize(binding.buffer);
+}
+
 UINT IndexBufferSize(IDirect3DIndexBuffer9* buffer) {
   D3DINDEXBUFFER_DESC desc = {};
   return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
@@ -143,6 +161,14 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
       boundBuffer = source.buffer;
     }
     const size_t offset = source.offset + a.offset;
+    // A Direct3D stride of 0 repeats one vertex; GL's 0 means tightly packed,
+    // so such an attribute advances per instance instead (one instance drawn).
+    const uint32_t bit = 1u << location;
+    const bool repeat = source.stride == 0;
+    if (!attribsKnown || ((divisorAttribs & bit) != 0) != repeat) {
+      glVertexAttribDivisor(static_cast<GLuint>(location), repeat ? 1 : 0);
+      divisorAttribs = repeat ? divisorAttribs | bit : divisorAttribs & ~bit;
+    }
     glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type,
                           format.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(source.stride),
                           reinterpret_cast<const void*>(offset));
@@ -213,8 +239,7 @@ HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
     if (!binding.buffer) return D3DERR_INVALIDCALL;
-    const uint64_t end = binding.offset + (uint64_t(StartVertex) + vertexCount) * binding.stride;
-    if (end > VertexBufferSize(binding.buffer)) return D3DERR_INVALIDCALL;
+    if (!VerticesInBuffer(*layout, i, binding, StartVertex, vertexCount)) return D3DERR_INVALIDCALL;
     streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
   }
@@ -242,10 +267,8 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
     const StreamBinding& binding = p.state.streams[i];
     if (!binding.buffer) return D3DERR_INVALIDCALL;
     // The vertices the indices may reach, as the caller declared them.
-    const int64_t last = int64_t(BaseVertexIndex) + MinVertexIndex + NumVertices;
-    if (int64_t(BaseVertexIndex) + MinVertexIndex < 0 ||
-        binding.offset + uint64_t(last) * binding.stride > VertexBufferSize(binding.buffer))
-      return D3DERR_INVALIDCALL;
+    const int64_t first = int64_t(BaseVertexIndex) + MinVertexIndex;
+    if (first < 0 || !VerticesInBuffer(*layout, i, binding, uint64_t(first), NumVertices)) return D3DERR_INVALIDCALL;
     streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
   }

@@ -206,6 +206,12 @@ void PipelineImpl::ApplyRasterState() {
     if (!(size <= high)) size = high;
     glPointSize(std::isfinite(size) && size >= 1.0f ? size : 1.0f);
   }
+  if (changed({D3DRS_MULTISAMPLEANTIALIAS, D3DRS_MULTISAMPLEMASK})) {
+    Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
+    Enable(GL_SAMPLE_MASK, rs[D3DRS_MULTISAMPLEMASK] != 0xFFFFFFFF);
+    glSampleMaski(0, rs[D3DRS_MULTISAMPLEMASK]);
+  }
+  if (changed({D3DRS_DITHERENABLE})) Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
   const bool scissorOn = rs[D3DRS_SCISSORTESTENABLE] != 0;
   if (changed({D3DRS_SCISSORTESTENABLE})) Enable(GL_SCISSOR_TEST, scissorOn);
   if (scissorOn && (all || std::memcmp(&appliedScissor, &state.scissor, sizeof state.scissor) != 0)) {

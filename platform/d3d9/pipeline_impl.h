@@ -80,6 +80,7 @@ class PipelineImpl {
   float appliedDepthRange[2] = {-1, -1};
   unsigned appliedClipDistances = 0;
   uint32_t enabledAttribs = 0;
+  uint32_t divisorAttribs = 0;  // attributes read once per instance (stride 0)
   bool attribsKnown = false;
   DWORD appliedSamplerStates[kPixelSamplerCount][kSamplerStateCount] = {};
   bool samplerKnown[kPixelSamplerCount] = {};

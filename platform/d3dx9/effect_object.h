@@ -4,6 +4,7 @@
 
 #include <d3dx9/effect.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,7 +112,10 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   D3DXHANDLE ValueHandle(size_t i) const { return &m_handles[i]; }
   D3DXHANDLE TechniqueHandle(size_t t) const { return &m_handles[m_content.values.size() + t]; }
   D3DXHANDLE PassHandle(size_t t, size_t p) const { return &m_handles[m_passBase[t] + p]; }
-  bool IsHandle(D3DXHANDLE h) const { return h >= m_handles.data() && h < m_handles.data() + m_handles.size(); }
+  bool IsHandle(D3DXHANDLE h) const {
+    const auto p = reinterpret_cast<uintptr_t>(h), base = reinterpret_cast<uintptr_t>(m_handles.data());
+    return p >= base && p < base + m_handles.size();
+  }
   ParameterValue* Value(D3DXHANDLE h);
   int TechniqueIndex(D3DXHANDLE h) const;
   bool PassIndex(D3DXHANDLE h, size_t& t, size_t& p) const;

@@ -110,8 +110,13 @@ HRESULT DecodeDds(const BYTE* data, size_t size, DecodedImage* out) {
 bool FileFormatOf(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT* format) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') { *format = D3DXIFF_BMP; return true; }
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) { *format = D3DXIFF_PNG; return true; }
-  // stb_image takes any file starting with the start-of-image marker as JPEG.
-  if (size >= 2 && data[0] == 0xFF && data[1] == 0xD8) { *format = D3DXIFF_JPG; return true; }
+  // stb_image takes any file starting with the start-of-image marker as JPEG,
+  // fill bytes (0xFF) before it included.
+  if (size >= 2 && data[0] == 0xFF) {
+    size_t i = 1;
+    while (i < size && data[i] == 0xFF) ++i;
+    if (i < size && data[i] == 0xD8) { *format = D3DXIFF_JPG; return true; }
+  }
   if (size >= 4 && ReadU32(data) == kDdsMagic) { *format = D3DXIFF_DDS; return true; }
   // TGA has no magic: with only these formats compiled into stb_image, an
   // image it recognises that is none of the above is a TGA file.

@@ -24,8 +24,12 @@ bool HuffmanSegmentSound(const BYTE* p, size_t length) {
 }  // namespace
 
 bool JpegSegmentsSound(const BYTE* data, size_t size) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
-  size_t pos = 2;
+  // The start-of-image marker, after any fill bytes.
+  size_t pos = 1;
+  if (size < 4 || data[0] != 0xFF) return false;
+  while (pos < size && data[pos] == 0xFF) ++pos;
+  if (pos >= size || data[pos] != 0xD8) return false;
+  ++pos;
   while (pos + 1 < size) {
     if (data[pos] != 0xFF) {
       ++pos;  // entropy-coded data between markers

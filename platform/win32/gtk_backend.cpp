@@ -45,9 +45,30 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
   return TRUE;  // keys belong to the window procedure, not to GTK's own bindings
 }
 
+// Focus that moved to another window of this process (a message box, a dialog,
+// an open menu) has not left the application; check again while it stays there.
+gboolean CheckFocusLeft(gpointer data) {
+  auto* n = static_cast<NativeWindow*>(data);
+  bool ours = gtk_grab_get_current() != nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l && !ours; l = l->next) ours = gtk_window_is_active(GTK_WINDOW(l->data));
+  g_list_free(toplevels);
+  if (ours) return G_SOURCE_CONTINUE;
+  n->focusCheck = 0;
+  if (WindowFromHandle(n->hwnd)) SetActiveTopLevel(n->hwnd, false);
+  return G_SOURCE_REMOVE;
+}
+
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
-  HWND hwnd = HandleOf(data);
-  if (WindowFromHandle(hwnd)) SetActiveTopLevel(hwnd, event->in != 0);
+  auto* n = static_cast<NativeWindow*>(data);
+  if (!WindowFromHandle(n->hwnd)) return FALSE;
+  if (event->in) {
+    if (n->focusCheck) g_source_remove(n->focusCheck);
+    n->focusCheck = 0;
+    SetActiveTopLevel(n->hwnd, true);
+  } else if (!n->focusCheck) {
+    n->focusCheck = g_timeout_add(150, CheckFocusLeft, n);
+  }
   return FALSE;
 }
 
@@ -63,9 +84,11 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
   bool sized = (now.right - now.left) != (had.right - had.left) || (now.bottom - now.top) != (had.bottom - had.top);
   bool moved = now.left != had.left || now.top != had.top;
   if (!sized && !moved) return FALSE;
-  bool ours = event->width == n->expectedWidth && event->height == n->expectedHeight &&
-              g_get_monotonic_time() < n->expectedUntil;
-  if (ours) n->expectedWidth = n->expectedHeight = -1;
+  bool waiting = g_get_monotonic_time() < n->expectedUntil;
+  bool ours = waiting && event->width == n->expectedWidth && event->height == n->expectedHeight;
+  if (ours) n->expectedUntil = 0;
+  // While a size we asked for is on its way, other sizes are echoes of earlier states.
+  if (waiting && !ours && sized) return FALSE;
   if (!sized || ours || w->zoomed || n->fullscreen) {
     ApplyWindowRect(hwnd, now, SWP_NOZORDER | SWP_NOACTIVATE);
     return FALSE;
@@ -253,6 +276,7 @@ class DesktopBackend final : public Backend {
     w.native = nullptr;
     if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
     if (n->menuExitIdle) g_source_remove(n->menuExitIdle);
+    if (n->focusCheck) g_source_remove(n->focusCheck);
     gtk_widget_destroy(n->window);
     if (n->frame) cairo_surface_destroy(n->frame);
     delete n;
@@ -282,7 +306,7 @@ class DesktopBackend final : public Backend {
     NativeWindow* n = Native(w);
     if (!n) return;
     GtkWindow* win = GTK_WINDOW(n->window);
-    gtk_window_set_title(win, w.title.c_str());
+    gtk_window_set_title(win, Utf8(w.title).c_str());
     bool decorated = (w.style & WS_CAPTION) == WS_CAPTION || (w.style & WS_THICKFRAME);
     if (decorated != n->decorated || !gtk_widget_get_realized(n->window)) {
       gtk_window_set_decorated(win, decorated);
@@ -448,6 +472,14 @@ int MeasureMenuBarHeight() {
 }  // namespace
 
 NativeWindow* Native(const Window& w) { return static_cast<NativeWindow*>(w.native); }
+
+std::string Utf8(const std::string& ansi) {
+  if (g_utf8_validate(ansi.c_str(), -1, nullptr)) return ansi;
+  gchar* converted = g_convert(ansi.c_str(), -1, "UTF-8", "WINDOWS-1252", nullptr, nullptr, nullptr);
+  std::string out = converted ? converted : "";
+  g_free(converted);
+  return out;
+}
 
 GtkWindow* GtkWindowOf(HWND hwnd) {
   Window* w = WindowFromHandle(TopLevelOf(hwnd));

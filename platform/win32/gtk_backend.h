@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <string>
 
 #include "win32/backend.h"
 #include "win32/window_system.h"
@@ -28,6 +29,7 @@ struct NativeWindow {
   guint dragEndTimer = 0;        // ends a user drag a moment after its last configure
   UINT chosenCommand = 0;        // menu item activated in the current menu loop
   guint menuExitIdle = 0;
+  guint focusCheck = 0;          // decides whether a focus-out left the application
   bool decorated = true;
 };
 
@@ -42,6 +44,9 @@ void OpenMenuBarForKeyboard(NativeWindow& n);
 
 // Message boxes (gtk_message_box.cpp).
 int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& caption, UINT type);
+
+// ANSI (Windows-1252) text as GTK wants it.
+std::string Utf8(const std::string& ansi);
 
 // The GTK window of a window handle, or null.
 GtkWindow* GtkWindowOf(HWND hwnd);

@@ -59,14 +59,14 @@ void OnItemActivated(GtkMenuItem* item, gpointer data) {
 
 GtkWidget* MakeItem(const MenuItem& item) {
   size_t tab = item.text.find('\t');
-  std::string label = Mnemonic(item.text.substr(0, tab));
+  std::string label = Utf8(Mnemonic(item.text.substr(0, tab)));
   GtkWidget* widget = gtk_menu_item_new();
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
   GtkWidget* text = gtk_label_new_with_mnemonic(label.c_str());
   gtk_label_set_xalign(GTK_LABEL(text), 0.0f);
   gtk_box_pack_start(GTK_BOX(box), text, TRUE, TRUE, 0);
   if (tab != std::string::npos) {
-    GtkWidget* shortcut = gtk_label_new(item.text.substr(tab + 1).c_str());
+    GtkWidget* shortcut = gtk_label_new(Utf8(item.text.substr(tab + 1)).c_str());
     gtk_style_context_add_class(gtk_widget_get_style_context(shortcut), "accelerator");
     gtk_box_pack_end(GTK_BOX(box), shortcut, FALSE, FALSE, 0);
   }

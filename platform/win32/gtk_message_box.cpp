@@ -44,8 +44,8 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
     case MB_ICONEXCLAMATION: kind = GTK_MESSAGE_WARNING; break;
     case MB_ICONASTERISK: kind = GTK_MESSAGE_INFO; break;
   }
-  GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", Utf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
   GtkDialog* d = GTK_DIALOG(dialog);
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -68,13 +68,10 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
       gtk_dialog_add_buttons(d, "OK", GTK_RESPONSE_OK, nullptr);
       break;
   }
-  // Enter answers with the first button, as the real box's default button.
-  GList* buttons = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_action_area(d)));
-  if (buttons) {
-    gtk_widget_set_can_default(GTK_WIDGET(g_list_last(buttons)->data), TRUE);
-    gtk_widget_grab_default(GTK_WIDGET(g_list_last(buttons)->data));
-  }
-  g_list_free(buttons);
+  // Enter answers with the first button, as the real box's default button does.
+  static const int kFirstResponse[] = {GTK_RESPONSE_OK, GTK_RESPONSE_OK, 3, GTK_RESPONSE_YES, GTK_RESPONSE_YES, 4};
+  UINT buttons = type & MB_TYPEMASK;
+  gtk_dialog_set_default_response(d, buttons <= MB_RETRYCANCEL ? kFirstResponse[buttons] : GTK_RESPONSE_OK);
   BoxState state;
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &state);
   gtk_widget_show_all(dialog);

@@ -500,6 +500,16 @@ TEST_F(DrawCalls, BufferDrawsMatchUserPointerDraws) {
             D3D_OK);
   pixels = End();
   EXPECT_EQ(CountPixels(pixels, kGreen), 256);
+  // 32-bit indices reaching vertices 1..4 of a five-vertex array.
+  const uint32_t wide[6] = {1, 2, 3, 1, 3, 4};
+  ColorVertex five[5] = {};
+  std::memcpy(&five[1], quad, sizeof quad);
+  Begin();
+  EXPECT_EQ(m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 1, 4, 2, wide, D3DFMT_INDEX32, five,
+                                             sizeof(ColorVertex)),
+            D3D_OK);
+  pixels = End();
+  EXPECT_EQ(CountPixels(pixels, kGreen), 256);
 
   // Out of range: more vertices or indices than the buffers hold.
   m_device->SetStreamSource(0, vb, 0, sizeof(ColorVertex));
@@ -512,6 +522,48 @@ TEST_F(DrawCalls, BufferDrawsMatchUserPointerDraws) {
   EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(ib->Release(), 0u);
   EXPECT_EQ(vb->Release(), 0u);
+}
+
+// Two streams through a declaration: positions in one, one colour for every
+// vertex in the other (stride 0 repeats it).
+TEST_F(DrawCalls, DeclarationsReadSeveralStreamsAndStrideZeroRepeats) {
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+      {1, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const float positions[4][4] = {{4, 4, 0.5f, 1}, {12, 4, 0.5f, 1}, {12, 12, 0.5f, 1}, {4, 12, 0.5f, 1}};
+  const D3DCOLOR color = kBlue;
+  IDirect3DVertexBuffer9 *vb0 = nullptr, *vb1 = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(sizeof positions, 0, 0, D3DPOOL_MANAGED, &vb0, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->CreateVertexBuffer(sizeof color, 0, 0, D3DPOOL_MANAGED, &vb1, nullptr), D3D_OK);
+  void* data = nullptr;
+  ASSERT_EQ(vb0->Lock(0, 0, &data, 0), D3D_OK);
+  std::memcpy(data, positions, sizeof positions);
+  vb0->Unlock();
+  ASSERT_EQ(vb1->Lock(0, 0, &data, 0), D3D_OK);
+  std::memcpy(data, &color, sizeof color);
+  vb1->Unlock();
+  m_device->SetVertexDeclaration(declaration);
+  m_device->SetStreamSource(0, vb0, 0, sizeof positions[0]);
+  m_device->SetStreamSource(1, vb1, 0, 0);
+  Begin();
+  EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK);
+  const auto pixels = End();
+  EXPECT_EQ(CountPixels(pixels, kBlue), 64);
+  // Two bytes in, the one colour would be read past the end of its buffer.
+  m_device->SetStreamSource(1, vb1, 2, 0);
+  EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3DERR_INVALIDCALL);
+  m_device->SetStreamSource(0, nullptr, 0, 0);
+  m_device->SetStreamSource(1, nullptr, 0, 0);
+  m_device->SetVertexDeclaration(nullptr);
+  EXPECT_EQ(vb0->Release(), 0u);
+  EXPECT_EQ(vb1->Release(), 0u);
+  EXPECT_EQ(declaration->Release(), 0u);
 }
 
 TEST_F(DrawCalls, UserPointerDrawsUnsetStreamZeroAndCountPrimitives) {

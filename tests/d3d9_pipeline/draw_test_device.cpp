@@ -1,11 +1,17 @@
 // The headless device of the draw tests.
 #include "draw_test_device.h"
 
+#include <prism/d3d9_test_hooks.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace d3d9_pipeline_tests {
 
 namespace {
+
+// Every GL call the layer checks reports its errors; each test ends with none.
+const bool g_glDebug = setenv("PRISM_GL_DEBUG", "1", 0) == 0;
 
 HWND TestWindow() {
   static bool registered = false;
@@ -30,6 +36,8 @@ int CountPixels(const std::vector<uint32_t>& pixels, uint32_t value) {
 }
 
 void DrawTest::SetUp() {
+  ASSERT_TRUE(g_glDebug);
+  m_glErrors = prism::d3d9_test::GLErrorCount();
   m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(m_d3d, nullptr);
   m_window = TestWindow();
@@ -51,6 +59,7 @@ void DrawTest::SetUp() {
 }
 
 void DrawTest::TearDown() {
+  EXPECT_EQ(prism::d3d9_test::GLErrorCount(), m_glErrors) << "GL errors during the test (see standard error)";
   if (m_device) {
     EXPECT_EQ(m_device->Release(), 0u) << "a test leaked a reference on the device";
   }

@@ -49,6 +49,7 @@ class DrawTest : public ::testing::Test {
   IDirect3D9* m_d3d = nullptr;
   IDirect3DDevice9* m_device = nullptr;
   HWND m_window = nullptr;
+  unsigned m_glErrors = 0;
 };
 
 int CountPixels(const std::vector<uint32_t>& pixels, uint32_t value);

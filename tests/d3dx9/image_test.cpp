@@ -126,6 +126,9 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
   std::vector<unsigned char> hugeHuffman = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
   hugeHuffman.insert(hugeHuffman.end(), 16, 0xFF);
   hugeHuffman.insert(hugeHuffman.end(), {0xFF, 0xD9});
+  // The same behind fill bytes, which also start a JPEG file.
+  std::vector<unsigned char> filledHuffman = {0xFF, 0xFF};
+  filledHuffman.insert(filledHuffman.end(), hugeHuffman.begin() + 1, hugeHuffman.end());
 
   DdsSpec liar;  // three levels announced, one level of data
   liar.mipCount = 3;
@@ -154,6 +157,7 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
       {"truncated png", truncatedPng},
       {"truncated jpeg", truncatedJpg},
       {"jpeg with an oversized Huffman table", hugeHuffman},
+      {"the same after fill bytes", filledHuffman},
       {"truncated bmp", truncatedBmp},
       {"truncated uncompressed tga", rawTga},
       {"dds with more levels than data", MakeDds(liar, std::vector<unsigned char>(64))},

@@ -54,6 +54,12 @@ TEST_F(ShellTest, CreateBuildsWindowDeviceAndHooksInOrderThenRuns) {
   ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), "D3D Window", &wc));
   EXPECT_EQ(ShellWndProc, wc.lpfnWndProc);
   EXPECT_EQ(0u, wc.style);
+  EXPECT_EQ(0, wc.cbClsExtra);
+  EXPECT_EQ(0, wc.cbWndExtra);
+  EXPECT_EQ(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), wc.hbrBackground);
+  EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), wc.hCursor);
+  EXPECT_EQ(nullptr, wc.lpszMenuName);
+  EXPECT_NE(nullptr, GetMenu(s.m_hAppWnd)) << "menu 141 on the window";
 
   ASSERT_EQ(1u, d3d.creations.size());
   const fake::Direct3D::Creation& c = d3d.creations[0];

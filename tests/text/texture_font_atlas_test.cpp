@@ -58,19 +58,29 @@ TEST(GlyphAtlas, SizeFollowsThePointSize) {
 }
 
 TEST(GlyphAtlas, LargeFontIsShrunkToTheDevicesMaximumWidth) {
-  textfake::Device device;
-  device.caps.MaxTextureWidth = 1024;
-  device.caps.MaxTextureHeight = 16;  // not consulted
-  CTextureFont font("Arial", 61, 0);
-  ASSERT_EQ(font.InitDeviceObjects(&device), S_OK);
-  EXPECT_EQ(font.m_dwAtlasWidth, 1024u);
-  EXPECT_EQ(font.m_dwAtlasHeight, 1024u);
-  EXPECT_EQ(font.m_fAtlasScale, 0.5f);
-  // GDI height from half the vertical DPI: -MulDiv(61, 48, 72) = -41.
-  const SIZE cell = GdiCell(-41, false, ' ');
-  const TexelBox space = BoxOf(font, ' ');
-  EXPECT_DOUBLE_EQ(space.bottom - space.top, cell.cy);
-  EXPECT_DOUBLE_EQ(space.right - space.left, cell.cx + 2.0 * font.m_dwGlyphPad);
+  // The GDI height comes from the scaled DPI truncated to an integer before MulDiv:
+  // 96 * 0.5 = 48 gives -MulDiv(61, 48, 72) = -41; 96 * 1000/2048 = 46.875 gives 46
+  // and -39 (not the -40 the untruncated product would give).
+  const struct {
+    DWORD maxWidth;
+    FLOAT scale;
+    int gdiHeight;
+  } cases[] = {{1024, 0.5f, -41}, {1000, 1000.0f / 2048.0f, -39}};
+  for (const auto& c : cases) {
+    textfake::Device device;
+    device.caps.MaxTextureWidth = c.maxWidth;
+    device.caps.MaxTextureHeight = 16;  // not consulted
+    CTextureFont font("Arial", 61, 0);
+    ASSERT_EQ(font.InitDeviceObjects(&device), S_OK);
+    EXPECT_EQ(font.m_dwAtlasWidth, c.maxWidth);
+    EXPECT_EQ(font.m_dwAtlasHeight, c.maxWidth);
+    EXPECT_EQ(font.m_fAtlasScale, c.scale);
+    const SIZE cell = GdiCell(c.gdiHeight, false, ' ');
+    const TexelBox space = BoxOf(font, ' ');
+    EXPECT_DOUBLE_EQ(space.bottom - space.top, cell.cy) << "max width " << c.maxWidth;
+    EXPECT_DOUBLE_EQ(space.right - space.left, cell.cx + 2.0 * font.m_dwGlyphPad) << "max width " << c.maxWidth;
+  }
+  ASSERT_NE(GdiCell(-39, false, ' ').cy, GdiCell(-40, false, ' ').cy);
 }
 
 TEST(GlyphAtlas, SceneFontAsksGdiForSixteenPixelsAndPadsByTheCellHeight) {

@@ -43,6 +43,7 @@ class TextDevice : public ::testing::Test {
     ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                  &pp, &device_),
               D3D_OK);
+    params_ = pp;
     ASSERT_EQ(font_.InitDeviceObjects(device_), S_OK);
     ASSERT_EQ(font_.RestoreVolatileObjects(), S_OK);
   }
@@ -109,6 +110,7 @@ class TextDevice : public ::testing::Test {
   }
   int Advance(char c) const { return static_cast<int>(Width(c)) - static_cast<int>(2 * font_.m_dwGlyphPad); }
 
+  D3DPRESENT_PARAMETERS params_ = {};
   HWND window_ = nullptr;
   IDirect3D9* d3d_ = nullptr;
   IDirect3DDevice9* device_ = nullptr;
@@ -294,6 +296,22 @@ TEST_F(TextDevice, CentredStringSitsInTheMiddleOfTheViewport) {
   Draw(0.0f, 0.0f, "HH", TFD_CENTER_X);
   const RECT left = InkBox(ReadBack());
   EXPECT_NEAR((left.left + left.right + 1) / 2.0, kWidth / 4.0, 1.0);
+}
+
+TEST_F(TextDevice, AtlasSurvivesAResetBetweenReleaseAndRestore) {
+  Draw(2.0f, 0.0f, "Reset");
+  const std::vector<uint32_t> before = ReadBack();
+  // The vertex buffer (default pool) and the state blocks would make the reset fail.
+  EXPECT_EQ(device_->Reset(&params_), D3DERR_INVALIDCALL);
+  EXPECT_EQ(font_.ReleaseVolatileObjects(), S_OK);
+  D3DPRESENT_PARAMETERS pp = params_;
+  ASSERT_EQ(device_->Reset(&pp), D3D_OK);
+  ASSERT_EQ(font_.RestoreVolatileObjects(), S_OK);
+  Draw(2.0f, 0.0f, "Reset");
+  const std::vector<uint32_t> after = ReadBack();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after == before) << "the string looks different after the reset";
+  EXPECT_LE(InkBox(after).left, InkBox(after).right);
 }
 
 }  // namespace
