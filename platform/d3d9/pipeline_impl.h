@@ -19,7 +19,7 @@ struct ProgramOverride;
 enum DirtyBits : unsigned {
   kDirtyRaster = 1u << 0,    // GL raster state from render states and scissor
   kDirtyProgram = 1u << 1,   // the fixed-function key
-  kDirtyUniforms = 1u << 2,  // fixed-function uniform values
+  kDirtyUniforms = 1u << 2,  // fixed-function uniform values (a new revision)
   kDirtyAll = ~0u,
 };
 
@@ -90,10 +90,10 @@ class PipelineImpl {
   DWORD fvfLayoutCode = 0;
   bool fvfLayoutValid = false;
 
-  // Settings go to the block being recorded, or else to the device.
+  // A setting of the device changed: what it affects is redone at the next draw.
   void Changed(unsigned bits) {
     dirty |= bits;
-    ++uniformRevision;
+    if (bits & kDirtyUniforms) ++uniformRevision;
   }
   void ApplyBlock(const DeviceState& from, const StateMask& mask);
   void RemoveBlock(StateBlock* block);

@@ -18,7 +18,6 @@ class VertexDeclaration final : public DeviceChild<IDirect3DVertexDeclaration9> 
   HRESULT STDMETHODCALLTYPE GetDeclaration(D3DVERTEXELEMENT9* pElement, UINT* pNumElements) override;
 
   const VertexLayout& Layout() const { return m_layout; }
-  void Detach() { m_pipeline = nullptr; }
 
  private:
   VertexDeclaration(IDirect3DDevice9* device, Pipeline* pipeline);

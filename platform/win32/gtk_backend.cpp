@@ -87,8 +87,9 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
   bool waiting = g_get_monotonic_time() < n->expectedUntil;
   bool ours = waiting && event->width == n->expectedWidth && event->height == n->expectedHeight;
   if (ours) n->expectedUntil = 0;
-  // While a size we asked for is on its way, other sizes are echoes of earlier states.
-  if (waiting && !ours && sized) return FALSE;
+  // While a size we asked for is on its way, the size from before it is an echo.
+  if (waiting && !ours && sized && event->width == n->previousWidth && event->height == n->previousHeight)
+    return FALSE;
   if (!sized || ours || w->zoomed || n->fullscreen) {
     ApplyWindowRect(hwnd, now, SWP_NOZORDER | SWP_NOACTIVATE);
     return FALSE;
@@ -291,6 +292,8 @@ class DesktopBackend final : public Backend {
     int cw = 0, chh = 0;
     gtk_window_get_size(win, &cw, &chh);
     if (cw != width || chh != height || !gtk_widget_get_realized(n->window)) {
+      n->previousWidth = cw;
+      n->previousHeight = chh;
       n->expectedWidth = width;
       n->expectedHeight = height;
       n->expectedUntil = g_get_monotonic_time() + kExpectedUs;

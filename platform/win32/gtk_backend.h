@@ -26,6 +26,7 @@ struct NativeWindow {
   RECT beforeFullscreen{};
   int expectedWidth = -1, expectedHeight = -1;  // a size we asked for ourselves
   gint64 expectedUntil = 0;
+  int previousWidth = -1, previousHeight = -1;   // the size before that request
   guint dragEndTimer = 0;        // ends a user drag a moment after its last configure
   UINT chosenCommand = 0;        // menu item activated in the current menu loop
   guint menuExitIdle = 0;

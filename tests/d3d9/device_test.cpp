@@ -270,6 +270,12 @@ TEST_F(DeviceTest, FullscreenDeviceIsLostWithTheFocus) {
   pp = m_pp;
   ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+  // Minimised is lost too, until restored.
+  prism::test::InjectMinimize(m_window);
+  EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  prism::test::InjectRestore(m_window);
+  EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
   // A windowed device is never lost by the focus.
   pp = Windowed(m_window, 64, 64);
   ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
