@@ -36,6 +36,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
     device->Release();
     return D3DERR_DRIVERINTERNALERROR;
   }
+  InstallGLDebugOutput();
   device->m_pipeline.SetDevice(device);
   device->m_pipeline.InitGL();
   const HRESULT hr = device->CreateFramebuffer();

@@ -58,10 +58,8 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
   const UINT w = m_pp.BackBufferWidth, h = m_pp.BackBufferHeight;
   m_lastFrame.resize(static_cast<size_t>(w) * h * 4);
   ReadBackBuffer(GL_BGRA, GL_UNSIGNED_BYTE, m_lastFrame.data(), w * 4);
-  // Formats without alpha show as opaque.
-  if (m_pp.BackBufferFormat != D3DFMT_A8R8G8B8 && m_pp.BackBufferFormat != D3DFMT_A1R5G5B5 &&
-      m_pp.BackBufferFormat != D3DFMT_A2R10G10B10)
-    for (size_t i = 3; i < m_lastFrame.size(); i += 4) m_lastFrame[i] = 0xFF;
+  // The display shows colour only: a back buffer's alpha never makes the window translucent.
+  for (size_t i = 3; i < m_lastFrame.size(); i += 4) m_lastFrame[i] = 0xFF;
   m_lastFrameWidth = w;
   m_lastFrameHeight = h;
 

@@ -215,7 +215,7 @@ HRESULT Direct3D9::CompletePresentParameters(UINT adapter, D3DDEVTYPE type, HWND
   if (!driver) return error;
   if (!pp) return D3DERR_INVALIDCALL;
   HWND window = pp->hDeviceWindow ? pp->hDeviceWindow : focus;
-  if (!window) return D3DERR_INVALIDCALL;
+  if (!window || !bridge::IsWindowAlive(window) || (focus && !bridge::IsWindowAlive(focus))) return D3DERR_INVALIDCALL;
   if (pp->SwapEffect < D3DSWAPEFFECT_DISCARD || pp->SwapEffect > D3DSWAPEFFECT_COPY) return D3DERR_INVALIDCALL;
   if (pp->BackBufferCount > D3DPRESENT_BACK_BUFFERS_MAX) return D3DERR_INVALIDCALL;
   if (pp->SwapEffect == D3DSWAPEFFECT_COPY && pp->BackBufferCount > 1) return D3DERR_INVALIDCALL;

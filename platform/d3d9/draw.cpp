@@ -20,7 +20,12 @@ constexpr size_t kIndexStreamSize = 1u << 20;
 // Attribute locations used: the 16 every GL 3.3 implementation offers.
 constexpr int kMaxAttribs = 16;
 
+// The device's MaxPrimitiveCount; larger counts are refused before the vertex
+// count could overflow.
+constexpr UINT kMaxPrimitiveCount = 0x00FFFFFF;
+
 bool Primitives(D3DPRIMITIVETYPE type, UINT count, GLenum& mode, UINT& vertices) {
+  if (count > kMaxPrimitiveCount) return false;
   switch (type) {
     case D3DPT_POINTLIST: mode = GL_POINTS; vertices = count; return true;
     case D3DPT_LINELIST: mode = GL_LINES; vertices = count * 2; return true;

@@ -28,4 +28,20 @@ void CheckGL(const char* call) {
 
 unsigned GLErrorCount() { return g_glErrors; }
 
+namespace {
+void GLAPIENTRY PrintDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+                                  const void*) {
+  // The driver's own text names the GL function; glGetError counts it at the next check.
+  if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
+    std::fprintf(stderr, "prism: GL: %s\n", message);
+}
+}  // namespace
+
+void InstallGLDebugOutput() {
+  if (!GLDebugEnabled() || !epoxy_has_gl_extension("GL_KHR_debug")) return;
+  glEnable(GL_DEBUG_OUTPUT);
+  glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+  glDebugMessageCallback(PrintDebugMessage, nullptr);
+}
+
 }  // namespace prism::d3d9

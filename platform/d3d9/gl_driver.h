@@ -74,5 +74,7 @@ class GLDriver {
 bool GLDebugEnabled();
 void CheckGL(const char* call);
 unsigned GLErrorCount();
+// With PRISM_GL_DEBUG=1, the current context prints the driver's error messages.
+void InstallGLDebugOutput();
 
 }  // namespace prism::d3d9

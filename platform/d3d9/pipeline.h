@@ -16,6 +16,12 @@ class PipelineImpl;
 // makes its GL context current and binds its render-target framebuffer
 // before forwarding any draw.
 //
+// Conventions: Direct3D coordinates are GL window coordinates, so the render
+// target holds row 0 = top (glReadPixels gives rows top-first); the pipeline
+// sets an upper-left clip origin with depth 0..1 (or flips y and maps z in its
+// shaders without clip control), counts clockwise-on-screen faces as front,
+// and puts pixel centres on integer coordinates.
+//
 // Bound objects (textures, vertex and index buffers) are held without a
 // reference, as the device's internal bindings are not counted by Direct3D
 // callers; the device calls ForgetObject when such an object is destroyed.

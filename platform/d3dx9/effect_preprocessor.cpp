@@ -54,8 +54,10 @@ std::vector<Tok> Tokenize(const std::string& s) {
   while (i < n) {
     char c = s[i];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+      // Kept as written, so columns in messages match the user's lines.
+      size_t b = i;
       while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\f' || s[i] == '\v')) ++i;
-      out.push_back({Tok::Space, " "});
+      out.push_back({Tok::Space, s.substr(b, i - b)});
     } else if (IsIdentStart(c)) {
       size_t b = i;
       while (i < n && IsIdentChar(s[i])) ++i;
@@ -144,7 +146,8 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
       ++i;
       ++ll.physicalLines;
     }
-    // Comments: a block comment becomes one space and may run across lines.
+    // Comments become blanks of their own width (columns stay right) and
+    // block comments may run across lines.
     std::string text;
     for (size_t k = 0; k < joined.size(); ++k) {
       if (inComment) {
@@ -153,6 +156,7 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
           ++k;
           text += ' ';
         }
+        text += ' ';
         continue;
       }
       char c = joined[k];
@@ -170,6 +174,7 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
       if (c == '/' && k + 1 < joined.size() && joined[k + 1] == '*') {
         inComment = true;
         ++k;
+        text += "  ";
         continue;
       }
       text += c;

@@ -114,6 +114,15 @@ TEST_F(DeviceTest, CreationRefusesImpossibleParameters) {
       << "no vertex processing flag";
   EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING, nullptr, &m_device),
             D3DERR_INVALIDCALL);
+  pp.hDeviceWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7777));
+  EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_device),
+            D3DERR_INVALIDCALL)
+      << "no such window";
+  pp.hDeviceWindow = nullptr;
+  EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_device),
+            D3DERR_INVALIDCALL)
+      << "no window at all";
+  EXPECT_EQ(m_device, nullptr);
 }
 
 TEST_F(DeviceTest, WindowedDefaultsComeFromTheClientAreaAndDesktop) {

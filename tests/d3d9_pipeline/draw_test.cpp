@@ -517,6 +517,9 @@ TEST_F(DrawCalls, BufferDrawsMatchUserPointerDraws) {
   EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLEFAN, 2, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 3, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(m_device->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(9), 0, 1), D3DERR_INVALIDCALL);
+  // A count whose vertex count overflows 32 bits.
+  EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0x55555556, quad, sizeof(ColorVertex)),
+            D3DERR_INVALIDCALL);
   m_device->SetStreamSource(0, nullptr, 0, 0);
   m_device->SetIndices(nullptr);
   EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3DERR_INVALIDCALL);

@@ -257,7 +257,7 @@ TEST_F(EffectDevice, CompileErrorsPointAtTheUsersLine) {
     const char* file;
     std::string where;  // "file(line,"
   } cases[] = {
-      {"broken.fx", Data("broken.fx") + "(7,"},
+      {"broken.fx", Data("broken.fx") + "(7,16): error: 'missingScale'"},
       {"broken_include.fx", Data("broken.fxh") + "(3,"},
   };
   for (const Case& c : cases) {

@@ -60,6 +60,16 @@ TEST(EffectPreprocessor, ExpandsDirectivesAndMacros) {
   }
 }
 
+TEST(EffectPreprocessor, KeepsColumnsOfUnexpandedText) {
+  PreprocessedSource out;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(Preprocess("#define A 1\n\t  x /* c */ =  y; // z\n", "t.fx", {}, nullptr, out, errors));
+  const std::string line = out.text.substr(out.text.find('\n') + 1);
+  EXPECT_EQ(line.find('x'), 3u);
+  EXPECT_EQ(line.find('='), 13u);
+  EXPECT_EQ(line.find('y'), 16u);
+}
+
 TEST(EffectPreprocessor, CallerMacrosComeFirst) {
   PreprocessedSource out;
   std::vector<Diagnostic> errors;
