@@ -11,14 +11,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "headless_device.h"
 #include "scene_dump.h"
 #include "text/texture_font.h"
 
 namespace {
-
-LRESULT CALLBACK PrepWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(hWnd, msg, wParam, lParam);
-}
 
 // The effect's GL program is the one whose vertex stage carries the layer's
 // position fix-up; the fixed-function programs do not.
@@ -69,34 +66,10 @@ int main(int argc, char** argv) {
     strcat(strcat(outPath, "/"), argv[2]);
   if (chdir(argv[1]) != 0) return Fail("chdir");
 
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = PrepWndProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "PrismPrep";
-  RegisterClassA(&wc);
-  RECT rc = {0, 0, 500, 375};
-  AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND hWnd = CreateWindowA("PrismPrep", "prep", WS_OVERLAPPEDWINDOW, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-                            nullptr, nullptr, wc.hInstance, nullptr);
-  if (!hWnd) return Fail("CreateWindowA");
-
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  if (!d3d) return Fail("Direct3DCreate9");
-  D3DPRESENT_PARAMETERS pp = {};
-  pp.BackBufferWidth = 500;
-  pp.BackBufferHeight = 375;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.hDeviceWindow = hWnd;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D16;
-  pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  IDirect3DDevice9* device = nullptr;
-  HRESULT hr = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                                 &device);
-  if (FAILED(hr)) return Fail("CreateDevice", hr);
+  BenchDevice bench;
+  if (!CreateBenchDevice(bench)) return 1;
+  IDirect3DDevice9* device = bench.device;
+  HRESULT hr = S_OK;
 
   // The mesh, as CMeshObject loads and optimises it.
   ID3DXBuffer* adjacency = nullptr;
@@ -186,8 +159,6 @@ int main(int argc, char** argv) {
   mesh->Release();
   adjacency->Release();
   materials->Release();
-  device->Release();
-  d3d->Release();
-  DestroyWindow(hWnd);
+  ReleaseBenchDevice(bench);
   return 0;
 }

@@ -8,7 +8,6 @@ CDeviceSettingsDialog* CDeviceSettingsDialog::s_pActiveDialog = nullptr;
 
 namespace {
 constexpr WORD kSettingsDialogResource = 144;
-constexpr int IDC_ADAPTER_COMBO = 1002;
 }  // namespace
 
 CDeviceSettingsDialog::CDeviceSettingsDialog(CD3DEnumerator* pEnumerator, D3DDeviceChoice* pChoice)
@@ -16,8 +15,9 @@ CDeviceSettingsDialog::CDeviceSettingsDialog(CD3DEnumerator* pEnumerator, D3DDev
   s_pActiveDialog = this;
 }
 
-INT_PTR CDeviceSettingsDialog::ShowModal(HWND hParent) {
-  return DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kSettingsDialogResource), hParent, StaticDialogProc, 0);
+int CDeviceSettingsDialog::ShowModal(HWND hParent) {
+  return static_cast<int>(
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kSettingsDialogResource), hParent, StaticDialogProc, 0));
 }
 
 void CDeviceSettingsDialog::TakeChoice(D3DDeviceChoice* pChoice) { *pChoice = m_EditedChoice; }
@@ -37,18 +37,33 @@ INT_PTR CDeviceSettingsDialog::HandleDialogMessage(HWND hDlg, UINT uMsg, WPARAM 
       CHAR strDescription[512];
       CopyAnsiToText(strDescription, pAdapterInfo->Identifier.Description, 512);
       AddItem(IDC_ADAPTER_COMBO, pAdapterInfo, strDescription);
+      // A choice without a combination (none was found) matches no adapter.
       if (m_EditedChoice.CurrentCombo() != nullptr &&
           pAdapterInfo->AdapterOrdinal == m_EditedChoice.CurrentAdapterOrdinal())
         SelectByData(IDC_ADAPTER_COMBO, pAdapterInfo);
     }
-    if (!HasSelection(IDC_ADAPTER_COMBO) && ItemCount(IDC_ADAPTER_COMBO) > 0) SelectByIndex(IDC_ADAPTER_COMBO, 0);
+    SelectFirstIfNone(IDC_ADAPTER_COMBO);
     return TRUE;
   }
 
   if (uMsg == WM_COMMAND) {
+    bool selChange = HIWORD(wParam) == CBN_SELCHANGE;
     switch (LOWORD(wParam)) {
       case IDOK: EndDialog(hDlg, IDOK); break;
       case IDCANCEL: EndDialog(hDlg, IDCANCEL); break;
+      case IDC_ADAPTER_COMBO: if (selChange) OnAdapterSelected(); break;
+      case IDC_DEVICE_COMBO: if (selChange) OnDeviceSelected(); break;
+      case IDC_WINDOW:
+      case IDC_FULLSCREEN: OnModeKindSelected(); break;
+      case IDC_ADAPTERFORMAT_COMBO: if (selChange) OnAdapterFormatSelected(); break;
+      case IDC_RESOLUTION_COMBO: if (selChange) OnResolutionSelected(); break;
+      case IDC_REFRESHRATE_COMBO: if (selChange) OnRefreshRateSelected(); break;
+      case IDC_BACKBUFFERFORMAT_COMBO: if (selChange) OnBackBufferFormatSelected(); break;
+      case IDC_DEPTHSTENCILBUFFERFORMAT_COMBO: if (selChange) OnDepthStencilSelected(); break;
+      case IDC_MULTISAMPLE_COMBO: if (selChange) OnMultisampleTypeSelected(); break;
+      case IDC_MULTISAMPLE_QUALITY_COMBO: if (selChange) OnMultisampleQualitySelected(); break;
+      case IDC_VERTEXPROCESSING_COMBO: if (selChange) OnVertexProcessingSelected(); break;
+      case IDC_PRESENTINTERVAL_COMBO: if (selChange) OnPresentIntervalSelected(); break;
     }
     return TRUE;
   }
@@ -102,9 +117,14 @@ bool CDeviceSettingsDialog::HasItemText(int id, const CHAR* pstrText) {
   CHAR strItem[200];
   UINT count = static_cast<UINT>(SendMessageA(hwndCtrl, CB_GETCOUNT, 0, 0));
   for (UINT iItem = 0; iItem < count; ++iItem) {
+    // Longer texts would not fit the buffer; they are never reported.
     if (SendMessageA(hwndCtrl, CB_GETLBTEXTLEN, iItem, 0) >= 200) continue;
     SendMessageA(hwndCtrl, CB_GETLBTEXT, iItem, reinterpret_cast<LPARAM>(strItem));
     if (lstrcmpA(strItem, pstrText) == 0) return true;
   }
   return false;
+}
+
+void CDeviceSettingsDialog::SelectFirstIfNone(int id) {
+  if (!HasSelection(id) && ItemCount(id) > 0) SelectByIndex(id, 0);
 }

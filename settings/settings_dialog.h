@@ -7,12 +7,29 @@
 #include "enumeration/device_enumerator.h"
 #include "settings/device_choice.h"
 
+// Control ids of dialog resource 144.
+enum : int {
+  IDC_DEVICE_COMBO = 1000,
+  IDC_ADAPTER_COMBO = 1002,
+  IDC_ADAPTERFORMAT_COMBO = 1003,
+  IDC_RESOLUTION_COMBO = 1004,
+  IDC_MULTISAMPLE_COMBO = 1005,
+  IDC_REFRESHRATE_COMBO = 1006,
+  IDC_BACKBUFFERFORMAT_COMBO = 1007,
+  IDC_DEPTHSTENCILBUFFERFORMAT_COMBO = 1008,
+  IDC_VERTEXPROCESSING_COMBO = 1009,
+  IDC_PRESENTINTERVAL_COMBO = 1010,
+  IDC_MULTISAMPLE_QUALITY_COMBO = 1011,
+  IDC_WINDOW = 1016,
+  IDC_FULLSCREEN = 1018,
+};
+
 class CDeviceSettingsDialog {
  public:
   // Becomes the dialog that receives the messages; copies the whole choice.
   CDeviceSettingsDialog(CD3DEnumerator* pEnumerator, D3DDeviceChoice* pChoice);
   // Runs the dialog modal to hParent: IDOK, IDCANCEL, or the failure of showing it.
-  INT_PTR ShowModal(HWND hParent);
+  int ShowModal(HWND hParent);
   // Copies the edited record whole into pChoice.
   void TakeChoice(D3DDeviceChoice* pChoice);
 
@@ -29,8 +46,12 @@ class CDeviceSettingsDialog {
   UINT ItemCount(int id);
   void ClearItems(int id);
   bool HasItemText(int id, const CHAR* pstrText);
+  // The fallback that ends every list fill: no selection but items -> index 0.
+  void SelectFirstIfNone(int id);
 
-  // The change cascade, control by control from the adapter downwards.
+  // The change cascade, control by control from the adapter downwards. Each
+  // handler stores its control's value in m_EditedChoice and refills the controls
+  // below it; their selections post the next notifications, handled in order.
   void OnAdapterSelected();
   void OnDeviceSelected();
   void OnModeKindSelected();

@@ -55,6 +55,8 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
     glUniform4fv(p.stageConstants, kStageCount, &constants[0][0]);
   }
   if (p.clipPlanes >= 0) glUniform4fv(p.clipPlanes, kClipPlaneCount, &state.clipPlanes[0][0]);
+  if (p.textureMatrices >= 0)
+    glUniformMatrix4fv(p.textureMatrices, kStageCount, GL_FALSE, &state.transforms[kTransformTexture0].m[0][0]);
 
   const D3DMATERIAL9& m = state.material;
   if (p.materialDiffuse >= 0) glUniform4fv(p.materialDiffuse, 1, &m.Diffuse.r);

@@ -102,6 +102,11 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     const DWORD coord = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     s.texCoord = coord < 8 && key.texCoordSizes[coord] ? static_cast<uint8_t>(coord) : 0xFF;
     s.hasTexture = UsesArg(s, D3DTA_TEXTURE) && state.textures[i] != nullptr;
+    const DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
+    const DWORD count = flags & 0xFF;
+    if (s.hasTexture && s.texCoord != 0xFF && count >= D3DTTFF_COUNT1 && count <= D3DTTFF_COUNT4 &&
+        !layout.pretransformed)
+      s.transform = static_cast<uint8_t>(count | ((flags & D3DTTFF_PROJECTED) ? 0x80 : 0));
     key.stageCount = static_cast<uint8_t>(i + 1);
   }
 }
@@ -218,6 +223,13 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   Append(vs, "%sout vec4 vDiffuse;\n%sout vec4 vSpecular;\n", interpolation, interpolation);
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "out vec4 vTexCoord%d;\n", i);
+  bool transforms = false;
+  for (int i = 0; i < key.stageCount; ++i)
+    if (key.stages[i].transform) {
+      Append(vs, "out vec4 vStageCoord%d;\n", i);
+      transforms = true;
+    }
+  if (transforms) vs += "uniform mat4 uTextureMatrix[8];\n";
   vs += "void main() {\n";
   if (key.pretransformed) {
     // Screen pixels (x, y), depth z and 1/w: back to clip space through the
@@ -261,6 +273,19 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   }
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "  vTexCoord%d = aTexCoord%d;\n", i, i);
+  for (int i = 0; i < key.stageCount; ++i) {
+    const FixedFunctionStage& s = key.stages[i];
+    if (!s.transform) continue;
+    // The set is padded with 1 in its first missing component and 0 after
+    // it, so a 2D set's translation sits in the matrix's third row.
+    static const char* const kPadded[5] = {"", "vec4(%s.x, 1.0, 0.0, 0.0)", "vec4(%s.xy, 1.0, 0.0)",
+                                           "vec4(%s.xyz, 1.0)", "%s"};
+    char input[16];
+    std::snprintf(input, sizeof input, "aTexCoord%d", s.texCoord);
+    char padded[64];
+    std::snprintf(padded, sizeof padded, kPadded[key.texCoordSizes[s.texCoord]], input);
+    Append(vs, "  vStageCoord%d = uTextureMatrix[%d] * %s;\n", i, i, padded);
+  }
   if (key.emulateClipSpace)
     vs += "  gl_Position.y = -gl_Position.y;\n  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
   vs += "}\n";
@@ -269,15 +294,24 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   Append(fs, "%sin vec4 vDiffuse;\n%sin vec4 vSpecular;\n", interpolation, interpolation);
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(fs, "in vec4 vTexCoord%d;\n", i);
-  for (int i = 0; i < key.stageCount; ++i)
+  for (int i = 0; i < key.stageCount; ++i) {
+    if (key.stages[i].transform) Append(fs, "in vec4 vStageCoord%d;\n", i);
     if (key.stages[i].hasTexture) Append(fs, "uniform sampler2D uTexture%d;\n", i);
+  }
   fs += "uniform vec4 uTextureFactor;\nuniform vec4 uStageConstant[8];\nuniform float uAlphaRef;\n";
   fs += "out vec4 fragColor;\n";
   fs += "void main() {\n  vec4 current = vDiffuse;\n  vec4 temp = vec4(0.0);\n";
   for (int i = 0; i < key.stageCount; ++i) {
     const FixedFunctionStage& s = key.stages[i];
     // A stage without a texture samples opaque white.
-    if (s.hasTexture && s.texCoord != 0xFF)
+    if (s.transform & 0x80) {
+      // Projected: divided by the last component the transform keeps.
+      static const char* const kLast[5] = {"w", "x", "y", "z", "w"};
+      Append(fs, "  vec4 tex%d = texture(uTexture%d, vStageCoord%d.xy / vStageCoord%d.%s);\n", i, i, i, i,
+             kLast[s.transform & 7]);
+    } else if (s.transform) {
+      Append(fs, "  vec4 tex%d = texture(uTexture%d, vStageCoord%d.xy);\n", i, i, i);
+    } else if (s.hasTexture && s.texCoord != 0xFF)
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vTexCoord%d.xy);\n", i, i, s.texCoord);
     else if (s.hasTexture)
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vec2(0.0));\n", i, i);
@@ -376,6 +410,7 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key) {
   entry.alphaRef = location("uAlphaRef");
   entry.stageConstants = location("uStageConstant");
   entry.clipPlanes = location("uClipPlanes");
+  entry.textureMatrices = location("uTextureMatrix");
   entry.materialDiffuse = location("uMaterialDiffuse");
   entry.materialAmbient = location("uMaterialAmbient");
   entry.materialEmissive = location("uMaterialEmissive");

@@ -20,7 +20,8 @@ struct FixedFunctionStage {
   uint8_t resultTemp;  // RESULTARG is D3DTA_TEMP
   uint8_t texCoord;  // coordinate set read, 0xFF when the vertex has none
   uint8_t hasTexture;
-  uint8_t pad;
+  // TEXTURETRANSFORMFLAGS: components kept (0 = no transform), bit 7 = projected.
+  uint8_t transform;
 };
 
 // Plain bytes, zero-filled, compared as memory.
@@ -57,7 +58,7 @@ struct FixedFunctionProgram {
   unsigned program = 0;
   uint64_t uniformRevision = 0;  // device uniform revision last uploaded
   int worldViewProj = -1, world = -1, screenToClip = -1, pixelOffset = -1;
-  int textureFactor = -1, alphaRef = -1, stageConstants = -1, clipPlanes = -1;
+  int textureFactor = -1, alphaRef = -1, stageConstants = -1, clipPlanes = -1, textureMatrices = -1;
   int materialDiffuse = -1, materialAmbient = -1, materialEmissive = -1, globalAmbient = -1;
   int lightDiffuse = -1, lightAmbient = -1, lightPosition = -1, lightDirection = -1,
       lightAttenuation = -1;

@@ -1,8 +1,10 @@
-// Image decoding for textures: stb_image for BMP/PNG/JPEG/TGA, a strict DDS
-// reader of our own, and conversions between the texel formats we write.
+// Image decoding for textures: stb_image for BMP/PNG/TGA, libjpeg-turbo for
+// JPEG, a strict DDS reader of our own, and conversions between the texel
+// formats we write.
 #include "image_decode.h"
 
 #include "image_guard.h"
+#include "jpeg_decode.h"
 
 #include <stb_dxt.h>
 #include <stb_image.h>
@@ -125,9 +127,18 @@ bool FileFormatOf(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT* format) {
   return false;
 }
 
+HRESULT DecodeJpegFile(const BYTE* data, size_t size, DecodedImage* out) {
+  ImageLevel level;
+  if (!DecodeJpeg(data, size, kMaxTexels, &level.width, &level.height, &level.data)) return D3DXERR_INVALIDDATA;
+  out->format = D3DFMT_X8R8G8B8;
+  out->fileFormat = D3DXIFF_JPG;
+  out->levels.clear();
+  out->levels.push_back(std::move(level));
+  return S_OK;
+}
+
 HRESULT DecodeStb(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT fileFormat, DecodedImage* out) {
   if (size > 0x7FFFFFFF) return D3DXERR_INVALIDDATA;
-  if (fileFormat == D3DXIFF_JPG && !JpegSegmentsSound(data, size)) return D3DXERR_INVALIDDATA;
   if (fileFormat == D3DXIFF_BMP && !BmpComplete(data, size)) return D3DXERR_INVALIDDATA;
   if (fileFormat == D3DXIFF_TGA && !TgaComplete(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, channels = 0;
@@ -344,6 +355,7 @@ HRESULT DecodeImage(const BYTE* data, size_t size, DecodedImage* out) {
   D3DXIMAGE_FILEFORMAT format;
   if (!FileFormatOf(data, size, &format)) return D3DXERR_INVALIDDATA;
   if (format == D3DXIFF_DDS) return DecodeDds(data, size, out);
+  if (format == D3DXIFF_JPG) return DecodeJpegFile(data, size, out);
   return DecodeStb(data, size, format, out);
 }
 
@@ -366,7 +378,7 @@ HRESULT ReadImageInfo(const BYTE* data, size_t size, D3DXIMAGE_INFO* info) {
   } else {
     // Decoding the whole image is the only way to know the file is sound.
     DecodedImage image;
-    HRESULT hr = DecodeStb(data, size, format, &image);
+    HRESULT hr = format == D3DXIFF_JPG ? DecodeJpegFile(data, size, &image) : DecodeStb(data, size, format, &image);
     if (FAILED(hr)) return hr;
     result.Width = image.levels[0].width;
     result.Height = image.levels[0].height;

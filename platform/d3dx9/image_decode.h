@@ -1,5 +1,6 @@
-// Image files decoded for textures: BMP, PNG, JPEG and TGA through stb_image
-// as 32-bit pixels, DDS by our own reader with every level in its file format.
+// Image files decoded for textures: BMP, PNG and TGA through stb_image and
+// JPEG through libjpeg-turbo as 32-bit pixels, DDS by our own reader with
+// every level in its file format.
 #pragma once
 
 #include <d3dx9/tex.h>

@@ -1,4 +1,4 @@
-// Header checks for JPEG, BMP and TGA files ahead of stb_image.
+// Header checks for BMP, TGA and PNG files ahead of stb_image.
 #include "image_guard.h"
 
 #include <cstdlib>
@@ -9,48 +9,7 @@ namespace {
 DWORD U32(const BYTE* p) { return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24); }
 WORD U16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
-bool HuffmanSegmentSound(const BYTE* p, size_t length) {
-  size_t i = 0;
-  while (i < length) {
-    if (length - i < 17) return false;
-    size_t codes = 0;
-    for (int k = 0; k < 16; ++k) codes += p[i + 1 + k];
-    if (codes > 256 || length - i - 17 < codes) return false;
-    i += 17 + codes;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool JpegSegmentsSound(const BYTE* data, size_t size) {
-  // The start-of-image marker, after any fill bytes.
-  size_t pos = 1;
-  if (size < 4 || data[0] != 0xFF) return false;
-  while (pos < size && data[pos] == 0xFF) ++pos;
-  if (pos >= size || data[pos] != 0xD8) return false;
-  ++pos;
-  while (pos + 1 < size) {
-    if (data[pos] != 0xFF) {
-      ++pos;  // entropy-coded data between markers
-      continue;
-    }
-    const BYTE marker = data[pos + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++pos;
-      continue;
-    }
-    pos += 2;
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-    if (marker == 0xD9) return true;
-    if (size - pos < 2) return false;
-    const size_t length = ((size_t)data[pos] << 8) | data[pos + 1];
-    if (length < 2 || length > size - pos) return false;
-    if (marker == 0xC4 && !HuffmanSegmentSound(data + pos + 2, length - 2)) return false;
-    pos += length;
-  }
-  return true;  // a missing end marker is stb_image's to judge
-}
 
 bool BmpComplete(const BYTE* data, size_t size) {
   if (size < 26) return false;
@@ -97,7 +56,6 @@ bool PlausibleSize(D3DXIMAGE_FILEFORMAT format, const BYTE* data, size_t size, U
   const unsigned long long texels = (unsigned long long)w * h;
   unsigned long long least = 0;
   switch (format) {
-    case D3DXIFF_JPG: least = texels / 512; break;  // at least one bit per 8 x 8 block
     case D3DXIFF_PNG: least = (unsigned long long)h * (1 + w / 8) / 1032; break;  // deflate's best ratio
     case D3DXIFF_TGA:
       if (size >= 18 && data[2] >= 8) least = 18 + texels / 128 * (1 + (data[16] + 7) / 8);  // 128 texels a packet

@@ -39,6 +39,16 @@ std::string VaryingName(const std::string& semantic) {
   return "prism_v_" + name + std::to_string(index);
 }
 
+// GLSL type of a float scalar or vector; empty for anything else.
+std::string FloatTypeName(spvc_compiler c, SpvId typeId) {
+  spvc_type t = spvc_compiler_get_type_handle(c, typeId);
+  if (spvc_type_get_basetype(t) != SPVC_BASETYPE_FP32 || spvc_type_get_columns(t) != 1 ||
+      spvc_type_get_num_array_dimensions(t) != 0)
+    return {};
+  unsigned n = spvc_type_get_vector_size(t);
+  return n == 1 ? "float" : "vec" + std::to_string(n);
+}
+
 bool IsPositionSemantic(const std::string& name) { return name == "POSITION" || name == "SV_POSITION"; }
 
 void EnsureGlslangProcess() {
@@ -173,6 +183,7 @@ bool FixInterface(spvc_compiler c, spvc_resources res, ShaderStage stage, Compil
     } else {
       spvc_compiler_unset_decoration(c, in[i].id, SpvDecorationLocation);
       spvc_compiler_set_name(c, in[i].id, VaryingName(sem).c_str());
+      out.varyings.emplace_back(VaryingName(sem), FloatTypeName(c, in[i].type_id));
     }
   }
   const spvc_reflected_resource* outs = Resources(res, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, n);
@@ -188,6 +199,7 @@ bool FixInterface(spvc_compiler c, spvc_resources res, ShaderStage stage, Compil
         hasPosition = true;
       } else {
         spvc_compiler_set_name(c, outs[i].id, VaryingName(sem).c_str());
+        out.varyings.emplace_back(VaryingName(sem), FloatTypeName(c, outs[i].type_id));
       }
     } else if (name == "DEPTH" || name == "SV_DEPTH") {
       spvc_compiler_unset_decoration(c, outs[i].id, SpvDecorationLocation);
@@ -220,14 +232,19 @@ bool FixInterface(spvc_compiler c, spvc_resources res, ShaderStage stage, Compil
 // conventions on this device: pixel centres on integer coordinates (half a
 // pixel off GL's), and, where the context has no upper-left clip origin and
 // 0..1 depth, y flipped and z mapped by the shader.
-void AddPositionFixup(std::string& glsl) {
+// Colour outputs are saturated, as the DX9 vertex colour registers are.
+void AddPositionFixup(std::string& glsl, const CompiledShader& shader) {
   size_t at = glsl.rfind("void main()");
   if (at == std::string::npos) return;
   glsl.replace(at, 11, "void prism_stage_main()");
   const std::string u = kPositionFixupUniform;
+  std::string clamps;
+  for (const auto& [name, type] : shader.varyings)
+    if (!type.empty() && name.rfind("prism_v_COLOR", 0) == 0)
+      clamps += "    " + name + " = clamp(" + name + ", 0.0, 1.0);\n";
   glsl += "\nuniform vec4 " + u + ";\n"
           "void main()\n{\n"
-          "    prism_stage_main();\n"
+          "    prism_stage_main();\n" + clamps +
           "    gl_Position.xy += " + u + ".xy * gl_Position.w;\n"
           "    gl_Position.y *= " + u + ".z;\n"
           "    if (" + u + ".w != 0.0) gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
@@ -353,7 +370,7 @@ bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage 
     return false;
   }
   out.glsl = glsl;
-  if (stage == ShaderStage::Vertex) AddPositionFixup(out.glsl);
+  if (stage == ShaderStage::Vertex) AddPositionFixup(out.glsl, out);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace prism::d3dx9 {
@@ -45,6 +46,9 @@ struct CompiledShader {
   uint32_t blockSize = 0;
   std::vector<UniformMember> uniforms;
   std::vector<std::string> samplers;  // GLSL uniform names of the samplers used
+  // Varyings (vertex outputs, pixel inputs) by GLSL name and GLSL type;
+  // the type is empty for non-float varyings.
+  std::vector<std::pair<std::string, std::string>> varyings;
 };
 
 // A compiler message: line and column are 1-based in the HLSL text given.

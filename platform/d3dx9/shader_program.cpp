@@ -40,6 +40,27 @@ unsigned CompileStage(GLenum type, const std::string& source, std::string& log) 
   return shader;
 }
 
+// Direct3D lets a pixel shader read a varying the vertex shader does not
+// write (it reads zero); GLSL refuses to link that, so the vertex stage
+// writes zero to each such float varying.
+std::string VertexSourceFor(const CompiledShader& vs, const CompiledShader& ps) {
+  std::string declarations, writes;
+  for (const auto& [name, type] : ps.varyings) {
+    bool written = false;
+    for (const auto& v : vs.varyings) written = written || v.first == name;
+    if (written || type.empty()) continue;
+    declarations += "out " + type + " " + name + ";\n";
+    writes += "    " + name + " = " + type + "(0.0);\n";
+  }
+  std::string source = vs.glsl;
+  const std::string main = "\nvoid main()\n{\n";
+  size_t at = source.rfind(main);
+  if (declarations.empty() || at == std::string::npos) return source;
+  source.insert(at + main.size(), writes);
+  source.insert(at + 1, declarations);
+  return source;
+}
+
 }  // namespace
 
 std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry, ShaderStage stage,
@@ -61,7 +82,7 @@ const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const 
   auto it = ProgramCache().find(key);
   if (it != ProgramCache().end()) return it->second.get();
 
-  unsigned v = CompileStage(GL_VERTEX_SHADER, vs.glsl, log);
+  unsigned v = CompileStage(GL_VERTEX_SHADER, VertexSourceFor(vs, ps), log);
   if (!v) {
     log = "vertex shader: " + log;
     return nullptr;

@@ -1,9 +1,9 @@
 // The stb_image, stb_image_resize and stb_dxt implementations, compiled once
-// for the texture loader: only the formats D3DX reads, from memory only.
+// for the texture loader: BMP, PNG and TGA (JPEG goes through libjpeg-turbo),
+// from memory only.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_TGA
 #define STBI_NO_STDIO
 #define STBI_NO_FAILURE_STRINGS

@@ -1,7 +1,9 @@
-// X files through assimp's X importer, turned back into what the file says:
-// the importer mirrors z, reverses the winding, flips V and gives every face
-// corner its own vertex; this reader undoes all four and applies the frame
-// transforms, so the mesh keeps the file's left-handed data.
+// X files through assimp's X importer, turned back into what the file says.
+// Compressed files are inflated here and every file passes the structural
+// check first (the importer trusts indices). The importer mirrors z, reverses
+// the winding, flips V and gives every face corner its own vertex; this reader
+// undoes all four and applies the frame transforms, so the mesh keeps the
+// file's left-handed data.
 #include "xfile_reader.h"
 
 #include <assimp/Importer.hpp>
@@ -93,7 +95,7 @@ XMaterial ConvertMaterial(const aiMaterial* m) {
 class Builder {
  public:
   Builder(const aiScene* scene, const Attributes& attrs, std::vector<int> materialIds)
-      : m_scene(scene), m_attrs(attrs), m_materialIds(std::move(materialIds)) {
+      : m_scene(scene), m_materialIds(std::move(materialIds)) {
     DWORD fvf = D3DFVF_XYZ;
     if (attrs.normals) fvf |= D3DFVF_NORMAL;
     if (attrs.colors) fvf |= D3DFVF_DIFFUSE;
@@ -190,7 +192,6 @@ class Builder {
   }
 
   const aiScene* m_scene;
-  Attributes m_attrs;
   std::vector<int> m_materialIds;
   FvfLayout m_layout;
   MeshData m_out;

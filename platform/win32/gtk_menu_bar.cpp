@@ -43,6 +43,9 @@ gboolean ExitMenuLoop(gpointer data) {
 
 void OnMenuShown(GtkWidget*, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
+  // The open menu takes the keyboard: releases would not reach the window, so
+  // no key may stay down meanwhile.
+  ReleaseAllKeys();
   MenuLoopEntered(n->hwnd);
 }
 

@@ -75,6 +75,7 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
   BoxState state;
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &state);
   gtk_widget_show_all(dialog);
+  ReleaseAllKeys();  // the box takes the keyboard; releases would not reach the window
   bool quit = false;
   while (!state.done && !quit) {
     ActiveBackend().ProcessEvents(true);

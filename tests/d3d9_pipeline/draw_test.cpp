@@ -386,6 +386,46 @@ TEST_F(Texturing, AddressModesAndBorderColour) {
   texture->Release();
 }
 
+// A texture matrix moves 2D coordinates by its third row (the set is padded
+// as (u, v, 1, 0)); the fourth row does nothing to them.
+TEST_F(Texturing, TextureTransformOfTwoDimensionalCoordinates) {
+  const uint32_t texels[4] = {kRed, kGreen, kBlue, kWhite};
+  IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels);
+  ASSERT_NE(texture, nullptr);
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_device->SetTexture(0, texture);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  m_device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+  struct Vertex {
+    float x, y, z, u, v;
+  };
+  // Clip space: the whole target, u and v from 0 to 1.
+  const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {1, -1, 0.5f, 1, 1}, {-1, -1, 0.5f, 0, 1}};
+  struct Case {
+    DWORD flags;
+    float m31, m41;
+    D3DCOLOR topLeft;  // pixel (16, 16): u, v 0.26
+  };
+  const Case cases[] = {{D3DTTFF_DISABLE, 0.5f, 0.0f, kRed},
+                        {D3DTTFF_COUNT2, 0.5f, 0.0f, kWhite},
+                        {D3DTTFF_COUNT2, 0.0f, 0.5f, kRed}};
+  for (const Case& c : cases) {
+    D3DMATRIX m = {};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    m._31 = m._32 = c.m31;
+    m._41 = m._42 = c.m41;
+    m_device->SetTransform(D3DTS_TEXTURE0, &m);
+    m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, c.flags);
+    Begin();
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+    EXPECT_EQ(At(End(), 16, 16), c.topLeft) << "flags " << c.flags << " m31 " << c.m31 << " m41 " << c.m41;
+  }
+  m_device->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 // Texture stage operations on constant inputs: diffuse 0x40806020 and
 // texture factor 0x80402010 (ARGB).
 TEST_F(Texturing, StageOperations) {

@@ -38,6 +38,8 @@ TEST_F(FixedFunction, EveryStageOperationAndArgumentLinks) {
         ts[D3DTSS_COLORARG1] = ts[D3DTSS_ALPHAARG2] = arg;
         ts[D3DTSS_COLORARG0] = ts[D3DTSS_ALPHAARG0] = arg;
         ts[D3DTSS_RESULTARG] = stage == 0 ? D3DTA_TEMP : D3DTA_CURRENT;
+        ts[D3DTSS_TEXCOORDINDEX] = 1;
+        ts[D3DTSS_TEXTURETRANSFORMFLAGS] = (op % 4 + 1) | (arg == D3DTA_TEXTURE ? D3DTTFF_PROJECTED : 0);
       }
       FixedFunctionKey key;
       prism::d3d9::MakeFixedFunctionKey(state, layout, false, key);

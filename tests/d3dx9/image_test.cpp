@@ -117,6 +117,8 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
   std::vector<unsigned char> truncatedPng(png.begin(), png.begin() + (long)png.size() / 2);
   std::vector<unsigned char> jpg = EncodePicture("jpg", 3, 5, 3);
   std::vector<unsigned char> truncatedJpg(jpg.begin(), jpg.begin() + 20);
+  std::vector<unsigned char> bigJpg = EncodePicture("jpg", 64, 64, 3);
+  std::vector<unsigned char> cutJpg(bigJpg.begin(), bigJpg.begin() + (long)bigJpg.size() * 3 / 4);
   std::vector<unsigned char> bmp = EncodePicture("bmp", 3, 5, 3);
   std::vector<unsigned char> truncatedBmp(bmp.begin(), bmp.end() - 7);
   // stb_image_write packs TGA with RLE; an uncompressed one is header + texels.
@@ -156,6 +158,7 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
       {"unknown", {'h', 'e', 'l', 'l', 'o', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
       {"truncated png", truncatedPng},
       {"truncated jpeg", truncatedJpg},
+      {"jpeg cut inside its image data", cutJpg},
       {"jpeg with an oversized Huffman table", hugeHuffman},
       {"the same after fill bytes", filledHuffman},
       {"truncated bmp", truncatedBmp},

@@ -506,4 +506,33 @@ TEST_F(EffectDevice, ReadsAnEffectInTheStyleOfTheEra) {
   effect->Release();
 }
 
+// Two DX9 varying rules: a pixel input no vertex output writes reads zero,
+// and vertex colour outputs are saturated (2.0 arrives as 1.0, halved to 0x80).
+TEST_F(EffectDevice, VaryingsFollowDx9Rules) {
+  const std::string source =
+      "float4x4 mWVP;\n"
+      "struct O { float4 p : POSITION; float4 c : COLOR0; };\n"
+      "O VS(float3 p : POSITION) { O o; o.p = mul(float4(p, 1), mWVP); o.c = float4(2, 0, 0, 1); return o; }\n"
+      "float4 PS(float4 c : COLOR0, float4 extra : TEXCOORD3, float2 more : TEXCOORD5) : COLOR\n"
+      "{ return c * 0.5 + extra + float4(more, 0, 0); }\n"
+      "technique T { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
+  ID3DXEffect* effect = nullptr;
+  ID3DXBuffer* errors = nullptr;
+  ASSERT_EQ(D3DXCreateEffect(device_, source.data(), static_cast<UINT>(source.size()), nullptr, nullptr, 0, nullptr,
+                             &effect, &errors),
+            D3D_OK)
+      << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+  D3DXMATRIX m = ScaleThenShift();
+  effect->SetMatrix("mWVP", &m);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  device_->BeginScene();
+  effect->Begin(nullptr, 0);
+  effect->Pass(0);
+  DrawQuad();
+  effect->End();
+  device_->EndScene();
+  EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], 0x800000)) << std::hex << ReadBack()[28 * kSize + 36];
+  effect->Release();
+}
+
 }  // namespace

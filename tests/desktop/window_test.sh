@@ -19,7 +19,7 @@ PRISM_PLATFORM=desktop "$probe" >"$log" 2>&1 &
 pid=$!
 for _ in $(seq 50); do grep -q READY "$log" && break; sleep 0.1; done
 grep -q "READY 500 375" "$log" || fail "window did not come up with a 500x375 client area"
-id=$(xdotool search --sync --name '^Prism$' | head -1)
+id=$(xdotool search --sync --onlyvisible --name '^Prism$' | head -1)
 [ -n "$id" ] || fail "no window titled Prism"
 [ "$(xdotool getwindowname "$id")" = "Prism" ] || fail "title is not Prism"
 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
@@ -32,7 +32,7 @@ expect_line() {  # waits for a line to appear in the log
 
 xdotool key --clearmodifiers F2
 expect_line "WM_COMMAND 40002"
-box=$(xdotool search --sync --name '^Probe Box$' | head -1)
+box=$(xdotool search --sync --onlyvisible --name '^Probe Box$' | head -1)
 [ -n "$box" ] || fail "no message box"
 expect_line "WM_USER inside the box"
 sleep 0.5
@@ -71,6 +71,25 @@ sleep 0.5
 grep -q "^WM_SIZE 0 640 " "$log" || fail "client width did not follow the resize"
 awk '/^WM_ENTERSIZEMOVE/{e=NR} /^WM_EXITSIZEMOVE/{x=NR} /^WM_SIZE 0 640/{s=NR} END{exit !(e<s && s<x)}' "$log" ||
   fail "WM_SIZE not between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE"
+
+# Minimise, restore, maximise and restore through the window manager: WM_SIZE
+# with each size type, and no drag sequence.
+expect_count() {  # waits until a line occurs N times
+  for _ in $(seq 30); do [ "$(grep -cx "$1" "$log")" -ge "$2" ] && return 0; sleep 0.1; done
+  fail "expected '$1' $2 times"
+}
+restored=$(grep -m1 '^WM_SIZE 0 640 ' "$log")
+xdotool windowminimize --sync "$id"
+expect_line "WM_SIZE 1 0 0"
+wmctrl -i -a "$id"
+expect_count "$restored" 2
+wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
+for _ in $(seq 30); do grep -q '^WM_SIZE 2 1280 ' "$log" && break; sleep 0.1; done
+grep -q '^WM_SIZE 2 1280 ' "$log" || fail "maximising did not fill the screen's width"
+wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
+expect_count "$restored" 3
+[ "$(grep -c '^WM_ENTERSIZEMOVE' "$log")" = 1 ] || fail "a caption-button change looked like a drag"
+xdotool windowactivate --sync "$id" 2>/dev/null || true
 
 sleep 0.5
 import -window root "$out/window_test.png" 2>/dev/null || echo "note: no screenshot (import failed)"

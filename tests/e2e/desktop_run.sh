@@ -20,7 +20,7 @@ pid=$!
 
 wid=""
 for _ in $(seq 1 150); do
-  wid=$(xdotool search --name '^Prism$' 2>/dev/null | head -1)
+  wid=$(xdotool search --onlyvisible --name '^Prism$' 2>/dev/null | head -1)
   [ -n "$wid" ] && break
   kill -0 "$pid" 2>/dev/null || fail "prism ended early: $(cat "$work/stderr.txt")"
   sleep 0.2

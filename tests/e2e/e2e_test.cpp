@@ -43,7 +43,7 @@ TEST(EndToEnd, RendersTheLitTexturedEwerOnBlueWithTheFiveOverlayLines) {
   ASSERT_TRUE(frame.Load(folder.File("frame.png"))) << "no capture";
   ASSERT_EQ(frame.width(), 500);
   ASSERT_EQ(frame.height(), 375);
-  const int W = frame.width(), H = frame.height();
+  const int H = frame.height();
 
   // Blue background where neither the ewer nor the text is.
   for (auto [x, y] : {std::pair{490, 120}, {490, 250}, {10, 150}, {10, 250}, {470, 60}}) {

@@ -288,6 +288,51 @@ TEST_F(SceneRunTest, MarkerCoversSixBySixPixelsAtTheLightOnceItIsInView) {
   EXPECT_EQ(squares[0].second, 185);
 }
 
+// Without a drawing copy (its restore failed) or with no materials, no subset
+// is drawn, but the marker and the overlay still are.
+TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
+  app_.m_fLightYaw = 0;  // the marker at the centre, where the ewer would be
+  app_.m_fLightPitch = 0;
+  Step(0.0f);
+  int w = 0, h = 0;
+  auto blueAround = [&](const std::vector<unsigned char>& f, int cx, int cy) {
+    int n = 0;
+    for (int y = cy - 40; y < cy + 40; ++y)
+      for (int x = cx - 40; x < cx + 40; ++x) {
+        const unsigned char* p = &f[(static_cast<size_t>(y) * w + x) * 4];
+        n += p[0] == 0xFF && p[1] == 0 && p[2] == 0;
+      }
+    return n;
+  };
+  auto yellowTop = [&](const std::vector<unsigned char>& f) {
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const unsigned char* p = &f[(static_cast<size_t>(y) * w + x) * 4];
+        n += p[2] > 200 && p[1] > 200 && p[0] < 100;
+      }
+    return n;
+  };
+
+  std::vector<unsigned char> full = Frame(&w, &h);
+  EXPECT_LT(blueAround(full, 250, 230), 6400 / 2) << "the ewer is drawn normally";
+
+  app_.m_pMeshObject->ReleaseVolatileObjects();
+  std::vector<unsigned char> noCopy = Frame(&w, &h);
+  EXPECT_EQ(blueAround(noCopy, 250, 230), 6400);
+  EXPECT_EQ(MarkerSquares(noCopy, w, h).size(), 1u);
+  EXPECT_GT(yellowTop(noCopy), 20);
+
+  app_.m_pMeshObject->DestroyDeviceObjects();
+  ASSERT_EQ(app_.m_pMeshObject->LoadFromFile(app_.m_pDevice, PRISM_SOURCE_ROOT "/tests/mesh/data/plain_cube.x"), S_OK);
+  ASSERT_EQ(app_.m_pMeshObject->RestoreVolatileObjects(app_.m_pDevice), S_OK);
+  ASSERT_EQ(app_.m_pMeshObject->m_dwMaterialCount, 0u);
+  std::vector<unsigned char> noMaterials = Frame(&w, &h);
+  EXPECT_EQ(blueAround(noMaterials, 250, 230), 6400);
+  EXPECT_EQ(MarkerSquares(noMaterials, w, h).size(), 1u);
+  EXPECT_GT(yellowTop(noMaterials), 20);
+}
+
 TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {
   struct Case {
     float appTime;

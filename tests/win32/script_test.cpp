@@ -90,4 +90,29 @@ TEST_F(FrameScript, BridgeReportsWindowStateAndKeepsFrames) {
   prism::bridge::ShowFrame(h, pixels, 4, 2, 16);
 }
 
+TEST_F(FrameScript, FullscreenCoversTheMonitorAndComesBack) {
+  HWND h = CreateLoggedWindow(500, 375);
+  RECT windowed;
+  GetWindowRect(h, &windowed);
+  SetWindowLongA(h, GWL_STYLE, WS_POPUP | WS_SYSMENU | WS_VISIBLE);
+  SetMenu(h, nullptr);
+  MessageLog().clear();
+  prism::bridge::EnterFullscreen(h, 0);
+  prism::bridge::MonitorInfo m{};
+  prism::bridge::GetMonitor(0, &m);
+  RECT r;
+  GetClientRect(h, &r);
+  EXPECT_EQ(r.right, m.width);
+  EXPECT_EQ(r.bottom, m.height);
+  ASSERT_FALSE(LoggedCodes({WM_SIZE}).empty()) << "the device's reset sees the new size";
+  prism::bridge::LeaveFullscreen(h);
+  GetWindowRect(h, &r);
+  EXPECT_TRUE(EqualRect(&r, &windowed));
+  prism::bridge::LeaveFullscreen(h);  // not fullscreen: nothing happens
+  GetWindowRect(h, &r);
+  EXPECT_TRUE(EqualRect(&r, &windowed));
+  EXPECT_EQ(prism::bridge::MonitorOfWindow(h), 0);
+  prism::bridge::EnterFullscreen(reinterpret_cast<HWND>(static_cast<uintptr_t>(5)), 0);  // a bad window is ignored
+}
+
 }  // namespace

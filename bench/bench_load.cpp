@@ -1,0 +1,79 @@
+// bench_load: D3DXLoadMeshFromX against assimp's own import of the same X
+// file, in one process: the viewer's ewer and the generated large mesh
+// (bench/big/ewer.x in the build folder, written by scripts/bench).
+#include <benchmark/benchmark.h>
+#include <d3dx9.h>
+#include <unistd.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <string>
+
+#include "headless_device.h"
+
+namespace {
+
+BenchDevice g_device;
+std::string g_build;
+
+std::string FileOf(const char* scene) {
+  return g_build + (std::string(scene) == "big" ? "/bench/big/ewer.x" : "/ewer.x");
+}
+
+void BM_LoadLayer(benchmark::State& state, const char* scene) {
+  const std::string path = FileOf(scene);
+  for (auto _ : state) {
+    ID3DXMesh* mesh = nullptr;
+    ID3DXBuffer* adjacency = nullptr;
+    ID3DXBuffer* materials = nullptr;
+    DWORD count = 0;
+    HRESULT hr = D3DXLoadMeshFromX(path.c_str(), D3DXMESH_SYSTEMMEM, g_device.device, &adjacency, &materials,
+                                   nullptr, &count, &mesh);
+    if (FAILED(hr)) {
+      state.SkipWithError("D3DXLoadMeshFromX failed");
+      return;
+    }
+    state.counters["faces"] = mesh->GetNumFaces();
+    mesh->Release();
+    adjacency->Release();
+    materials->Release();
+  }
+}
+
+void BM_LoadAssimp(benchmark::State& state, const char* scene) {
+  const std::string path = FileOf(scene);
+  for (auto _ : state) {
+    Assimp::Importer importer;
+    const aiScene* s = importer.ReadFile(path, 0);
+    if (!s || !s->mNumMeshes) {
+      state.SkipWithError("assimp could not import the file");
+      return;
+    }
+    unsigned faces = 0;
+    for (unsigned m = 0; m < s->mNumMeshes; ++m) faces += s->mMeshes[m]->mNumFaces;
+    state.counters["faces"] = faces;
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_LoadLayer, ewer, "ewer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAssimp, ewer, "ewer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLayer, big, "big")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadAssimp, big, "big")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  path[n > 0 ? n : 0] = 0;
+  g_build = path;
+  g_build = g_build.substr(0, g_build.rfind('/'));
+  g_build = g_build.substr(0, g_build.rfind('/'));
+  setenv("PRISM_PLATFORM", "headless", 1);
+  if (!CreateBenchDevice(g_device)) return 1;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ReleaseBenchDevice(g_device);
+  return 0;
+}

@@ -1,0 +1,128 @@
+// bench_pairs: prism against raw_gl, run side by side as separate processes in
+// one benchmark run: frame throughput (headless, and the desktop backend when
+// a display is there), and start-up to the first presented frame.
+// The build folder is the parent of this program's folder (prism and raw_gl
+// live there); BENCH_FRAMES sets the frames per throughput run (default 3000).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string g_build;
+
+std::string BuildFolder() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  path[n] = 0;
+  std::string s(path);
+  s = s.substr(0, s.rfind('/'));  // bench/
+  return s.substr(0, s.rfind('/'));
+}
+
+long FramesPerRun() {
+  const char* v = getenv("BENCH_FRAMES");
+  long n = v ? atol(v) : 3000;
+  return n > 1 ? n : 3000;
+}
+
+// Runs program in folder with the layer's variables set; wall seconds, or -1 on failure.
+double Run(const std::string& program, const std::string& folder, const char* platform, long frames) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (strncmp(*e, "PRISM_", 6) != 0 && strncmp(*e, "RAW_GL_", 7) != 0) env.emplace_back(*e);
+  env.push_back(std::string("PRISM_PLATFORM=") + platform);
+  env.push_back("PRISM_FRAMES=" + std::to_string(frames));
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string exe = g_build + "/" + program;
+  char* argv[] = {exe.data(), nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return seconds;
+}
+
+const char* DesktopOrSkip(benchmark::State& state, const char* platform) {
+  if (strcmp(platform, "desktop") == 0 && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return nullptr;
+  }
+  return platform;
+}
+
+// Throughput: a long run minus a one-frame run of the same program, so the
+// start-up and shut-down cancel; reported as frames per second.
+void BM_Frames(benchmark::State& state, const char* program, const char* scene, const char* platform) {
+  if (!DesktopOrSkip(state, platform)) return;
+  const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
+  const long frames = strcmp(scene, "big") == 0 ? FramesPerRun() / 20 : FramesPerRun();
+  double frameSeconds = 0;
+  for (auto _ : state) {
+    const double one = Run(program, folder, platform, 1);
+    const double many = Run(program, folder, platform, frames);
+    if (one < 0 || many < 0) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    state.SetIterationTime(many - one);
+    frameSeconds += many - one;
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames - 1) * state.iterations() / frameSeconds);
+}
+
+// Start-up to the first presented frame: a run of one frame (start, one frame, shut-down).
+void BM_Startup(benchmark::State& state, const char* program, const char* scene) {
+  const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
+  for (auto _ : state) {
+    const double one = Run(program, folder, "headless", 1);
+    if (one < 0) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    state.SetIterationTime(one);
+  }
+}
+
+}  // namespace
+
+#define PAIR(fn, name, ...)                                                                        \
+  BENCHMARK_CAPTURE(fn, prism_##name, "prism", __VA_ARGS__)->UseManualTime()->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(fn, raw_##name, "raw_gl", __VA_ARGS__)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+PAIR(BM_Frames, ewer_headless, "ewer", "headless");
+PAIR(BM_Frames, ewer_desktop, "ewer", "desktop");
+PAIR(BM_Frames, big_headless, "big", "headless");
+PAIR(BM_Startup, ewer, "ewer");
+PAIR(BM_Startup, big, "big");
+
+int main(int argc, char** argv) {
+  g_build = BuildFolder();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
