@@ -27,6 +27,13 @@ namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
 
+}  // namespace
+
+// Defined only in raw_gl_allocs, which counts heap allocations per frame.
+extern "C" void RawGlFrameMark(long frame, long frames) __attribute__((weak));
+
+namespace {
+
 bool MakeContext() {
   EGLDisplay display = epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")
                            ? eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
@@ -109,6 +116,7 @@ int main() {
   std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
   const auto start = std::chrono::steady_clock::now();
   for (long frame = 0; frames == 0 || frame < frames; ++frame) {
+    if (RawGlFrameMark) RawGlFrameMark(frame, frames);
     const float t = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     scene.Draw(t);
     if (headless) {
@@ -124,6 +132,8 @@ int main() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
   }
 
+  // The count stops before the capture's read-back.
+  if (RawGlFrameMark) RawGlFrameMark(-1, frames);
   if (capture) {
     scene.ReadFrame(pixels.data());
     for (size_t i = 0; i < pixels.size(); i += 4) {

@@ -34,6 +34,8 @@ class CDeviceSettingsDialog {
   void TakeChoice(D3DDeviceChoice* pChoice);
 
  private:
+  friend struct SettingsDialogProbe;  // tests reach the combo-box operations
+
   static INT_PTR CALLBACK StaticDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleDialogMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

@@ -141,6 +141,7 @@ HRESULT DecodeStb(const BYTE* data, size_t size, D3DXIMAGE_FILEFORMAT fileFormat
   if (size > 0x7FFFFFFF) return D3DXERR_INVALIDDATA;
   if (fileFormat == D3DXIFF_BMP && !BmpComplete(data, size)) return D3DXERR_INVALIDDATA;
   if (fileFormat == D3DXIFF_TGA && !TgaComplete(data, size)) return D3DXERR_INVALIDDATA;
+  if (fileFormat == D3DXIFF_PNG && !PngChunksComplete(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_memory(data, (int)size, &w, &h, &channels) || w <= 0 || h <= 0 ||
       (unsigned long long)w * (unsigned long long)h > kMaxTexels ||

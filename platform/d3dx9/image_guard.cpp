@@ -1,4 +1,4 @@
-// Header checks for BMP, TGA and PNG files ahead of stb_image.
+// Header and chunk checks for BMP, TGA and PNG files ahead of stb_image.
 #include "image_guard.h"
 
 #include <cstdlib>
@@ -50,6 +50,19 @@ bool TgaComplete(const BYTE* data, size_t size) {
   const unsigned long long need =
       18ull + idLength + map + (unsigned long long)width * height * ((bits + 7) / 8);
   return need <= size;
+}
+
+bool PngChunksComplete(const BYTE* data, size_t size) {
+  size_t pos = 8;  // after the signature
+  while (size - pos >= 12) {
+    const size_t length = ((size_t)data[pos] << 24) | ((size_t)data[pos + 1] << 16) | ((size_t)data[pos + 2] << 8) |
+                          data[pos + 3];
+    if (length > size - pos - 12) return false;
+    const bool end = data[pos + 4] == 'I' && data[pos + 5] == 'E' && data[pos + 6] == 'N' && data[pos + 7] == 'D';
+    pos += 12 + length;
+    if (end) return true;
+  }
+  return false;  // no end chunk
 }
 
 bool PlausibleSize(D3DXIMAGE_FILEFORMAT format, const BYTE* data, size_t size, UINT w, UINT h) {

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "prism/resources.h"
+#include "win32/display_tick.h"
 
 namespace prism::win32::gtk {
 namespace {
@@ -405,14 +406,7 @@ class DesktopBackend final : public Backend {
     // the next tick of the monitor's refresh clock stands in for it.
     bridge::MonitorInfo m{};
     GetMonitor(w ? MonitorOfWindow(*w) : 0, &m);
-    long long period = 1000000000LL / (m.refreshHz > 0 ? m.refreshHz : 60);
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    long long next = (ns / period + 1) * period;
-    timespec target{static_cast<time_t>(next / 1000000000LL), static_cast<long>(next % 1000000000LL)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) != 0) {
-    }
+    SleepUntilNextTick(m.refreshHz);
   }
 
   void ProcessEvents(bool wait) override {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "win32/backend.h"
+#include "win32/display_tick.h"
 #include "win32/window_system.h"
 
 namespace prism::win32 {
@@ -71,17 +72,7 @@ class HeadlessBackend final : public Backend {
     ApplyWindowRect(w.handle, previous, SWP_NOZORDER);
   }
 
-  void WaitForVerticalBlank(Window*) override {
-    // The next tick of a 60 Hz clock.
-    constexpr long long kPeriod = 1000000000LL / 60;
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-    long long next = (ns / kPeriod + 1) * kPeriod;
-    timespec target{static_cast<time_t>(next / 1000000000LL), static_cast<long>(next % 1000000000LL)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) != 0) {
-    }
-  }
+  void WaitForVerticalBlank(Window*) override { SleepUntilNextTick(60); }
 
   void ProcessEvents(bool wait) override {
     if (!wait) return;

@@ -115,6 +115,9 @@ TEST(ImageDecode, DxtBlocksDecodeToTheirColours) {
 TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
   std::vector<unsigned char> png = EncodePicture("png", 3, 5, 3);
   std::vector<unsigned char> truncatedPng(png.begin(), png.begin() + (long)png.size() / 2);
+  // The first data chunk (after the 8-byte signature and 25-byte header) claims 1 GiB.
+  std::vector<unsigned char> longChunkPng = png;
+  longChunkPng[33] = 0x40;
   std::vector<unsigned char> jpg = EncodePicture("jpg", 3, 5, 3);
   std::vector<unsigned char> truncatedJpg(jpg.begin(), jpg.begin() + 20);
   std::vector<unsigned char> bigJpg = EncodePicture("jpg", 64, 64, 3);
@@ -157,6 +160,7 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
       {"empty", {}},
       {"unknown", {'h', 'e', 'l', 'l', 'o', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
       {"truncated png", truncatedPng},
+      {"png with a chunk longer than the file", longChunkPng},
       {"truncated jpeg", truncatedJpg},
       {"jpeg cut inside its image data", cutJpg},
       {"jpeg with an oversized Huffman table", hugeHuffman},

@@ -304,9 +304,9 @@ TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
       }
     return n;
   };
-  auto yellowTop = [&](const std::vector<unsigned char>& f) {
+  auto yellowHelp = [&](const std::vector<unsigned char>& f) {  // "Use arrow keys to rotate object"
     int n = 0;
-    for (int y = 0; y < 16; ++y)
+    for (int y = h - 40; y < h - 24; ++y)
       for (int x = 0; x < 300; ++x) {
         const unsigned char* p = &f[(static_cast<size_t>(y) * w + x) * 4];
         n += p[2] > 200 && p[1] > 200 && p[0] < 100;
@@ -315,22 +315,22 @@ TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
   };
 
   std::vector<unsigned char> full = Frame(&w, &h);
-  EXPECT_LT(blueAround(full, 250, 230), 6400 / 2) << "the ewer is drawn normally";
+  EXPECT_LT(blueAround(full, 250, 240), 6400 / 2) << "the ewer is drawn normally";
 
   app_.m_pMeshObject->ReleaseVolatileObjects();
   std::vector<unsigned char> noCopy = Frame(&w, &h);
-  EXPECT_EQ(blueAround(noCopy, 250, 230), 6400);
+  EXPECT_EQ(blueAround(noCopy, 250, 240), 6400);
   EXPECT_EQ(MarkerSquares(noCopy, w, h).size(), 1u);
-  EXPECT_GT(yellowTop(noCopy), 20);
+  EXPECT_GT(yellowHelp(noCopy), 20);
 
   app_.m_pMeshObject->DestroyDeviceObjects();
   ASSERT_EQ(app_.m_pMeshObject->LoadFromFile(app_.m_pDevice, PRISM_SOURCE_ROOT "/tests/mesh/data/plain_cube.x"), S_OK);
   ASSERT_EQ(app_.m_pMeshObject->RestoreVolatileObjects(app_.m_pDevice), S_OK);
   ASSERT_EQ(app_.m_pMeshObject->m_dwMaterialCount, 0u);
   std::vector<unsigned char> noMaterials = Frame(&w, &h);
-  EXPECT_EQ(blueAround(noMaterials, 250, 230), 6400);
+  EXPECT_EQ(blueAround(noMaterials, 250, 240), 6400);
   EXPECT_EQ(MarkerSquares(noMaterials, w, h).size(), 1u);
-  EXPECT_GT(yellowTop(noMaterials), 20);
+  EXPECT_GT(yellowHelp(noMaterials), 20);
 }
 
 TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {

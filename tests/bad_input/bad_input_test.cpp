@@ -1,0 +1,234 @@
+// Bad inputs as a new user meets them: prism run headless in a scratch folder
+// with each piece of media missing, empty, truncated, garbage or subtly wrong,
+// and without a display or a usable OpenGL; each case pins the message, the
+// exit code, and that the process neither crashes, hangs nor trips a sanitizer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "prism_runner.h"
+
+namespace prism_e2e {
+namespace {
+
+const std::string kFatal = "This sample will now exit.";
+const std::string kMediaMissing = "Prism: Could not load required media.";
+const std::string kGeneric = "Prism: Generic application error.";
+const std::string kSwitchToRef = "Switching to the reference rasterizer";
+const std::string kNoDirect3D = "Prism: Could not initialize Direct3D.";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The committed ewer.x with one line changed, found by its structure (the line
+// after a template's opening, or the face count after the vertex list), so the
+// cases follow a regenerated mesh.
+class EwerText {
+ public:
+  EwerText() : lines_(SplitLines(ReadFile(PRISM_SOURCE_ROOT "/media/ewer.x"))) {}
+  bool ok() const { return VertexCountLine() > 0 && !lines_.empty(); }
+
+  size_t LineAfter(const std::string& opening) const {
+    for (size_t i = 0; i + 1 < lines_.size(); ++i)
+      if (Contains(lines_[i], opening)) return i + 1;
+    return 0;
+  }
+  size_t VertexCountLine() const { return LineAfter("Mesh "); }
+  size_t FaceCountLine() const {
+    const size_t at = VertexCountLine();
+    return at + 1 + std::strtoul(lines_[at].c_str(), nullptr, 10);
+  }
+  std::string With(size_t line, const std::string& replacement) const {
+    std::vector<std::string> changed = lines_;
+    changed.at(line) = replacement;
+    return JoinLines(changed);
+  }
+  std::string Whole() const { return JoinLines(lines_); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+std::string Garbage(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+std::string RenameEverywhere(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+  return text;
+}
+
+// One bad input: the media folder as the user left it and what prism must do.
+struct Case {
+  std::string what;
+  std::map<std::string, std::optional<std::string>> media;  // replaced files; nullopt: the file is absent
+  std::map<std::string, std::string> env;                    // extra environment
+  int exitCode;
+  std::vector<std::string> expected;  // parts of standard error (headless message boxes, traces)
+  std::vector<std::string> absent;    // what must not appear
+  bool renders;                       // the scene runs and the capture is written
+};
+
+void ExpectNoSanitizerReport(const std::string& err) {
+  for (const char* report : {"runtime error:", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer"})
+    EXPECT_FALSE(Contains(err, report)) << report << "\n---\n" << err;
+}
+
+void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
+  SCOPED_TRACE(c.what);
+  RunFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  for (const char* name : {"ewer.x", "ewer_glaze.png", "hlsl.fx"}) {
+    auto replaced = c.media.find(name);
+    if (replaced == c.media.end()) folder.CopyMedia(name);
+    else if (replaced->second) folder.Write(name, *replaced->second);
+  }
+  for (const std::string& name : directories) std::filesystem::create_directory(folder.File(name));
+  std::map<std::string, std::string> env = c.env;
+  env.emplace("PRISM_FRAMES", "20");
+  env.emplace("PRISM_CAPTURE", "frame.png");
+  RunResult run = RunPrism(folder, env, 240);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut) << "prism hung";
+  ASSERT_TRUE(run.exited) << "prism died of signal " << run.signal << "\n" << run.stderrText;
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.stderrText;
+  for (const std::string& part : c.expected) EXPECT_TRUE(Contains(run.stderrText, part)) << part << "\n---\n" << run.stderrText;
+  for (const std::string& part : c.absent) EXPECT_FALSE(Contains(run.stderrText, part)) << part << "\n---\n" << run.stderrText;
+  ExpectNoSanitizerReport(run.stderrText);
+  const bool captured = std::filesystem::exists(folder.File("frame.png")) && std::filesystem::file_size(folder.File("frame.png")) > 0;
+  EXPECT_EQ(captured, c.renders) << run.stderrText;
+}
+
+// A mesh that cannot be used: the hardware device's media load fails, the shell
+// warns and falls back to the reference rasterizer once, that fails the same
+// way, and the fatal report ends the program with exit code 0.
+Case MeshRejected(const std::string& what, const std::string& text) {
+  return {what, {{"ewer.x", text}}, {}, 0, {"Load Object (hr=D3DXERR_INVALIDDATA", kGeneric, kSwitchToRef, kFatal}, {}, false};
+}
+
+TEST(BadInput, MeshFiles) {
+  const EwerText ewer;
+  ASSERT_TRUE(ewer.ok());
+  const std::string whole = ewer.Whole();
+  const size_t faces = ewer.FaceCountLine();
+  const size_t materials = ewer.LineAfter("MeshMaterialList {");
+  ASSERT_GT(materials, 0u);
+  const Case cases[] = {
+      {"missing ewer.x", {{"ewer.x", std::nullopt}}, {}, 0,
+       {"Load Object (hr=ERROR_FILE_NOT_FOUND (0x80070002))", kMediaMissing, kFatal}, {kSwitchToRef}, false},
+      MeshRejected("empty ewer.x", ""),
+      MeshRejected("header only", "xof 0303txt 0032\n"),
+      MeshRejected("truncated in the vertex list", whole.substr(0, whole.size() / 8)),
+      MeshRejected("truncated in the material list", whole.substr(0, whole.size() - 400)),
+      MeshRejected("garbage", Garbage(6000, 1)),
+      MeshRejected("garbage after a binary header", "xof 0303bin 0032" + Garbage(6000, 2)),
+      MeshRejected("garbage after a compressed header", "xof 0303tzip0032" + Garbage(6000, 3)),
+      MeshRejected("face index past the vertices", ewer.With(faces + 1, " 3;0,1,4000000;,")),
+      MeshRejected("negative face index", ewer.With(faces + 1, " 3;0,1,-2;,")),
+      MeshRejected("vertex count larger than the file", ewer.With(ewer.VertexCountLine(), " 4000000000;")),
+      MeshRejected("face count larger than the file", ewer.With(faces, " 99999999;")),
+      MeshRejected("face with more corners than the file", ewer.With(faces + 1, " 1000000;0,1,2;,")),
+      MeshRejected("normal count larger than the file", ewer.With(ewer.LineAfter("MeshNormals {"), "  99999999;")),
+      MeshRejected("material count larger than the file", ewer.With(materials, "  99999;")),
+      MeshRejected("material index past the materials", ewer.With(materials + 2, "  7,")),
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
+// The texture is optional: whatever is wrong with it, the ewer is drawn
+// without it, silently (the mesh object ignores texture failures).
+TEST(BadInput, TextureFiles) {
+  const std::string png = ReadFile(PRISM_SOURCE_ROOT "/media/ewer_glaze.png");
+  ASSERT_GT(png.size(), 200u);
+  const Case cases[] = {
+      {"missing texture", {{"ewer_glaze.png", std::nullopt}}, {}, 0, {}, {"Prism:", "hr="}, true},
+      {"empty texture", {{"ewer_glaze.png", ""}}, {}, 0, {}, {"Prism:", "hr="}, true},
+      {"truncated texture", {{"ewer_glaze.png", png.substr(0, 200)}}, {}, 0, {}, {"Prism:", "hr="}, true},
+      {"garbage texture", {{"ewer_glaze.png", Garbage(4000, 4)}}, {}, 0, {}, {"Prism:", "hr="}, true},
+      {"PNG header with a giant size", {{"ewer_glaze.png", png.substr(0, 16) + std::string("\x7f\xff\xff\xff\x7f\xff\xff\xff", 8) + png.substr(24)}},
+       {}, 0, {}, {"Prism:", "hr="}, true},
+  };
+  for (const Case& c : cases) RunCase(c);
+  RunCase({"texture is a folder", {{"ewer_glaze.png", std::nullopt}}, {}, 0, {}, {"Prism:", "hr="}, true}, {"ewer_glaze.png"});
+}
+
+TEST(BadInput, EffectFiles) {
+  const std::string fx = ReadFile(PRISM_SOURCE_ROOT "/media/hlsl.fx");
+  ASSERT_TRUE(Contains(fx, "technique TShader"));
+  const std::string good = "float3 N = normalize(Normal);";
+  ASSERT_TRUE(Contains(fx, good));
+  // Compile errors come in the "ERROR" box first, then the generic report.
+  const std::vector<std::string> rejected = {"ERROR: hlsl.fx(", "CreateEffectFromFile (hr=", kGeneric, kSwitchToRef, kFatal};
+  std::vector<Case> cases = {
+      {"missing hlsl.fx", {{"hlsl.fx", std::nullopt}}, {}, 0,
+       {"CreateEffectFromFile (hr=ERROR_FILE_NOT_FOUND (0x80070002))", kMediaMissing, kFatal}, {kSwitchToRef, "ERROR:"}, false},
+      {"syntax error in the pixel shader", {{"hlsl.fx", RenameEverywhere(fx, good, "float3 N = normalize(Normal;")}}, {}, 0, rejected, {}, false},
+      {"undeclared identifier", {{"hlsl.fx", RenameEverywhere(fx, good, "float3 N = normalize(Nromal);")}}, {}, 0, rejected, {}, false},
+      {"garbage hlsl.fx", {{"hlsl.fx", Garbage(3000, 5)}}, {}, 0, rejected, {}, false},
+      {"truncated hlsl.fx", {{"hlsl.fx", fx.substr(0, fx.size() / 2)}}, {}, 0, rejected, {}, false},
+      // An effect with no technique compiles; nothing can be drawn with it, so
+      // the frame shows only the background and the overlay.
+      {"empty hlsl.fx", {{"hlsl.fx", ""}}, {}, 0, {}, {"Prism:", "ERROR:"}, true},
+      // SetTechnique fails and the effect keeps its first technique, which is drawn.
+      {"no technique TShader", {{"hlsl.fx", RenameEverywhere(fx, "technique TShader", "technique TOther")}}, {}, 0, {}, {"Prism:", "ERROR:"}, true},
+  };
+  // A parameter the scene sets but the effect lacks: that Set call fails and
+  // is ignored; the frame is drawn with the parameter's absence showing.
+  for (const char* parameter : {"mWVP", "LightPos", "fShift", "DecaleTex"})
+    cases.push_back({std::string("no parameter ") + parameter, {{"hlsl.fx", RenameEverywhere(fx, parameter, std::string(parameter) + "Renamed")}},
+                     {}, 0, {}, {"Prism:", "ERROR:"}, true});
+  for (const Case& c : cases) RunCase(c);
+}
+
+// A folder where the effect file should be is not an empty effect: it cannot
+// be read, so the effect is not created.
+TEST(BadInput, EffectPathIsAFolder) {
+  RunCase({"hlsl.fx is a folder", {{"hlsl.fx", std::nullopt}}, {}, 0, {"CreateEffectFromFile (hr=", kFatal}, {}, false}, {"hlsl.fx"});
+}
+
+// Without Direct3D's ground (no EGL driver at all, or a GL too old for the
+// layer) the shell's first step fails: the fixed "initialize Direct3D" report.
+TEST(BadInput, NoUsableOpenGL) {
+  const Case cases[] = {
+      {"no EGL driver", {}, {{"__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"}}, 0, {kNoDirect3D, kFatal}, {}, false},
+      {"OpenGL 3.0 only", {}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}}, 0, {kNoDirect3D, kFatal}, {}, false},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
+// The desktop backend without a display: one line on standard error, exit 1.
+TEST(BadInput, NoDisplay) {
+  std::map<std::string, std::string> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name)) saved[name] = value;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  RunCase({"desktop without DISPLAY", {}, {{"PRISM_PLATFORM", "desktop"}}, 1,
+           {"cannot open a display", "PRISM_PLATFORM=headless"}, {"Prism:"}, false});
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace prism_e2e

@@ -1,0 +1,261 @@
+// Soak of the real scene on the headless device: a seeded random run of frames
+// with resizes, minimise/restore, Alt+Enter, focus changes, forced device losses
+// and F2 dialogs accepted (sometimes with a changed setting) or cancelled. At the
+// end no message box was shown, every device reference is released, no GL error
+// was raised and the resident memory stopped growing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "prism/d3d9_test_hooks.h"
+#include "prism/dialog_test_hooks.h"
+#include "prism/test_hooks.h"
+#include "scene/scene.h"
+#include "settings/settings_dialog.h"
+#include "shell/shell.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PRISM_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PRISM_SOAK_ASAN 1
+#endif
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SoakScene : public CSceneApp {
+ public:
+  HRESULT Step() { return AdvanceFrame(); }
+  IDirect3DDevice9* Device() const { return m_pDevice; }
+  IDirect3D9* Direct3D() const { return m_pDirect3D; }
+  HWND Window() const { return m_hAppWnd; }
+  bool Running() const { return m_bRunning; }
+  bool Iconic() const { return m_bIconic; }
+};
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+long EnvNumber(const char* name, long fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+// A scratch folder with the committed media, entered for the run (the scene
+// opens hlsl.fx from the current directory).
+class MediaFolder {
+ public:
+  MediaFolder() : saved_(fs::current_path()) {
+    char pattern[] = "/tmp/prism-soak-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    path_ = pattern;
+    for (const char* name : {"ewer.x", "ewer_glaze.png", "hlsl.fx"}) fs::copy_file(fs::path(PRISM_SOURCE_ROOT) / "media" / name, path_ / name);
+    fs::current_path(path_);
+  }
+  ~MediaFolder() {
+    std::error_code ec;
+    fs::current_path(saved_, ec);
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  bool ok() const { return !path_.empty(); }
+
+ private:
+  fs::path saved_, path_;
+};
+
+// The shell's own loop, one pass at a time: every waiting message through the
+// accelerators, then one frame when running. False once the quit message came.
+bool PumpWithAccelerators(HWND window, HACCEL accel) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) return false;
+    if (!window || !accel || !TranslateAcceleratorA(window, accel, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return true;
+}
+
+struct Counts {
+  int resizes = 0, minimises = 0, switches = 0, focusChanges = 0, losses = 0, dialogsAccepted = 0, dialogsChanged = 0,
+      dialogsCancelled = 0;
+};
+
+// What the next dialog does: cancel, or change one of its settings at random and accept.
+struct DialogPlan {
+  std::mt19937* random = nullptr;
+  bool accept = false;
+  Counts* counts = nullptr;
+};
+
+bool AnswerDialog(HWND dialog, DialogPlan& plan) {
+  std::mt19937& random = *plan.random;
+  if (!plan.accept) {
+    ++plan.counts->dialogsCancelled;
+    prism::test::UserClickButton(dialog, IDCANCEL);
+    return false;
+  }
+  // The settings a user plays with; the adapter format, resolution and refresh
+  // rate only count in fullscreen, so the radio buttons are part of the play.
+  static const int kCombos[] = {IDC_DEVICE_COMBO,          IDC_RESOLUTION_COMBO,      IDC_MULTISAMPLE_COMBO,
+                                IDC_BACKBUFFERFORMAT_COMBO, IDC_DEPTHSTENCILBUFFERFORMAT_COMBO,
+                                IDC_VERTEXPROCESSING_COMBO, IDC_PRESENTINTERVAL_COMBO};
+  const int pick = static_cast<int>(random() % 10);
+  if (pick < 7) {
+    HWND combo = GetDlgItem(dialog, kCombos[pick]);
+    const int count = combo ? static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0)) : 0;
+    if (count > 1 && prism::test::UserSelectItem(dialog, kCombos[pick], static_cast<int>(random() % count)))
+      ++plan.counts->dialogsChanged;
+  } else if (pick == 7) {
+    if (prism::test::UserClickButton(dialog, random() % 2 ? IDC_WINDOW : IDC_FULLSCREEN)) ++plan.counts->dialogsChanged;
+  }
+  ++plan.counts->dialogsAccepted;
+  prism::test::UserClickButton(dialog, IDOK);
+  return false;
+}
+
+TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
+  const long frameTarget = EnvNumber("PRISM_SOAK_FRAMES", 1500);
+  const unsigned seed = static_cast<unsigned>(EnvNumber("PRISM_SOAK_SEED", 20261221));
+  setenv("PRISM_GL_DEBUG", "1", 1);
+  prism::test::ResetWindowSystem();
+  g_nPauseDepth = 0;
+  g_bFatalReported = false;
+  MediaFolder media;
+  ASSERT_TRUE(media.ok());
+
+  std::mt19937 random(seed);
+  Counts counts;
+  DialogPlan plan{&random, false, &counts};
+  prism::test::SetDialogHook([&plan](HWND dialog) { return AnswerDialog(dialog, plan); });
+  const unsigned glErrorsBefore = prism::d3d9_test::GLErrorCount();
+
+  std::vector<long> rss;  // sampled every tenth of the run
+  long frames = 0, passes = 0;
+  ULONG deviceLeft = 99, direct3DLeft = 99;
+  {
+    SoakScene app;
+    ASSERT_EQ(S_OK, app.Create(GetModuleHandleA(nullptr)));
+    HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(SHELL_RES_ACCELERATORS));
+    ASSERT_NE(accel, nullptr);
+    HWND window = app.Window();
+    long restoreAt = -1, endLossAt = -1;
+    IDirect3DDevice9* lostDevice = nullptr;
+
+    while (frames < frameTarget) {
+      ASSERT_LT(++passes, frameTarget * 4) << "the loop stopped producing frames at frame " << frames;
+      ASSERT_TRUE(prism::test::MessageBoxes().empty())
+          << "frame " << frames << ": " << prism::test::MessageBoxes().front().text;
+      if (restoreAt >= 0) {
+        if (passes >= restoreAt) {
+          prism::test::InjectRestore(window);
+          restoreAt = -1;
+        }
+      } else if (random() % 16 == 0) {
+        switch (random() % 8) {
+          case 0:
+          case 1:
+            prism::test::InjectUserResize(window, 160 + static_cast<int>(random() % 860), 120 + static_cast<int>(random() % 650),
+                                          1 + static_cast<int>(random() % 4));
+            ++counts.resizes;
+            break;
+          case 2:
+            prism::test::InjectMinimize(window);
+            restoreAt = passes + 1 + static_cast<long>(random() % 12);
+            ++counts.minimises;
+            break;
+          case 3:
+            prism::test::InjectKeyPress(VK_RETURN, true);
+            ++counts.switches;
+            break;
+          case 4:
+            prism::test::InjectFocus(window, false);
+            prism::test::InjectFocus(window, true);
+            ++counts.focusChanges;
+            break;
+          case 5:
+          case 6:
+            if (!lostDevice && app.Device() && prism::d3d9_test::ForceDeviceLoss(app.Device())) {
+              lostDevice = app.Device();
+              endLossAt = frames + 1 + static_cast<long>(random() % 20);
+              ++counts.losses;
+            }
+            break;
+          case 7:
+            plan.accept = random() % 2 == 0;
+            prism::test::InjectKeyPress(VK_F2);
+            break;
+        }
+      }
+      if (lostDevice && frames >= endLossAt) {
+        // The loss ends on the device that was lost, even if a dialog replaced it meanwhile.
+        if (lostDevice == app.Device()) prism::d3d9_test::EndDeviceLoss(lostDevice);
+        lostDevice = nullptr;
+      }
+      ASSERT_TRUE(PumpWithAccelerators(window, accel)) << "the application quit at frame " << frames;
+      ASSERT_EQ(window, app.Window());
+      if (app.Running()) {
+        ASSERT_EQ(S_OK, app.Step()) << "frame " << frames;
+        ++frames;
+        if (frames % (frameTarget / 10 > 0 ? frameTarget / 10 : 1) == 0) rss.push_back(ResidentKilobytes());
+      }
+    }
+    DestroyAcceleratorTable(accel);
+    for (const auto& box : prism::test::MessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
+
+    // Hold one more reference on the device and the Direct3D object through the
+    // shut-down: what is left after ours is released is what the shell leaked.
+    IDirect3DDevice9* device = app.Device();
+    IDirect3D9* direct3D = app.Direct3D();
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(direct3D, nullptr);
+    device->AddRef();
+    direct3D->AddRef();
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Device(), nullptr);
+    deviceLeft = device->Release();
+    direct3DLeft = direct3D->Release();
+  }
+  g_pAppShell = nullptr;
+  prism::test::SetDialogHook(nullptr);
+  unsetenv("PRISM_GL_DEBUG");
+  EXPECT_EQ(deviceLeft, 0u) << "device references left after shut-down";
+  EXPECT_EQ(direct3DLeft, 0u) << "Direct3D references left after shut-down";
+  EXPECT_EQ(glErrorsBefore, prism::d3d9_test::GLErrorCount()) << "GL errors during the soak";
+
+  std::printf("soak: seed %u, %ld frames in %ld passes; %d resizes, %d minimises, %d Alt+Enter, %d focus changes, %d losses, "
+              "%d dialogs accepted (%d with a change), %d cancelled\nsoak: resident kB per tenth:",
+              seed, frames, passes, counts.resizes, counts.minimises, counts.switches, counts.focusChanges, counts.losses,
+              counts.dialogsAccepted, counts.dialogsChanged, counts.dialogsCancelled);
+  for (long kb : rss) std::printf(" %ld", kb);
+  std::printf("\n");
+  EXPECT_GT(counts.resizes + counts.minimises + counts.switches + counts.losses, 0);
+  ASSERT_GE(rss.size(), 4u);
+#ifndef PRISM_SOAK_ASAN
+  // Flat: the second half of the run adds no more than a few MB (allocator
+  // and driver caches settle in the first half). The address sanitizer's
+  // quarantine grows by design, so it only checks for leaks.
+  const long growth = rss.back() - rss[rss.size() / 2 - 1];
+  EXPECT_LT(growth, 8 * 1024) << "resident memory grew " << growth << " kB over the second half";
+#endif
+  prism::test::ResetWindowSystem();
+}
+
+}  // namespace
