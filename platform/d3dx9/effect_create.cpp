@@ -17,6 +17,9 @@ namespace prism::d3dx9 {
 
 namespace {
 
+// Texture stages the device binds for a program (sampler i reads unit i).
+constexpr size_t kTextureUnits = 8;
+
 std::string NormalizePath(std::string path) {
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -74,6 +77,7 @@ class Builder {
       for (const PassDecl& p : t.passes) {
         PassInfo pi;
         pi.name = p.name;
+        pi.line = p.line;
         pi.annotations = AddAnnotations(content, p.annotations);
         pi.states = p.states;
         if (!BuildPass(p, pi)) return false;
@@ -125,8 +129,9 @@ class Builder {
   std::shared_ptr<const CompiledShader> Compile(const ShaderCall& call, ShaderStage stage) {
     const char* prefix = stage == ShaderStage::Vertex ? "vs_" : "ps_";
     if (call.profile.rfind(prefix, 0) != 0) {
-      Fail(call.line, call.column, "invalid target '" + call.profile + "' for a " +
-                                       (stage == ShaderStage::Vertex ? "vertex" : "pixel") + " shader");
+      Fail(call.line, call.column,
+           "invalid target '" + call.profile + "' for a " + (stage == ShaderStage::Vertex ? "vertex" : "pixel") +
+               " shader");
       return nullptr;
     }
     std::string hlsl = desc_.hlsl;
@@ -139,8 +144,9 @@ class Builder {
       if (uniforms == call.args.size()) f = &fn;
     }
     if (!f) {
-      Fail(call.line, call.column, "entry point '" + call.entry + "' with " + std::to_string(call.args.size()) +
-                                       " uniform arguments not found");
+      Fail(
+          call.line, call.column,
+          "entry point '" + call.entry + "' with " + std::to_string(call.args.size()) + " uniform arguments not found");
       return nullptr;
     }
     if (!call.args.empty()) {
@@ -166,8 +172,10 @@ class Builder {
     if (!compiled) {
       const int userLines = static_cast<int>(pp_.lines.size());
       for (const ShaderMessage& m : messages) {
-        if (m.line >= 1 && m.line <= userLines) errors_.push_back(pp_.Locate(m.line, m.column, m.text));
-        else errors_.push_back(pp_.Locate(call.line, call.column, m.text));
+        if (m.line >= 1 && m.line <= userLines)
+          errors_.push_back(pp_.Locate(m.line, m.column, m.text));
+        else
+          errors_.push_back(pp_.Locate(call.line, call.column, m.text));
       }
     }
     return compiled;
@@ -184,17 +192,24 @@ class Builder {
     const ShaderCall* ps = Resolve(psState);
     if (errors_.size() != before) return false;
     if (!vs && !ps) return true;  // fixed-function pass
-    if (!vs || !ps) return Fail(p.line, 1, "a pass needs both a vertex and a pixel shader (mixing with the fixed-function pipeline is not supported)");
+    if (!vs || !ps)
+      return Fail(
+          p.line, 1,
+          "a pass needs both a vertex and a pixel shader (mixing with the fixed-function pipeline is not supported)");
     PassProgram& pp = pi.program;
     pp.vs = Compile(*vs, ShaderStage::Vertex);
     if (!pp.vs) return false;
     pp.ps = Compile(*ps, ShaderStage::Pixel);
     if (!pp.ps) return false;
-    if (!pp.vs->samplers.empty()) return Fail(vs->line, vs->column, "texture reads in vertex shaders are not supported");
+    if (!pp.vs->samplers.empty())
+      return Fail(vs->line, vs->column, "texture reads in vertex shaders are not supported");
     auto numeric = [](D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; };
     auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
     for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
     for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(ParameterIndex(m.name, numeric));
+    if (pp.ps->samplers.size() > kTextureUnits)
+      return Fail(ps->line, ps->column,
+                  "a pixel shader may read at most " + std::to_string(kTextureUnits) + " samplers");
     for (const std::string& s : pp.ps->samplers) pp.samplers.push_back(ParameterIndex(s, sampler));
     pi.programmable = true;
     return true;
@@ -210,7 +225,8 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
                      const D3DXMACRO* defines, LPD3DXINCLUDE include, DWORD flags, LPD3DXEFFECT* ppEffect,
                      LPD3DXBUFFER* ppErrors) {
   std::vector<std::pair<std::string, std::string>> macros;
-  for (const D3DXMACRO* m = defines; m && m->Name; ++m) macros.emplace_back(m->Name, m->Definition ? m->Definition : "");
+  for (const D3DXMACRO* m = defines; m && m->Name; ++m)
+    macros.emplace_back(m->Name, m->Definition ? m->Definition : "");
   IncludeOpener open = [include](const std::string& file, const std::string& includer, std::string& contents,
                                  std::string& shown) {
     shown = file;
@@ -241,8 +257,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
     pp.text = std::string("#pragma pack_matrix(") + (rows ? "row_major" : "column_major") + ")\n" + pp.text;
     pp.lines.insert(pp.lines.begin(), LineOrigin{0, 1});
   }
-  if (!ok || !ParseEffect(pp, desc, errors) ||
-      !Builder(pp, desc, errors).Build(content)) {
+  if (!ok || !ParseEffect(pp, desc, errors) || !Builder(pp, desc, errors).Build(content)) {
     ErrorBuffer(errors, ppErrors);
     return D3DXERR_INVALIDDATA;
   }
@@ -256,7 +271,8 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
       std::string log;
       p.program.linked = LinkCached(shareGroup, *p.program.vs, *p.program.ps, log);
       if (!p.program.linked) {
-        errors.push_back({name, 1, 1, "cannot link pass '" + p.name + "' of technique '" + t.name + "': " + log});
+        errors.push_back(
+            pp.Locate(p.line, 1, "cannot link pass '" + p.name + "' of technique '" + t.name + "': " + log));
         ErrorBuffer(errors, ppErrors);
         return D3DXERR_INVALIDDATA;
       }
@@ -291,9 +307,9 @@ HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, LPCSTR pSrcF
                                      ppCompilationErrors);
 }
 
-HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataLen,
-                                const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude, DWORD Flags,
-                                LPD3DXEFFECTPOOL /*pPool*/, LPD3DXEFFECT* ppEffect, LPD3DXBUFFER* ppCompilationErrors) {
+HRESULT WINAPI D3DXCreateEffect(IDirect3DDevice9* pDevice, LPCVOID pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines,
+                                LPD3DXINCLUDE pInclude, DWORD Flags, LPD3DXEFFECTPOOL /*pPool*/, LPD3DXEFFECT* ppEffect,
+                                LPD3DXBUFFER* ppCompilationErrors) {
   if (ppEffect) *ppEffect = nullptr;
   if (ppCompilationErrors) *ppCompilationErrors = nullptr;
   if (!pDevice || !pSrcData || !ppEffect) return D3DERR_INVALIDCALL;

@@ -482,9 +482,10 @@ void Effect::SaveState() {
     for (const SavedState& s : m_saved)
       if (s.kind == kind && s.index == index && s.state == state) return;
     SavedState s{kind, index, state, 0};
-    HRESULT hr = kind == 0   ? device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &s.value)
-                 : kind == 1 ? device->GetSamplerState(index, static_cast<D3DSAMPLERSTATETYPE>(state), &s.value)
-                             : device->GetTextureStageState(index, static_cast<D3DTEXTURESTAGESTATETYPE>(state), &s.value);
+    HRESULT hr = kind == 0 ? device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &s.value)
+                 : kind == 1
+                     ? device->GetSamplerState(index, static_cast<D3DSAMPLERSTATETYPE>(state), &s.value)
+                     : device->GetTextureStageState(index, static_cast<D3DTEXTURESTAGESTATETYPE>(state), &s.value);
     if (SUCCEEDED(hr)) m_saved.push_back(s);
   };
   auto saveTexture = [&](DWORD stage) {
@@ -498,20 +499,28 @@ void Effect::SaveState() {
   for (const PassInfo& pass : m_content.techniques[m_technique].passes) {
     for (const StateAssignment& a : pass.states) {
       switch (a.info->kind) {
-        case StateKind::Render: save(0, 0, a.info->state); break;
+        case StateKind::Render:
+          save(0, 0, a.info->state);
+          break;
         case StateKind::Sampler:
           if (samplers) save(1, a.index, a.info->state);
           break;
-        case StateKind::TextureStage: save(2, a.index, a.info->state); break;
-        case StateKind::Texture: saveTexture(a.index); break;
-        default: break;
+        case StateKind::TextureStage:
+          save(2, a.index, a.info->state);
+          break;
+        case StateKind::Texture:
+          saveTexture(a.index);
+          break;
+        default:
+          break;
       }
     }
     for (size_t unit = 0; unit < pass.program.samplers.size(); ++unit) {
       saveTexture(static_cast<DWORD>(unit));
       int s = pass.program.samplers[unit];
       if (s < 0 || !samplers) continue;
-      for (const SamplerState& st : m_content.declarations[s].samplerStates) save(1, static_cast<DWORD>(unit), st.state);
+      for (const SamplerState& st : m_content.declarations[s].samplerStates)
+        save(1, static_cast<DWORD>(unit), st.state);
     }
   }
 }
@@ -519,9 +528,12 @@ void Effect::SaveState() {
 void Effect::RestoreState() {
   IDirect3DDevice9* device = Device();
   for (const SavedState& s : m_saved) {
-    if (s.kind == 0) device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
-    else if (s.kind == 1) device->SetSamplerState(s.index, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
-    else device->SetTextureStageState(s.index, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
+    if (s.kind == 0)
+      device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
+    else if (s.kind == 1)
+      device->SetSamplerState(s.index, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
+    else
+      device->SetTextureStageState(s.index, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
   }
   for (const auto& t : m_savedTextures) device->SetTexture(t.first, t.second.Get());
   m_saved.clear();
@@ -544,14 +556,17 @@ void Effect::ApplyPass() {
       }
     }
     switch (a.info->kind) {
-      case StateKind::Render: device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(a.info->state), value); break;
+      case StateKind::Render:
+        device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(a.info->state), value);
+        break;
       case StateKind::Sampler:
         device->SetSamplerState(a.index, static_cast<D3DSAMPLERSTATETYPE>(a.info->state), value);
         break;
       case StateKind::TextureStage:
         device->SetTextureStageState(a.index, static_cast<D3DTEXTURESTAGESTATETYPE>(a.info->state), value);
         break;
-      default: break;  // textures below, shaders through the program
+      default:
+        break;  // textures below, shaders through the program
     }
   }
   const PassProgram& pp = pass.program;

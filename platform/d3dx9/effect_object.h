@@ -25,6 +25,7 @@ struct PassProgram {
 
 struct PassInfo {
   std::string name;
+  int line = 0;  // of the pass, in the preprocessed source
   std::vector<size_t> annotations;
   std::vector<StateAssignment> states;
   bool programmable = false;

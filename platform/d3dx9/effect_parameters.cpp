@@ -26,10 +26,13 @@ void Put(std::vector<uint8_t>& block, size_t offset, uint32_t word) {
 
 uint32_t Convert(const ParameterValue& v, size_t i, UniformBase base) {
   switch (base) {
-    case UniformBase::Float: return FloatBits(v.Float(i));
+    case UniformBase::Float:
+      return FloatBits(v.Float(i));
     case UniformBase::Int:
-    case UniformBase::UInt: return static_cast<uint32_t>(v.Int(i));
-    case UniformBase::Bool: return v.type == D3DXPT_FLOAT ? (v.Float(i) != 0.0f) : (v.Int(i) != 0);
+    case UniformBase::UInt:
+      return static_cast<uint32_t>(v.Int(i));
+    case UniformBase::Bool:
+      return v.type == D3DXPT_FLOAT ? (v.Float(i) != 0.0f) : (v.Int(i) != 0);
   }
   return 0;
 }
@@ -57,16 +60,22 @@ int32_t ParameterValue::Int(size_t i) const {
 
 void ParameterValue::SetFloat(size_t i, float v) {
   if (i >= words.size()) return;
-  if (type == D3DXPT_FLOAT) words[i] = FloatBits(v);
-  else if (type == D3DXPT_BOOL) words[i] = v != 0.0f;
-  else words[i] = static_cast<uint32_t>((v > -2147483648.0f && v < 2147483648.0f) ? static_cast<int32_t>(v) : 0);
+  if (type == D3DXPT_FLOAT)
+    words[i] = FloatBits(v);
+  else if (type == D3DXPT_BOOL)
+    words[i] = v != 0.0f;
+  else
+    words[i] = static_cast<uint32_t>((v > -2147483648.0f && v < 2147483648.0f) ? static_cast<int32_t>(v) : 0);
 }
 
 void ParameterValue::SetInt(size_t i, int32_t v) {
   if (i >= words.size()) return;
-  if (type == D3DXPT_FLOAT) words[i] = FloatBits(static_cast<float>(v));
-  else if (type == D3DXPT_BOOL) words[i] = v != 0;
-  else words[i] = static_cast<uint32_t>(v);
+  if (type == D3DXPT_FLOAT)
+    words[i] = FloatBits(static_cast<float>(v));
+  else if (type == D3DXPT_BOOL)
+    words[i] = v != 0;
+  else
+    words[i] = static_cast<uint32_t>(v);
 }
 
 ParameterValue MakeParameterValue(const ParameterDecl& decl) {
@@ -115,7 +124,8 @@ void PackBlock(const CompiledShader& shader, const std::vector<const ParameterVa
       const size_t base = u.offset + static_cast<size_t>(e) * u.arrayStride;
       const size_t first = static_cast<size_t>(e) * perElement;
       if (u.columns <= 1) {
-        for (UINT k = 0; k < u.vectorSize && k < perElement; ++k) Put(block, base + k * 4, Convert(*v, first + k, u.base));
+        for (UINT k = 0; k < u.vectorSize && k < perElement; ++k)
+          Put(block, base + k * 4, Convert(*v, first + k, u.base));
         continue;
       }
       // GLSL column c is HLSL row c, GLSL row r is HLSL column r.

@@ -28,7 +28,7 @@ bool NumericType(const std::string& t, D3DXPARAMETER_TYPE& type, D3DXPARAMETER_C
     const char* base;
     D3DXPARAMETER_TYPE type;
   } kBases[] = {{"float", D3DXPT_FLOAT}, {"half", D3DXPT_FLOAT}, {"double", D3DXPT_FLOAT}, {"int", D3DXPT_INT},
-                {"uint", D3DXPT_INT},    {"dword", D3DXPT_INT}, {"bool", D3DXPT_BOOL}};
+                {"uint", D3DXPT_INT},    {"dword", D3DXPT_INT},  {"bool", D3DXPT_BOOL}};
   if (t == "matrix") {
     type = D3DXPT_FLOAT, cls = D3DXPC_MATRIX_ROWS, rows = cols = 4;
     return true;
@@ -62,8 +62,11 @@ bool TextureType(const std::string& t, D3DXPARAMETER_TYPE& type) {
   static const struct {
     const char* name;
     D3DXPARAMETER_TYPE type;
-  } kTypes[] = {{"texture", D3DXPT_TEXTURE},     {"texture1D", D3DXPT_TEXTURE1D}, {"texture2D", D3DXPT_TEXTURE2D},
-                {"texture3D", D3DXPT_TEXTURE3D}, {"textureCUBE", D3DXPT_TEXTURECUBE}};
+  } kTypes[] = {{"texture", D3DXPT_TEXTURE},
+                {"texture1D", D3DXPT_TEXTURE1D},
+                {"texture2D", D3DXPT_TEXTURE2D},
+                {"texture3D", D3DXPT_TEXTURE3D},
+                {"textureCUBE", D3DXPT_TEXTURECUBE}};
   for (const auto& k : kTypes)
     if (IEquals(t, k.name)) return type = k.type, true;
   return false;
@@ -74,8 +77,10 @@ bool SamplerType(const std::string& t, D3DXPARAMETER_TYPE& type, std::string& hl
     const char* name;
     D3DXPARAMETER_TYPE type;
     const char* hlsl;
-  } kTypes[] = {{"sampler", D3DXPT_SAMPLER, "sampler2D"},      {"sampler1D", D3DXPT_SAMPLER1D, "sampler1D"},
-                {"sampler2D", D3DXPT_SAMPLER2D, "sampler2D"},  {"sampler3D", D3DXPT_SAMPLER3D, "sampler3D"},
+  } kTypes[] = {{"sampler", D3DXPT_SAMPLER, "sampler2D"},
+                {"sampler1D", D3DXPT_SAMPLER1D, "sampler1D"},
+                {"sampler2D", D3DXPT_SAMPLER2D, "sampler2D"},
+                {"sampler3D", D3DXPT_SAMPLER3D, "sampler3D"},
                 {"samplerCUBE", D3DXPT_SAMPLERCUBE, "samplerCUBE"}};
   for (const auto& k : kTypes)
     if (t == k.name) return type = k.type, hlslType = k.hlsl, true;
@@ -83,8 +88,9 @@ bool SamplerType(const std::string& t, D3DXPARAMETER_TYPE& type, std::string& hl
 }
 
 bool IsModifier(const std::string& t) {
-  static const char* const kModifiers[] = {"static", "const",  "uniform",  "extern",    "shared",       "volatile",
-                                           "inline", "precise", "row_major", "column_major", "nointerpolation"};
+  static const char* const kModifiers[] = {"static",    "const",        "uniform",        "extern",
+                                           "shared",    "volatile",     "inline",         "precise",
+                                           "row_major", "column_major", "nointerpolation"};
   for (const char* m : kModifiers)
     if (t == m) return true;
   return false;
@@ -159,7 +165,8 @@ class Parser {
       if (t.kind != Token::Punct) continue;
       char c = t.text[0];
       if (t.text.size() != 1) continue;
-      if (c == '(' || c == '[' || c == '{') stack.push_back(c);
+      if (c == '(' || c == '[' || c == '{')
+        stack.push_back(c);
       else if (c == ')' || c == ']' || c == '}') {
         char open = c == ')' ? '(' : c == ']' ? '[' : '{';
         if (stack.empty() || stack.back() != open) {
@@ -174,13 +181,17 @@ class Parser {
   // Skips to just after the next ';' at nesting level 0.
   void SkipStatement() {
     while (!failed_ && Peek().kind != Token::End && !Is(";")) {
-      if (Is("(") || Is("{") || Is("[")) SkipGroup();
-      else Next();
+      if (Is("(") || Is("{") || Is("["))
+        SkipGroup();
+      else
+        Next();
     }
     Expect(";");
   }
 
-  void Cut(size_t begin, size_t end, std::string replacement = {}) { edits_.push_back({begin, end, std::move(replacement)}); }
+  void Cut(size_t begin, size_t end, std::string replacement = {}) {
+    edits_.push_back({begin, end, std::move(replacement)});
+  }
 
   std::string Text(size_t begin, size_t end) const { return src_.text.substr(begin, end - begin); }
 
@@ -193,7 +204,8 @@ class Parser {
       while (Peek().kind != Token::End && Peek().line == line) Next();
       return;
     }
-    if (first.kind == Token::Identifier && (first.text == "technique" || first.text == "technique9" || first.text == "Technique")) {
+    if (first.kind == Token::Identifier &&
+        (first.text == "technique" || first.text == "technique9" || first.text == "Technique")) {
       Technique();
       return;
     }
@@ -222,11 +234,14 @@ class Parser {
       a.typeName = ExpectIdentifier("an annotation type");
       a.name = ExpectIdentifier("an annotation name");
       if (failed_) return;
-      if (a.typeName == "string") a.type = D3DXPT_STRING, a.cls = D3DXPC_OBJECT;
+      if (a.typeName == "string")
+        a.type = D3DXPT_STRING, a.cls = D3DXPC_OBJECT;
       else if (!NumericType(a.typeName, a.type, a.cls, a.rows, a.columns)) {
         D3DXPARAMETER_TYPE tt;
-        if (TextureType(a.typeName, tt)) a.type = tt, a.cls = D3DXPC_OBJECT;
-        else a.type = D3DXPT_UNSUPPORTED, a.cls = D3DXPC_OBJECT;
+        if (TextureType(a.typeName, tt))
+          a.type = tt, a.cls = D3DXPC_OBJECT;
+        else
+          a.type = D3DXPT_UNSUPPORTED, a.cls = D3DXPC_OBJECT;
       }
       if (Accept("=")) {
         if (Peek().kind == Token::String) {
@@ -340,13 +355,20 @@ class Parser {
     UINT rows, cols;
     std::string samplerHlsl;
     enum { Numeric, Texture, Sampler, String, Shader, Struct } kind;
-    if (NumericType(typeName, type, cls, rows, cols)) kind = Numeric;
-    else if (TextureType(typeName, type)) kind = Texture, cls = D3DXPC_OBJECT, rows = cols = 0;
-    else if (SamplerType(typeName, type, samplerHlsl)) kind = Sampler, cls = D3DXPC_OBJECT, rows = cols = 0;
-    else if (typeName == "string") kind = String, type = D3DXPT_STRING, cls = D3DXPC_OBJECT, rows = cols = 0;
-    else if (IEquals(typeName, "VertexShader")) kind = Shader, type = D3DXPT_VERTEXSHADER, cls = D3DXPC_OBJECT, rows = cols = 0;
-    else if (IEquals(typeName, "PixelShader")) kind = Shader, type = D3DXPT_PIXELSHADER, cls = D3DXPC_OBJECT, rows = cols = 0;
-    else kind = Struct, type = D3DXPT_VOID, cls = D3DXPC_STRUCT, rows = cols = 0;
+    if (NumericType(typeName, type, cls, rows, cols))
+      kind = Numeric;
+    else if (TextureType(typeName, type))
+      kind = Texture, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (SamplerType(typeName, type, samplerHlsl))
+      kind = Sampler, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (typeName == "string")
+      kind = String, type = D3DXPT_STRING, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (IEquals(typeName, "VertexShader"))
+      kind = Shader, type = D3DXPT_VERTEXSHADER, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else if (IEquals(typeName, "PixelShader"))
+      kind = Shader, type = D3DXPT_PIXELSHADER, cls = D3DXPC_OBJECT, rows = cols = 0;
+    else
+      kind = Struct, type = D3DXPT_VOID, cls = D3DXPC_STRUCT, rows = cols = 0;
     if (kind == Struct) {
       // Struct-typed globals stay in the HLSL; they are not offered as parameters.
       SkipStatement();
@@ -480,12 +502,15 @@ class Parser {
     const Token& t = Peek();
     if (t.kind == Token::Number) {
       Next();
-      bool isFloat = t.text.find_first_of(".eE") != std::string::npos && t.text.find_first_of("xX") == std::string::npos;
+      bool isFloat =
+          t.text.find_first_of(".eE") != std::string::npos && t.text.find_first_of("xX") == std::string::npos;
       if (info.value == ValueKind::Float || isFloat) {
         float f = std::strtof(t.text.c_str(), nullptr);
         if (negative) f = -f;
-        if (info.value == ValueKind::Float) std::memcpy(&value, &f, 4);
-        else value = static_cast<uint32_t>(static_cast<int64_t>(f));
+        if (info.value == ValueKind::Float)
+          std::memcpy(&value, &f, 4);
+        else
+          value = static_cast<uint32_t>(static_cast<int64_t>(f));
       } else {
         uint64_t v = std::strtoull(t.text.c_str(), nullptr, 0);
         value = static_cast<uint32_t>(negative ? 0 - v : v);
@@ -576,8 +601,10 @@ class Parser {
       Accept(",");
     }
     if (Accept(":")) f.returnSemantic = ": " + ExpectIdentifier("a semantic");
-    if (Is("{")) SkipGroup();
-    else Expect(";");
+    if (Is("{"))
+      SkipGroup();
+    else
+      Expect(";");
     if (!failed_) out_.functions.push_back(std::move(f));
   }
 
@@ -656,8 +683,10 @@ class Parser {
         a.parameter = ParameterReference();
         break;
       default:
-        if (Is("<") || Is("(")) a.parameter = ParameterReference();
-        else StateValue(*a.info, nameTok, a.value);
+        if (Is("<") || Is("("))
+          a.parameter = ParameterReference();
+        else
+          StateValue(*a.info, nameTok, a.value);
         break;
     }
     if (!Expect(";")) return;

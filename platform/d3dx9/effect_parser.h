@@ -27,9 +27,9 @@ struct Annotation {
 // `compile profile Entry(args)` in a pass or a shader variable.
 struct ShaderCall {
   bool present = false;
-  bool null = false;        // VertexShader = NULL
-  std::string variable;     // VertexShader = (vsVariable)
-  std::string profile;      // vs_1_1, ps_2_0 ...
+  bool null = false;     // VertexShader = NULL
+  std::string variable;  // VertexShader = (vsVariable)
+  std::string profile;   // vs_1_1, ps_2_0 ...
   std::string entry;
   std::vector<std::string> args;  // HLSL expressions for the trailing uniform parameters
   int line = 0;                   // preprocessed line and column
@@ -61,10 +61,10 @@ struct ParameterDecl {
 
 struct StateAssignment {
   const StateInfo* info = nullptr;
-  uint32_t index = 0;      // [n] of the state, the stage or sampler unit
-  uint32_t value = 0;      // resolved constant value
-  std::string parameter;   // value given as <param> or (param)
-  ShaderCall shader;       // VertexShader / PixelShader
+  uint32_t index = 0;     // [n] of the state, the stage or sampler unit
+  uint32_t value = 0;     // resolved constant value
+  std::string parameter;  // value given as <param> or (param)
+  ShaderCall shader;      // VertexShader / PixelShader
   int line = 0;
   int column = 0;
 };

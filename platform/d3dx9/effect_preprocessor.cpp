@@ -62,7 +62,8 @@ std::vector<Tok> Tokenize(const std::string& s) {
       size_t b = i;
       while (i < n && IsIdentChar(s[i])) ++i;
       out.push_back({Tok::Ident, s.substr(b, i - b)});
-    } else if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+               (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       size_t b = i;
       while (i < n && (IsIdentChar(s[i]) || s[i] == '.' ||
                        ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))
@@ -77,8 +78,8 @@ std::vector<Tok> Tokenize(const std::string& s) {
       if (i < n) ++i;
       out.push_back({Tok::String, s.substr(b, i - b)});
     } else {
-      static const char* const kTwo[] = {"##", "&&", "||", "==", "!=", "<=", ">=", "<<", ">>", "++", "--",
-                                         "+=", "-=", "*=", "/=", "::", "->"};
+      static const char* const kTwo[] = {"##", "&&", "||", "==", "!=", "<=", ">=", "<<", ">>",
+                                         "++", "--", "+=", "-=", "*=", "/=", "::", "->"};
       std::string p(1, c);
       if (i + 1 < n) {
         std::string two = s.substr(i, 2);
@@ -345,7 +346,8 @@ class Preprocessor {
       m.function = true;
       ++i;
       while (i < rest.size() && rest[i].text != ")") {
-        if (rest[i].kind == Tok::Ident) m.params.push_back(rest[i].text);
+        if (rest[i].kind == Tok::Ident)
+          m.params.push_back(rest[i].text);
         else if (rest[i].text != "," && rest[i].kind != Tok::Space) {
           Error("bad parameter list in #define " + rest[0].text);
           return;
@@ -363,10 +365,11 @@ class Preprocessor {
   }
 
   void Include(const std::vector<Tok>& rest, const std::string& includer, int depth) {
-    std::string spec = Join(rest);
+    std::string written = Join(rest);
     std::string name;
-    if (spec.size() >= 2 && ((spec.front() == '"' && spec.back() == '"') || (spec.front() == '<' && spec.back() == '>')))
-      name = spec.substr(1, spec.size() - 2);
+    const bool quoted = written.size() >= 2 && written.front() == '"' && written.back() == '"';
+    const bool angled = written.size() >= 2 && written.front() == '<' && written.back() == '>';
+    if (quoted || angled) name = written.substr(1, written.size() - 2);
     if (name.empty()) {
       Error("#include needs a \"file\" or <file> name");
       return;
@@ -444,8 +447,10 @@ class Preprocessor {
       }
       std::vector<std::vector<Tok>> args;
       if (!CollectArgs(in, j, args)) {
-        if (depth == 0) needMore_ = true;
-        else Error("unterminated call of macro '" + t.text + "'");
+        if (depth == 0)
+          needMore_ = true;
+        else
+          Error("unterminated call of macro '" + t.text + "'");
         for (size_t k = i; k < in.size(); ++k) out.push_back(in[k]);
         return;
       }
@@ -602,7 +607,8 @@ class Preprocessor {
 
   long long Binary(int level) {
     static const std::vector<std::vector<std::string>> kLevels = {
-        {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
+        {"||"},       {"&&"},     {"|"},          {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="},
+        {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
     if (level >= static_cast<int>(kLevels.size())) return Unary();
     long long a = Binary(level + 1);
     while (!failed_ && pos_ < toks_.size() && toks_[pos_].kind == Tok::Punct) {
@@ -616,24 +622,42 @@ class Preprocessor {
         Error("division by zero in #if");
         return 0;
       }
-      if (op == "||") a = a || b;
-      else if (op == "&&") a = a && b;
-      else if (op == "|") a |= b;
-      else if (op == "^") a ^= b;
-      else if (op == "&") a &= b;
-      else if (op == "==") a = a == b;
-      else if (op == "!=") a = a != b;
-      else if (op == "<") a = a < b;
-      else if (op == ">") a = a > b;
-      else if (op == "<=") a = a <= b;
-      else if (op == ">=") a = a >= b;
-      else if (op == "<<") a = (b >= 0 && b < 63) ? static_cast<long long>(static_cast<unsigned long long>(a) << b) : 0;
-      else if (op == ">>") a = (b >= 0 && b < 63) ? a >> b : 0;
-      else if (op == "+") a = static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
-      else if (op == "-") a = static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
-      else if (op == "*") a = static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
-      else if (op == "/") a = (a == LLONG_MIN && b == -1) ? a : a / b;
-      else if (op == "%") a = (b == -1) ? 0 : a % b;
+      if (op == "||")
+        a = a || b;
+      else if (op == "&&")
+        a = a && b;
+      else if (op == "|")
+        a |= b;
+      else if (op == "^")
+        a ^= b;
+      else if (op == "&")
+        a &= b;
+      else if (op == "==")
+        a = a == b;
+      else if (op == "!=")
+        a = a != b;
+      else if (op == "<")
+        a = a < b;
+      else if (op == ">")
+        a = a > b;
+      else if (op == "<=")
+        a = a <= b;
+      else if (op == ">=")
+        a = a >= b;
+      else if (op == "<<")
+        a = (b >= 0 && b < 63) ? static_cast<long long>(static_cast<unsigned long long>(a) << b) : 0;
+      else if (op == ">>")
+        a = (b >= 0 && b < 63) ? a >> b : 0;
+      else if (op == "+")
+        a = static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
+      else if (op == "-")
+        a = static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
+      else if (op == "*")
+        a = static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
+      else if (op == "/")
+        a = (a == LLONG_MIN && b == -1) ? a : a / b;
+      else if (op == "%")
+        a = (b == -1) ? 0 : a % b;
     }
     return a;
   }

@@ -27,9 +27,9 @@ struct LineOrigin {
 };
 
 struct PreprocessedSource {
-  std::string text;               // expanded text, no directives left
-  std::vector<std::string> files; // names as shown in messages
-  std::vector<LineOrigin> lines;  // origin of output line i (0-based)
+  std::string text;                // expanded text, no directives left
+  std::vector<std::string> files;  // names as shown in messages
+  std::vector<LineOrigin> lines;   // origin of output line i (0-based)
 
   // Maps a 1-based line of `text` to the user's file and line.
   Diagnostic Locate(int outputLine, int column, std::string message) const;
@@ -37,8 +37,8 @@ struct PreprocessedSource {
 
 // Opens an #include: `name` as written, `includer` the file it appears in.
 // Fills the contents and the name later messages use; false if not found.
-using IncludeOpener =
-    std::function<bool(const std::string& name, const std::string& includer, std::string& contents, std::string& shownName)>;
+using IncludeOpener = std::function<bool(const std::string& name, const std::string& includer, std::string& contents,
+                                         std::string& shownName)>;
 
 // Expands `source` (named `fileName`). Macros are defined first, in order.
 // Returns false with at least one diagnostic on a preprocessing error.

@@ -12,27 +12,42 @@ const EnumName kCull[] = {{"NONE", 1}, {"CW", 2}, {"CCW", 3}, {nullptr, 0}};
 const EnumName kFill[] = {{"POINT", 1}, {"WIREFRAME", 2}, {"SOLID", 3}, {nullptr, 0}};
 const EnumName kShade[] = {{"FLAT", 1}, {"GOURAUD", 2}, {"PHONG", 3}, {nullptr, 0}};
 const EnumName kZEnable[] = {{"FALSE", 0}, {"TRUE", 1}, {"USEW", 2}, {nullptr, 0}};
-const EnumName kBlend[] = {{"ZERO", 1},         {"ONE", 2},          {"SRCCOLOR", 3},       {"INVSRCCOLOR", 4},
-                           {"SRCALPHA", 5},     {"INVSRCALPHA", 6},  {"DESTALPHA", 7},      {"INVDESTALPHA", 8},
-                           {"DESTCOLOR", 9},    {"INVDESTCOLOR", 10}, {"SRCALPHASAT", 11},  {"BOTHSRCALPHA", 12},
-                           {"BOTHINVSRCALPHA", 13}, {"BLENDFACTOR", 14}, {"INVBLENDFACTOR", 15}, {nullptr, 0}};
+const EnumName kBlend[] = {
+    {"ZERO", 1},         {"ONE", 2},           {"SRCCOLOR", 3},         {"INVSRCCOLOR", 4},  {"SRCALPHA", 5},
+    {"INVSRCALPHA", 6},  {"DESTALPHA", 7},     {"INVDESTALPHA", 8},     {"DESTCOLOR", 9},    {"INVDESTCOLOR", 10},
+    {"SRCALPHASAT", 11}, {"BOTHSRCALPHA", 12}, {"BOTHINVSRCALPHA", 13}, {"BLENDFACTOR", 14}, {"INVBLENDFACTOR", 15},
+    {nullptr, 0}};
 const EnumName kBlendOp[] = {{"ADD", 1}, {"SUBTRACT", 2}, {"REVSUBTRACT", 3}, {"MIN", 4}, {"MAX", 5}, {nullptr, 0}};
-const EnumName kCmp[] = {{"NEVER", 1},   {"LESS", 2},     {"EQUAL", 3},        {"LESSEQUAL", 4},
-                         {"GREATER", 5}, {"NOTEQUAL", 6}, {"GREATEREQUAL", 7}, {"ALWAYS", 8}, {nullptr, 0}};
-const EnumName kStencilOp[] = {{"KEEP", 1},   {"ZERO", 2},  {"REPLACE", 3}, {"INCRSAT", 4},
-                               {"DECRSAT", 5}, {"INVERT", 6}, {"INCR", 7},    {"DECR", 8}, {nullptr, 0}};
+const EnumName kCmp[] = {{"NEVER", 1},    {"LESS", 2},         {"EQUAL", 3},  {"LESSEQUAL", 4}, {"GREATER", 5},
+                         {"NOTEQUAL", 6}, {"GREATEREQUAL", 7}, {"ALWAYS", 8}, {nullptr, 0}};
+const EnumName kStencilOp[] = {{"KEEP", 1},   {"ZERO", 2}, {"REPLACE", 3}, {"INCRSAT", 4}, {"DECRSAT", 5},
+                               {"INVERT", 6}, {"INCR", 7}, {"DECR", 8},    {nullptr, 0}};
 const EnumName kFogMode[] = {{"NONE", 0}, {"EXP", 1}, {"EXP2", 2}, {"LINEAR", 3}, {nullptr, 0}};
 const EnumName kMaterialSource[] = {{"MATERIAL", 0}, {"COLOR1", 1}, {"COLOR2", 2}, {nullptr, 0}};
 const EnumName kAddress[] = {{"WRAP", 1}, {"MIRROR", 2}, {"CLAMP", 3}, {"BORDER", 4}, {"MIRRORONCE", 5}, {nullptr, 0}};
-const EnumName kFilter[] = {{"NONE", 0},        {"POINT", 1},         {"LINEAR", 2}, {"ANISOTROPIC", 3},
+const EnumName kFilter[] = {{"NONE", 0},          {"POINT", 1},        {"LINEAR", 2}, {"ANISOTROPIC", 3},
                             {"PYRAMIDALQUAD", 6}, {"GAUSSIANQUAD", 7}, {nullptr, 0}};
-const EnumName kTextureOp[] = {{"DISABLE", 1},           {"SELECTARG1", 2},        {"SELECTARG2", 3},
-                               {"MODULATE", 4},          {"MODULATE2X", 5},        {"MODULATE4X", 6},
-                               {"ADD", 7},               {"ADDSIGNED", 8},         {"ADDSIGNED2X", 9},
-                               {"SUBTRACT", 10},         {"ADDSMOOTH", 11},        {"BLENDDIFFUSEALPHA", 12},
-                               {"BLENDTEXTUREALPHA", 13}, {"BLENDFACTORALPHA", 14}, {"BLENDTEXTUREALPHAPM", 15},
-                               {"BLENDCURRENTALPHA", 16}, {"PREMODULATE", 17},     {"DOTPRODUCT3", 24},
-                               {"MULTIPLYADD", 25},      {"LERP", 26},             {nullptr, 0}};
+const EnumName kTextureOp[] = {{"DISABLE", 1},
+                               {"SELECTARG1", 2},
+                               {"SELECTARG2", 3},
+                               {"MODULATE", 4},
+                               {"MODULATE2X", 5},
+                               {"MODULATE4X", 6},
+                               {"ADD", 7},
+                               {"ADDSIGNED", 8},
+                               {"ADDSIGNED2X", 9},
+                               {"SUBTRACT", 10},
+                               {"ADDSMOOTH", 11},
+                               {"BLENDDIFFUSEALPHA", 12},
+                               {"BLENDTEXTUREALPHA", 13},
+                               {"BLENDFACTORALPHA", 14},
+                               {"BLENDTEXTUREALPHAPM", 15},
+                               {"BLENDCURRENTALPHA", 16},
+                               {"PREMODULATE", 17},
+                               {"DOTPRODUCT3", 24},
+                               {"MULTIPLYADD", 25},
+                               {"LERP", 26},
+                               {nullptr, 0}};
 const EnumName kTextureArg[] = {{"DIFFUSE", 0},  {"CURRENT", 1}, {"TEXTURE", 2},  {"TFACTOR", 3},
                                 {"SPECULAR", 4}, {"TEMP", 5},    {"CONSTANT", 6}, {nullptr, 0}};
 

@@ -135,11 +135,20 @@ bool ReflectBlock(spvc_compiler c, const spvc_reflected_resource& r, CompiledSha
     m.name = name ? name : "";
     spvc_type t = spvc_compiler_get_type_handle(c, spvc_type_get_member_type(block, i));
     switch (spvc_type_get_basetype(t)) {
-      case SPVC_BASETYPE_FP32: m.base = UniformBase::Float; break;
-      case SPVC_BASETYPE_INT32: m.base = UniformBase::Int; break;
-      case SPVC_BASETYPE_UINT32: m.base = UniformBase::UInt; break;
-      case SPVC_BASETYPE_BOOLEAN: m.base = UniformBase::Bool; break;
-      default: continue;  // structs and other members are not effect parameters
+      case SPVC_BASETYPE_FP32:
+        m.base = UniformBase::Float;
+        break;
+      case SPVC_BASETYPE_INT32:
+        m.base = UniformBase::Int;
+        break;
+      case SPVC_BASETYPE_UINT32:
+        m.base = UniformBase::UInt;
+        break;
+      case SPVC_BASETYPE_BOOLEAN:
+        m.base = UniformBase::Bool;
+        break;
+      default:
+        continue;  // structs and other members are not effect parameters
     }
     m.vectorSize = spvc_type_get_vector_size(t);
     m.columns = spvc_type_get_columns(t);
@@ -208,7 +217,8 @@ bool FixInterface(spvc_compiler c, spvc_resources res, ShaderStage stage, Compil
       spvc_compiler_set_decoration(c, outs[i].id, SpvDecorationLocation, static_cast<unsigned>(index));
       spvc_compiler_set_name(c, outs[i].id, ("prism_Color" + std::to_string(index)).c_str());
     } else {
-      messages.push_back({0, 0, "pixel shader output '" + std::string(outs[i].name) + "' has no COLOR or DEPTH semantic"});
+      messages.push_back(
+          {0, 0, "pixel shader output '" + std::string(outs[i].name) + "' has no COLOR or DEPTH semantic"});
       return false;
     }
   }
@@ -242,12 +252,18 @@ void AddPositionFixup(std::string& glsl, const CompiledShader& shader) {
   for (const auto& [name, type] : shader.varyings)
     if (!type.empty() && name.rfind("prism_v_COLOR", 0) == 0)
       clamps += "    " + name + " = clamp(" + name + ", 0.0, 1.0);\n";
-  glsl += "\nuniform vec4 " + u + ";\n"
+  glsl += "\nuniform vec4 " + u +
+          ";\n"
           "void main()\n{\n"
-          "    prism_stage_main();\n" + clamps +
-          "    gl_Position.xy += " + u + ".xy * gl_Position.w;\n"
-          "    gl_Position.y *= " + u + ".z;\n"
-          "    if (" + u + ".w != 0.0) gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
+          "    prism_stage_main();\n" +
+          clamps + "    gl_Position.xy += " + u +
+          ".xy * gl_Position.w;\n"
+          "    gl_Position.y *= " +
+          u +
+          ".z;\n"
+          "    if (" +
+          u +
+          ".w != 0.0) gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
           "}\n";
 }
 
@@ -257,9 +273,9 @@ bool ParseSemantic(const std::string& semantic, int& usage, int& index) {
   static const struct {
     const char* name;
     int usage;
-  } kUsages[] = {{"POSITION", 0}, {"SV_POSITION", 0}, {"BLENDWEIGHT", 1}, {"BLENDINDICES", 2}, {"NORMAL", 3},
-                 {"PSIZE", 4},    {"TEXCOORD", 5},    {"TANGENT", 6},     {"BINORMAL", 7},     {"TESSFACTOR", 8},
-                 {"POSITIONT", 9}, {"COLOR", 10},     {"FOG", 11},        {"DEPTH", 12},       {"SAMPLE", 13}};
+  } kUsages[] = {{"POSITION", 0},  {"SV_POSITION", 0}, {"BLENDWEIGHT", 1}, {"BLENDINDICES", 2}, {"NORMAL", 3},
+                 {"PSIZE", 4},     {"TEXCOORD", 5},    {"TANGENT", 6},     {"BINORMAL", 7},     {"TESSFACTOR", 8},
+                 {"POSITIONT", 9}, {"COLOR", 10},      {"FOG", 11},        {"DEPTH", 12},       {"SAMPLE", 13}};
   std::string name;
   SplitSemantic(semantic, name, index);
   for (const auto& u : kUsages) {

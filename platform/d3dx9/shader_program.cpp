@@ -63,8 +63,8 @@ std::string VertexSourceFor(const CompiledShader& vs, const CompiledShader& ps) 
 
 }  // namespace
 
-std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry, ShaderStage stage,
-                                                    std::vector<ShaderMessage>& messages) {
+std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry,
+                                                    ShaderStage stage, std::vector<ShaderMessage>& messages) {
   std::string key = (stage == ShaderStage::Vertex ? "vs:" : "ps:") + entry + '\0' + hlsl;
   auto it = ShaderCache().find(key);
   if (it != ShaderCache().end()) return it->second;

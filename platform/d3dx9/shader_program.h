@@ -25,8 +25,8 @@ struct LinkedProgram {
 };
 
 // Compiles (or finds) one entry point. Null with messages on failure.
-std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry, ShaderStage stage,
-                                                    std::vector<ShaderMessage>& messages);
+std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry,
+                                                    ShaderStage stage, std::vector<ShaderMessage>& messages);
 
 // Links (or finds) the program of two stages in the current GL context's
 // share group `shareGroup` (one per driver). Null with a log on failure.

@@ -56,6 +56,9 @@ LRESULT CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ControlChanged(hwnd);
       return r;
     }
+    case WM_SYSCOMMAND:
+      // Alt+F4 and the other system commands belong to the dialog, not the control.
+      return SendMessageA(TopLevelOf(hwnd), msg, wParam, lParam);
     case WM_SETFOCUS:
       if (DialogState* d = DialogOfControl(hwnd)) {
         d->focus = hwnd;

@@ -1,9 +1,8 @@
 // Effects on a headless device: rendering through an effect file (pixels read
 // back), pass states and their restoration, errors, parameters and counts.
-#include <gtest/gtest.h>
-
 #include <d3d9.h>
 #include <d3dx9.h>
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -67,8 +66,8 @@ class EffectDevice : public ::testing::Test {
   ID3DXEffect* Load(const char* name, DWORD flags = D3DXSHADER_DEBUG) {
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    HRESULT hr = D3DXCreateEffectFromFileA(device_, Data(name).c_str(), nullptr, nullptr, flags, nullptr, &effect,
-                                           &errors);
+    HRESULT hr =
+        D3DXCreateEffectFromFileA(device_, Data(name).c_str(), nullptr, nullptr, flags, nullptr, &effect, &errors);
     EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
     if (errors) errors->Release();
     return effect;
@@ -153,9 +152,7 @@ TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
   const struct {
     const char* file;
     DWORD flags;
-  } variants[] = {{"textured.fx", 0},
-                  {"textured_rowmajor.fx", 0},
-                  {"textured.fx", D3DXSHADER_PACKMATRIX_ROWMAJOR}};
+  } variants[] = {{"textured.fx", 0}, {"textured_rowmajor.fx", 0}, {"textured.fx", D3DXSHADER_PACKMATRIX_ROWMAJOR}};
   for (const auto& variant : variants) {
     SCOPED_TRACE(std::string(variant.file) + " flags " + std::to_string(variant.flags));
     ID3DXEffect* effect = Load(variant.file, variant.flags);
@@ -187,15 +184,20 @@ TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
       DWORD want;
       const char* what;
     } probes[] = {
-        {36, 28, 0xFF0000, "top-left texel (red)"},     {44, 28, 0x00FF00, "top-right texel (green)"},
-        {36, 36, 0x000080, "bottom-left texel (blue, tinted)"}, {44, 36, 0xFFFF80, "bottom-right texel (white, tinted)"},
-        {32, 24, 0xFF0000, "first covered pixel"},      {47, 39, 0xFFFF80, "last covered pixel"},
-        {31, 28, kClear & 0xFFFFFF, "left of the quad"}, {48, 28, kClear & 0xFFFFFF, "right of the quad"},
-        {36, 23, kClear & 0xFFFFFF, "above the quad"},  {24, 32, kClear & 0xFFFFFF, "where a transposed matrix draws"},
+        {36, 28, 0xFF0000, "top-left texel (red)"},
+        {44, 28, 0x00FF00, "top-right texel (green)"},
+        {36, 36, 0x000080, "bottom-left texel (blue, tinted)"},
+        {44, 36, 0xFFFF80, "bottom-right texel (white, tinted)"},
+        {32, 24, 0xFF0000, "first covered pixel"},
+        {47, 39, 0xFFFF80, "last covered pixel"},
+        {31, 28, kClear & 0xFFFFFF, "left of the quad"},
+        {48, 28, kClear & 0xFFFFFF, "right of the quad"},
+        {36, 23, kClear & 0xFFFFFF, "above the quad"},
+        {24, 32, kClear & 0xFFFFFF, "where a transposed matrix draws"},
     };
     for (const Probe& p : probes)
-      EXPECT_TRUE(Near(px[p.y * kSize + p.x], p.want))
-          << p.what << " at (" << p.x << "," << p.y << "): got " << std::hex << px[p.y * kSize + p.x] << " want " << p.want;
+      EXPECT_TRUE(Near(px[p.y * kSize + p.x], p.want)) << p.what << " at (" << p.x << "," << p.y << "): got "
+                                                       << std::hex << px[p.y * kSize + p.x] << " want " << p.want;
 
     texture->Release();
     EXPECT_EQ(effect->Release(), 0u);
@@ -282,9 +284,9 @@ TEST_F(EffectDevice, MissingFileIsFileNotFoundWithoutErrorText) {
   EXPECT_EQ(static_cast<DWORD>(hr), 0x80070002u);
   EXPECT_EQ(effect, nullptr);
   EXPECT_EQ(errors, nullptr);
-  EXPECT_EQ(D3DXCreateEffectFromFileA(nullptr, Data("textured.fx").c_str(), nullptr, nullptr, 0, nullptr, &effect,
-                                      nullptr),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      D3DXCreateEffectFromFileA(nullptr, Data("textured.fx").c_str(), nullptr, nullptr, 0, nullptr, &effect, nullptr),
+      D3DERR_INVALIDCALL);
 }
 
 TEST_F(EffectDevice, ParametersByNameAndHandleAndUnknownNames) {
@@ -381,7 +383,6 @@ TEST_F(EffectDevice, NewEffectsAndNewDevicesDoNotCompileAgain) {
   third->Release();
 }
 
-
 TEST_F(EffectDevice, PassesThatCannotBeBuiltAreRejectedAtTheirLine) {
   const std::string shaders =
       "float4 VS(float4 p : POSITION) : POSITION { return p; }\n"
@@ -391,21 +392,22 @@ TEST_F(EffectDevice, PassesThatCannotBeBuiltAreRejectedAtTheirLine) {
     int line;
     const char* fragment;
   } cases[] = {
-      {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 Nope(); PixelShader = compile ps_2_0 PS(); } }", 4,
-       "'Nope'"},
-      {shaders + "technique T { pass P {\n VertexShader = compile ps_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }", 4,
-       "invalid target"},
+      {shaders +
+           "technique T { pass P {\n VertexShader = compile vs_2_0 Nope(); PixelShader = compile ps_2_0 PS(); } }",
+       4, "'Nope'"},
+      {shaders + "technique T { pass P {\n VertexShader = compile ps_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }",
+       4, "invalid target"},
       {shaders + "technique T {\n pass P { VertexShader = compile vs_2_0 VS(); } }", 4, "both a vertex and a pixel"},
       {shaders + "technique T { pass P {\n CullMode = <Missing>; } }", 4, "undeclared parameter 'Missing'"},
       {shaders + "float4 NotATexture;\nsampler S = sampler_state { Texture = <NotATexture>; };", 4, "not a texture"},
-      {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 VS(1); PixelShader = compile ps_2_0 PS(); } }", 4,
-       "uniform arguments"},
+      {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 VS(1); PixelShader = compile ps_2_0 PS(); } }",
+       4, "uniform arguments"},
   };
   for (const Case& c : cases) {
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    EXPECT_EQ(D3DXCreateEffect(device_, c.source.data(), static_cast<UINT>(c.source.size()), nullptr, nullptr, 0, nullptr,
-                               &effect, &errors),
+    EXPECT_EQ(D3DXCreateEffect(device_, c.source.data(), static_cast<UINT>(c.source.size()), nullptr, nullptr, 0,
+                               nullptr, &effect, &errors),
               D3DXERR_INVALIDDATA)
         << c.source;
     EXPECT_EQ(effect, nullptr);
@@ -439,8 +441,9 @@ TEST_F(EffectDevice, IncludesGoThroughTheCallersHandlerAndMacrosApply) {
   D3DXMACRO macros[] = {{"EXTRA", "1"}, {nullptr, nullptr}};
   ID3DXEffect* effect = nullptr;
   ID3DXBuffer* errors = nullptr;
-  EXPECT_EQ(D3DXCreateEffectFromFileA(device_, Data("textured.fx").c_str(), macros, &include, 0, nullptr, &effect, &errors),
-            D3D_OK)
+  EXPECT_EQ(
+      D3DXCreateEffectFromFileA(device_, Data("textured.fx").c_str(), macros, &include, 0, nullptr, &effect, &errors),
+      D3D_OK)
       << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
   EXPECT_EQ(include.opened, 1);
   EXPECT_EQ(include.closed, 1);

@@ -1,10 +1,10 @@
 // The effect parser: parameters, samplers, techniques and passes read out of
 // the source, and the HLSL left behind keeping every line where it was.
+#include "d3dx9/effect_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "d3dx9/effect_parser.h"
 
 using namespace prism::d3dx9;
 
@@ -68,8 +68,8 @@ TEST(EffectParser, ReadsParametersWithTypesSemanticsAnnotationsAndValues) {
     D3DXPARAMETER_TYPE type;
     UINT rows, columns, elements;
   } expected[] = {
-      {"mWVP", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, 0}, {"LightPos", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 0},
-      {"fShift", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 0},    {"Mode", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 3},
+      {"mWVP", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, 0},   {"LightPos", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 0},
+      {"fShift", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 0},      {"Mode", D3DXPC_SCALAR, D3DXPT_INT, 1, 1, 3},
       {"DecaleTex", D3DXPC_OBJECT, D3DXPT_TEXTURE, 0, 0, 0}, {"Samp", D3DXPC_OBJECT, D3DXPT_SAMPLER, 0, 0, 0},
   };
   ASSERT_EQ(d.parameters.size(), std::size(expected)) << "static globals are not parameters";

@@ -1,10 +1,10 @@
 // Preprocessor of effect files: directives, macro expansion and the map from
 // output lines back to the user's files and lines.
+#include "d3dx9/effect_preprocessor.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
-
-#include "d3dx9/effect_preprocessor.h"
 
 using namespace prism::d3dx9;
 
@@ -82,8 +82,8 @@ TEST(EffectPreprocessor, KeepsOneOutputLinePerSourceLine) {
   files.contents["inc.fxh"] = "float included;\nfloat broken";
   PreprocessedSource out;
   std::vector<Diagnostic> errors;
-  ASSERT_TRUE(Preprocess("// head\n#include \"inc.fxh\"\n#define M(a) a\nM(1)\nlast", "main.fx", {}, files.Opener(), out,
-                         errors));
+  ASSERT_TRUE(Preprocess("// head\n#include \"inc.fxh\"\n#define M(a) a\nM(1)\nlast", "main.fx", {}, files.Opener(),
+                         out, errors));
   // Output line of "float broken" and of "last" map back to their own files.
   int brokenLine = 0, lastLine = 0, line = 1;
   for (size_t i = 0, b = 0; i <= out.text.size(); ++i) {

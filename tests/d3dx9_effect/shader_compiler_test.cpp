@@ -1,8 +1,8 @@
 // The HLSL compiler front: DX9 semantics, the global constant layout and
 // compile errors with their lines.
-#include <gtest/gtest.h>
-
 #include "d3dx9/shader_compiler.h"
+
+#include <gtest/gtest.h>
 
 using namespace prism::d3dx9;
 
@@ -110,7 +110,8 @@ TEST(ShaderCompiler, ErrorsCarryTheirLine) {
     int line;
     int column;
   } cases[] = {
-      {"float4 VS(float4 p : POSITION) : POSITION\n{\n  return p * undefinedThing;\n}", "VS", ShaderStage::Vertex, 3, 14},
+      {"float4 VS(float4 p : POSITION) : POSITION\n{\n  return p * undefinedThing;\n}", "VS", ShaderStage::Vertex, 3,
+       14},
       {"float4 PS() : COLOR\n{\n  return 1\n}", "PS", ShaderStage::Pixel, 4, 0},
       {"float4 PS() : COLOR { return 1; }", "Missing", ShaderStage::Pixel, 0, 0},
   };
@@ -134,8 +135,9 @@ TEST(ShaderCompiler, SemanticNames) {
     const char* semantic;
     bool ok;
     int usage, index;
-  } cases[] = {{"POSITION", true, 0, 0}, {"position0", true, 0, 0}, {"NORMAL", true, 3, 0}, {"TEXCOORD7", true, 5, 7},
-               {"COLOR1", true, 10, 1},  {"BLENDWEIGHT", true, 1, 0}, {"TEXCOORD8", false, 0, 0}, {"FOO", false, 0, 0}};
+  } cases[] = {{"POSITION", true, 0, 0},   {"position0", true, 0, 0}, {"NORMAL", true, 3, 0},
+               {"TEXCOORD7", true, 5, 7},  {"COLOR1", true, 10, 1},   {"BLENDWEIGHT", true, 1, 0},
+               {"TEXCOORD8", false, 0, 0}, {"FOO", false, 0, 0}};
   for (const Case& c : cases) {
     int usage = -1, index = -1;
     EXPECT_EQ(ParseSemantic(c.semantic, usage, index), c.ok) << c.semantic;
