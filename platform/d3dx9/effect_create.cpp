@@ -278,7 +278,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
       }
     }
   }
-  *ppEffect = new Effect(device, shareGroup, std::move(content));
+  *ppEffect = new Effect(device, std::move(content));
   return D3D_OK;
 }
 

@@ -24,8 +24,7 @@ bool IsTextureType(D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3
 
 }  // namespace
 
-Effect::Effect(IDirect3DDevice9* device, int shareGroup, EffectContent content)
-    : DeviceChild(device), m_content(std::move(content)), m_shareGroup(shareGroup) {
+Effect::Effect(IDirect3DDevice9* device, EffectContent content) : DeviceChild(device), m_content(std::move(content)) {
   size_t count = m_content.values.size() + m_content.techniques.size();
   for (const TechniqueInfo& t : m_content.techniques) {
     m_passBase.push_back(count);

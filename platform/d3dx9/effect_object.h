@@ -48,7 +48,7 @@ struct EffectContent {
 
 class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
  public:
-  Effect(IDirect3DDevice9* device, int shareGroup, EffectContent content);
+  Effect(IDirect3DDevice9* device, EffectContent content);
 
   // ID3DXBaseEffect
   STDMETHODIMP GetDesc(D3DXEFFECT_DESC* pDesc) override;
@@ -131,7 +131,6 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   void RestoreState();
 
   EffectContent m_content;
-  int m_shareGroup;
   std::vector<char> m_handles;
   std::vector<size_t> m_passBase;
   int m_technique = -1;
@@ -146,7 +145,6 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   };
   std::vector<SavedState> m_saved;
   std::vector<std::pair<DWORD, d3d9::ComPtr<IDirect3DBaseTexture9>>> m_savedTextures;
-  bool m_savedShader = false;
 };
 
 }  // namespace prism::d3dx9

@@ -38,7 +38,7 @@ class EffectDevice : public ::testing::Test {
     device_ = NewDevice();
     ASSERT_NE(device_, nullptr);
   }
-  IDirect3DDevice9* NewDevice() {
+  D3DPRESENT_PARAMETERS Params() const {
     D3DPRESENT_PARAMETERS pp = {};
     pp.BackBufferWidth = kSize;
     pp.BackBufferHeight = kSize;
@@ -49,6 +49,10 @@ class EffectDevice : public ::testing::Test {
     pp.Windowed = TRUE;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    return pp;
+  }
+  IDirect3DDevice9* NewDevice() {
+    D3DPRESENT_PARAMETERS pp = Params();
     IDirect3DDevice9* device = nullptr;
     EXPECT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
                                  &device),
@@ -347,12 +351,32 @@ TEST_F(EffectDevice, ReferenceCountsAreExact) {
   EXPECT_EQ(device_->Release(), before);
 }
 
-TEST_F(EffectDevice, NewEffectsAndNewDevicesDoNotCompileAgain) {
+TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
+  // Draws the textured quad through the effect; the pixel of the red texel.
+  auto draw = [this](ID3DXEffect* effect) {
+    IDirect3DTexture9* texture = MakeTexture();
+    D3DXMATRIX m = ScaleThenShift();
+    effect->SetMatrix("mWVP", &m);
+    effect->SetTexture("DecaleTex", texture);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    device_->BeginScene();
+    effect->Begin(nullptr, 0);
+    effect->Pass(0);
+    DrawQuad();
+    effect->End();
+    device_->EndScene();
+    effect->SetTexture("DecaleTex", nullptr);
+    texture->Release();
+    return ReadBack()[28 * kSize + 36];
+  };
   ID3DXEffect* first = Load("textured.fx");
   ASSERT_NE(first, nullptr);
   const size_t compiled = prism::d3dx9::CompiledEntryCount();
   EXPECT_EQ(first->OnLostDevice(), D3D_OK);
+  D3DPRESENT_PARAMETERS pp = Params();
+  EXPECT_EQ(device_->Reset(&pp), D3D_OK) << "a live effect holds nothing that blocks a reset";
   EXPECT_EQ(first->OnResetDevice(), D3D_OK);
+  EXPECT_TRUE(Near(draw(first), 0xFF0000)) << "after a reset";
   ID3DXEffect* second = Load("textured.fx");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
@@ -367,19 +391,7 @@ TEST_F(EffectDevice, NewEffectsAndNewDevicesDoNotCompileAgain) {
   ID3DXEffect* third = Load("textured.fx");
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
-  IDirect3DTexture9* texture = MakeTexture();
-  D3DXMATRIX m = ScaleThenShift();
-  third->SetMatrix("mWVP", &m);
-  third->SetTexture("DecaleTex", texture);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-  device_->BeginScene();
-  third->Begin(nullptr, 0);
-  third->Pass(0);
-  DrawQuad();
-  third->End();
-  device_->EndScene();
-  EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], 0xFF0000));
-  texture->Release();
+  EXPECT_TRUE(Near(draw(third), 0xFF0000)) << "on a new device";
   third->Release();
 }
 

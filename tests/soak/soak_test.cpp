@@ -103,12 +103,14 @@ struct DialogPlan {
   std::mt19937* random = nullptr;
   bool accept = false;
   Counts* counts = nullptr;
+  std::string done;  // what the last dialog did, for the event history
 };
 
 bool AnswerDialog(HWND dialog, DialogPlan& plan) {
   std::mt19937& random = *plan.random;
   if (!plan.accept) {
     ++plan.counts->dialogsCancelled;
+    plan.done = "dialog: cancel";
     prism::test::UserClickButton(dialog, IDCANCEL);
     return false;
   }
@@ -121,11 +123,19 @@ bool AnswerDialog(HWND dialog, DialogPlan& plan) {
   if (pick < 7) {
     HWND combo = GetDlgItem(dialog, kCombos[pick]);
     const int count = combo ? static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0)) : 0;
-    if (count > 1 && prism::test::UserSelectItem(dialog, kCombos[pick], static_cast<int>(random() % count)))
+    const int item = count > 1 ? static_cast<int>(random() % count) : 0;
+    if (count > 1 && prism::test::UserSelectItem(dialog, kCombos[pick], item)) {
       ++plan.counts->dialogsChanged;
+      plan.done = "dialog: combo " + std::to_string(kCombos[pick]) + " item " + std::to_string(item) + " of " + std::to_string(count) + ", OK";
+    }
   } else if (pick == 7) {
-    if (prism::test::UserClickButton(dialog, random() % 2 ? IDC_WINDOW : IDC_FULLSCREEN)) ++plan.counts->dialogsChanged;
+    const int button = random() % 2 ? IDC_WINDOW : IDC_FULLSCREEN;
+    if (prism::test::UserClickButton(dialog, button)) {
+      ++plan.counts->dialogsChanged;
+      plan.done = std::string("dialog: ") + (button == IDC_WINDOW ? "windowed" : "fullscreen") + ", OK";
+    }
   }
+  if (plan.done.empty()) plan.done = "dialog: OK unchanged";
   ++plan.counts->dialogsAccepted;
   prism::test::UserClickButton(dialog, IDOK);
   return false;
@@ -143,7 +153,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
 
   std::mt19937 random(seed);
   Counts counts;
-  DialogPlan plan{&random, false, &counts};
+  DialogPlan plan{&random, false, &counts, {}};
   prism::test::SetDialogHook([&plan](HWND dialog) { return AnswerDialog(dialog, plan); });
   const unsigned glErrorsBefore = prism::d3d9_test::GLErrorCount();
 
@@ -158,34 +168,52 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
     HWND window = app.Window();
     long restoreAt = -1, endLossAt = -1;
     IDirect3DDevice9* lostDevice = nullptr;
+    // The latest events, shown with any failure so it can be replayed by hand.
+    std::vector<std::string> history;
+    auto note = [&](std::string event) {
+      history.push_back("frame " + std::to_string(frames) + ": " + event);
+      if (history.size() > 12) history.erase(history.begin());
+    };
+    auto recent = [&] {
+      std::string text = "\nrecent events:";
+      for (const std::string& e : history) text += "\n  " + e;
+      return text;
+    };
 
     while (frames < frameTarget) {
-      ASSERT_LT(++passes, frameTarget * 4) << "the loop stopped producing frames at frame " << frames;
+      ASSERT_LT(++passes, frameTarget * 4) << "the loop stopped producing frames at frame " << frames << recent();
       ASSERT_TRUE(prism::test::MessageBoxes().empty())
-          << "frame " << frames << ": " << prism::test::MessageBoxes().front().text;
+          << "frame " << frames << ": " << prism::test::MessageBoxes().front().text << recent();
       if (restoreAt >= 0) {
         if (passes >= restoreAt) {
           prism::test::InjectRestore(window);
+          note("restore");
           restoreAt = -1;
         }
       } else if (random() % 16 == 0) {
         switch (random() % 8) {
           case 0:
-          case 1:
-            prism::test::InjectUserResize(window, 160 + static_cast<int>(random() % 860), 120 + static_cast<int>(random() % 650),
-                                          1 + static_cast<int>(random() % 4));
+          case 1: {
+            const int w = 160 + static_cast<int>(random() % 860), h = 120 + static_cast<int>(random() % 650);
+            const int steps = 1 + static_cast<int>(random() % 4);
+            note("resize to " + std::to_string(w) + "x" + std::to_string(h) + " in " + std::to_string(steps) + " steps");
+            prism::test::InjectUserResize(window, w, h, steps);
             ++counts.resizes;
             break;
+          }
           case 2:
+            note("minimise");
             prism::test::InjectMinimize(window);
             restoreAt = passes + 1 + static_cast<long>(random() % 12);
             ++counts.minimises;
             break;
           case 3:
+            note("Alt+Enter");
             prism::test::InjectKeyPress(VK_RETURN, true);
             ++counts.switches;
             break;
           case 4:
+            note("focus away and back");
             prism::test::InjectFocus(window, false);
             prism::test::InjectFocus(window, true);
             ++counts.focusChanges;
@@ -193,6 +221,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
           case 5:
           case 6:
             if (!lostDevice && app.Device() && prism::d3d9_test::ForceDeviceLoss(app.Device())) {
+              note("device loss");
               lostDevice = app.Device();
               endLossAt = frames + 1 + static_cast<long>(random() % 20);
               ++counts.losses;
@@ -200,6 +229,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
             break;
           case 7:
             plan.accept = random() % 2 == 0;
+            note(plan.accept ? "F2, accept" : "F2, cancel");
             prism::test::InjectKeyPress(VK_F2);
             break;
         }
@@ -207,12 +237,18 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
       if (lostDevice && frames >= endLossAt) {
         // The loss ends on the device that was lost, even if a dialog replaced it meanwhile.
         if (lostDevice == app.Device()) prism::d3d9_test::EndDeviceLoss(lostDevice);
+        note("loss ends");
         lostDevice = nullptr;
       }
-      ASSERT_TRUE(PumpWithAccelerators(window, accel)) << "the application quit at frame " << frames;
+      const bool pumped = PumpWithAccelerators(window, accel);
+      if (!plan.done.empty()) {
+        note(plan.done);
+        plan.done.clear();
+      }
+      ASSERT_TRUE(pumped) << "the application quit at frame " << frames << recent();
       ASSERT_EQ(window, app.Window());
       if (app.Running()) {
-        ASSERT_EQ(S_OK, app.Step()) << "frame " << frames;
+        ASSERT_EQ(S_OK, app.Step()) << "frame " << frames << recent();
         ++frames;
         if (frames % (frameTarget / 10 > 0 ? frameTarget / 10 : 1) == 0) rss.push_back(ResidentKilobytes());
       }
