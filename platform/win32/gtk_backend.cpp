@@ -30,6 +30,9 @@ gboolean EndDrag(gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   n->dragEndTimer = 0;
   EndUserSizeMove(n->hwnd);
+  // The drag ended inside a wait for messages; wake that wait so the caller's
+  // loop goes on (a paused loop that was just resumed must start producing frames).
+  PostMessageA(n->hwnd, WM_NULL, 0, 0);
   return G_SOURCE_REMOVE;
 }
 

@@ -65,12 +65,12 @@ int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) {
       continue;
     }
     // Flags, width, precision as printf knows them; '*' is not supported by wsprintf.
-    std::string spec = "%";
-    while (*p == '-' || *p == '#' || *p == '0' || *p == '+' || *p == ' ') spec += *p++;
-    while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+    std::string conversion = "%";
+    while (*p == '-' || *p == '#' || *p == '0' || *p == '+' || *p == ' ') conversion += *p++;
+    while (std::isdigit(static_cast<unsigned char>(*p))) conversion += *p++;
     if (*p == '.') {
-      spec += *p++;
-      while (std::isdigit(static_cast<unsigned char>(*p))) spec += *p++;
+      conversion += *p++;
+      while (std::isdigit(static_cast<unsigned char>(*p))) conversion += *p++;
     }
     bool wide64 = false;
     if (*p == 'l' || *p == 'h') {
@@ -85,26 +85,26 @@ int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) {
       case 'd':
       case 'i':
         if (wide64)
-          std::snprintf(piece, sizeof(piece), (spec + "lld").c_str(), va_arg(args, long long));
+          std::snprintf(piece, sizeof(piece), (conversion + "lld").c_str(), va_arg(args, long long));
         else
-          std::snprintf(piece, sizeof(piece), (spec + "d").c_str(), va_arg(args, int));
+          std::snprintf(piece, sizeof(piece), (conversion + "d").c_str(), va_arg(args, int));
         break;
       case 'u':
       case 'x':
       case 'X':
         if (wide64)
-          std::snprintf(piece, sizeof(piece), (spec + "ll" + *p).c_str(), va_arg(args, unsigned long long));
+          std::snprintf(piece, sizeof(piece), (conversion + "ll" + *p).c_str(), va_arg(args, unsigned long long));
         else
-          std::snprintf(piece, sizeof(piece), (spec + *p).c_str(), va_arg(args, unsigned int));
+          std::snprintf(piece, sizeof(piece), (conversion + *p).c_str(), va_arg(args, unsigned int));
         break;
       case 'c':
       case 'C':
-        std::snprintf(piece, sizeof(piece), (spec + "c").c_str(), va_arg(args, int));
+        std::snprintf(piece, sizeof(piece), (conversion + "c").c_str(), va_arg(args, int));
         break;
       case 's':
       case 'S': {
         const char* s = va_arg(args, const char*);
-        std::snprintf(piece, sizeof(piece), (spec + "s").c_str(), s ? s : "(null)");
+        std::snprintf(piece, sizeof(piece), (conversion + "s").c_str(), s ? s : "(null)");
         break;
       }
       case 'p':

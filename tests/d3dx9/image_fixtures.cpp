@@ -40,7 +40,7 @@ std::vector<unsigned char> EncodePicture(const std::string& format, int w, int h
   return out;
 }
 
-std::vector<unsigned char> MakeDds(const DdsSpec& s, const std::vector<unsigned char>& data) {
+std::vector<unsigned char> MakeDds(const DdsLayout& s, const std::vector<unsigned char>& data) {
   DWORD header[32] = {};
   header[0] = 0x20534444;  // "DDS "
   header[1] = 124;

@@ -14,7 +14,7 @@ std::vector<unsigned char> TestPicture(int w, int h, unsigned char alpha);
 std::vector<unsigned char> EncodePicture(const std::string& format, int w, int h, int channels);
 
 // A DDS file: header with the given pixel format fields, then data bytes.
-struct DdsSpec {
+struct DdsLayout {
   DWORD width = 4, height = 4, mipCount = 1;
   bool hasMipCountFlag = false;
   DWORD pfFlags = 0x41;  // RGB | alpha pixels
@@ -22,6 +22,6 @@ struct DdsSpec {
   DWORD bits = 32;
   DWORD r = 0x00FF0000, g = 0x0000FF00, b = 0x000000FF, a = 0xFF000000;
 };
-std::vector<unsigned char> MakeDds(const DdsSpec& spec, const std::vector<unsigned char>& data);
+std::vector<unsigned char> MakeDds(const DdsLayout& layout, const std::vector<unsigned char>& data);
 
 bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes);

@@ -48,12 +48,12 @@ TEST(ImageDecode, DdsKeepsItsLevelsAndFormat) {
   // 4 x 2 A8R8G8B8 with three levels: 32 + 8 + 4 bytes.
   std::vector<unsigned char> data(44);
   for (size_t i = 0; i < data.size(); ++i) data[i] = (unsigned char)i;
-  DdsSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  spec.mipCount = 3;
-  spec.hasMipCountFlag = true;
-  std::vector<unsigned char> file = MakeDds(spec, data);
+  DdsLayout layout;
+  layout.width = 4;
+  layout.height = 2;
+  layout.mipCount = 3;
+  layout.hasMipCountFlag = true;
+  std::vector<unsigned char> file = MakeDds(layout, data);
   DecodedImage image;
   ASSERT_EQ(DecodeImage(file.data(), file.size(), &image), S_OK);
   EXPECT_EQ(image.format, D3DFMT_A8R8G8B8);
@@ -66,11 +66,11 @@ TEST(ImageDecode, DdsKeepsItsLevelsAndFormat) {
   EXPECT_EQ(image.levels[2].data[3], 43);
 
   // Without the alpha flag the same masks are X8R8G8B8; 16-bit 5-6-5 too.
-  spec.pfFlags = 0x40;
-  file = MakeDds(spec, data);
+  layout.pfFlags = 0x40;
+  file = MakeDds(layout, data);
   ASSERT_EQ(DecodeImage(file.data(), file.size(), &image), S_OK);
   EXPECT_EQ(image.format, D3DFMT_X8R8G8B8);
-  DdsSpec rgb565;
+  DdsLayout rgb565;
   rgb565.pfFlags = 0x40;
   rgb565.bits = 16;
   rgb565.r = 0xF800;
@@ -85,10 +85,10 @@ TEST(ImageDecode, DdsKeepsItsLevelsAndFormat) {
 TEST(ImageDecode, DxtBlocksDecodeToTheirColours) {
   // One DXT1 block: colour 0 pure red, colour 1 pure blue; texels alternate.
   const std::vector<unsigned char> block = {0x00, 0xF8, 0x1F, 0x00, 0x44, 0x44, 0x44, 0x44};
-  DdsSpec spec;
-  spec.pfFlags = 0x4;
-  spec.fourCC = D3DFMT_DXT1;
-  std::vector<unsigned char> file = MakeDds(spec, block);
+  DdsLayout layout;
+  layout.pfFlags = 0x4;
+  layout.fourCC = D3DFMT_DXT1;
+  std::vector<unsigned char> file = MakeDds(layout, block);
   DecodedImage image;
   ASSERT_EQ(DecodeImage(file.data(), file.size(), &image), S_OK);
   ASSERT_EQ(image.format, D3DFMT_DXT1);
@@ -135,22 +135,22 @@ TEST(ImageDecode, BrokenFilesFailWithInvalidData) {
   std::vector<unsigned char> filledHuffman = {0xFF, 0xFF};
   filledHuffman.insert(filledHuffman.end(), hugeHuffman.begin() + 1, hugeHuffman.end());
 
-  DdsSpec liar;  // three levels announced, one level of data
+  DdsLayout liar;  // three levels announced, one level of data
   liar.mipCount = 3;
   liar.hasMipCountFlag = true;
-  DdsSpec huge;  // 65536 x 4 announced
+  DdsLayout huge;  // 65536 x 4 announced
   huge.width = 65536;
-  DdsSpec tooManyLevels;  // 4 x 4 has three levels at most
+  DdsLayout tooManyLevels;  // 4 x 4 has three levels at most
   tooManyLevels.mipCount = 4;
   tooManyLevels.hasMipCountFlag = true;
-  DdsSpec unknownFourCC;
+  DdsLayout unknownFourCC;
   unknownFourCC.pfFlags = 0x4;
   unknownFourCC.fourCC = 0x30315844;  // "DX10"
-  DdsSpec zeroWidth;
+  DdsLayout zeroWidth;
   zeroWidth.width = 0;
-  std::vector<unsigned char> badHeaderSize = MakeDds(DdsSpec{}, std::vector<unsigned char>(64));
+  std::vector<unsigned char> badHeaderSize = MakeDds(DdsLayout{}, std::vector<unsigned char>(64));
   badHeaderSize[4] = 100;
-  const std::vector<unsigned char> shortHeader = MakeDds(DdsSpec{}, {});
+  const std::vector<unsigned char> shortHeader = MakeDds(DdsLayout{}, {});
 
   struct Case {
     const char* what;

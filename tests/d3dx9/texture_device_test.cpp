@@ -83,12 +83,12 @@ TEST_F(TextureDeviceTest, ExactSizesKeepTheTexels) {
 TEST_F(TextureDeviceTest, DdsLevelsAndFormatsComeFromTheFile) {
   std::vector<unsigned char> data(44);
   for (size_t i = 0; i < data.size(); ++i) data[i] = (unsigned char)(i * 5);
-  DdsSpec spec;
-  spec.width = 4;
-  spec.height = 2;
-  spec.mipCount = 3;
-  spec.hasMipCountFlag = true;
-  const std::string path = Write("levels.dds", MakeDds(spec, data));
+  DdsLayout layout;
+  layout.width = 4;
+  layout.height = 2;
+  layout.mipCount = 3;
+  layout.hasMipCountFlag = true;
+  const std::string path = Write("levels.dds", MakeDds(layout, data));
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(D3DXCreateTextureFromFileExA(m_device, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FROM_FILE, 0,
                                          D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
@@ -102,7 +102,7 @@ TEST_F(TextureDeviceTest, DdsLevelsAndFormatsComeFromTheFile) {
   EXPECT_EQ(Texel(texture, 2, 0, 0), expected);
   texture->Release();
 
-  DdsSpec dxt;
+  DdsLayout dxt;
   dxt.pfFlags = 0x4;
   dxt.fourCC = D3DFMT_DXT1;
   const std::string dxtPath = Write("block.dds", MakeDds(dxt, {0x00, 0xF8, 0x1F, 0x00, 0, 0, 0, 0}));
@@ -148,7 +148,7 @@ TEST_F(TextureDeviceTest, ColourKeyAndDefaultPool) {
 TEST_F(TextureDeviceTest, FailuresLeaveTheTextureAlone) {
   std::vector<unsigned char> png = EncodePicture("png", 3, 5, 3);
   const std::string truncated = Write("truncated.png", std::vector<unsigned char>(png.begin(), png.begin() + 40));
-  DdsSpec liar;
+  DdsLayout liar;
   liar.mipCount = 3;
   liar.hasMipCountFlag = true;
   const std::string lying = Write("lying.dds", MakeDds(liar, std::vector<unsigned char>(64)));

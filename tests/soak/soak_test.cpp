@@ -41,7 +41,7 @@ class SoakScene : public CSceneApp {
   IDirect3D9* Direct3D() const { return m_pDirect3D; }
   HWND Window() const { return m_hAppWnd; }
   bool Running() const { return m_bRunning; }
-  bool Iconic() const { return m_bIconic; }
+  bool Windowed() const { return m_bWindowedMode; }
 };
 
 long ResidentKilobytes() {
@@ -191,7 +191,13 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
           restoreAt = -1;
         }
       } else if (random() % 16 == 0) {
-        switch (random() % 8) {
+        // While a loss lasts only the focus moves: every other event resets the
+        // device, and a reset of a lost device fails, which the shell reports
+        // as fatal.
+        const unsigned event = random() % 8;
+        // A fullscreen window has no frame to drag.
+        const bool blocked = (lostDevice && event != 4) || (!app.Windowed() && event < 2);
+        switch (blocked ? 8 : event) {
           case 0:
           case 1: {
             const int w = 160 + static_cast<int>(random() % 860), h = 120 + static_cast<int>(random() % 650);
@@ -231,6 +237,8 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
             plan.accept = random() % 2 == 0;
             note(plan.accept ? "F2, accept" : "F2, cancel");
             prism::test::InjectKeyPress(VK_F2);
+            break;
+          default:
             break;
         }
       }
