@@ -114,7 +114,7 @@ HWND CreateDialogWindows(const res::DialogTemplate& t, HINSTANCE instance, HWND 
 // The dialog's own loop. A WM_QUIT ends it and stays queued for the outer loop.
 void RunModalLoop(DialogState& d) {
   HWND dialog = d.hwnd;
-  int unanswered = 0;  // headless: default answers given without the dialog ending
+  int unanswered = 0;  // headless: closings sent without the dialog ending
   while (DialogOf(dialog) && !d.ended) {
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -136,10 +136,9 @@ void RunModalLoop(DialogState& d) {
     }
     if (RunDialogHook(dialog) > 0) continue;
     if (!DialogOf(dialog) || d.ended) break;
+    // Nobody answers: closed as by the close box, so an unattended run changes nothing.
     if (unanswered++ == 0) {
-      int id = DefaultButtonId(dialog);
-      HWND button = GetDlgItem(dialog, id);
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      SendMessageA(dialog, WM_CLOSE, 0, 0);
     } else {
       d.ended = true;
       d.result = IDCANCEL;

@@ -1,8 +1,278 @@
-// The desktop view of a modal dialog: GTK widgets laid out from the template.
+// The desktop view of a modal dialog: GTK widgets laid out from the control
+// windows' rectangles (dialog units already converted), placed on a GtkFixed in
+// the dialog's own top-level window. The control model stays the truth: keys
+// reach it as window messages, mouse actions on the widgets become the user
+// actions of the model, and model changes are copied to the widgets on Flush.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "win32/dialog_system.h"
+#include "win32/gtk_backend.h"
 
 namespace prism::win32 {
+namespace {
 
-std::unique_ptr<DialogView> CreateGtkDialogView(HWND) { return nullptr; }
+// A compact look close to the system's dialogs: the dialog font, small paddings,
+// so a list of 12 dialog units fits the rows of the template.
+constexpr char kCss[] =
+    ".prism-dialog, .prism-dialog * { font-family: \"Liberation Sans\"; font-size: 8pt; }\n"
+    ".prism-dialog button { min-height: 0; min-width: 0; padding: 1px 6px; }\n"
+    ".prism-dialog combobox button { padding: 0px 4px; }\n"
+    ".prism-dialog combobox arrow { min-height: 10px; min-width: 10px; }\n"
+    ".prism-dialog radiobutton { padding: 0; min-height: 0; }\n"
+    ".prism-dialog frame > border { border-radius: 0; }\n";
+
+void InstallCss() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+}
+
+// "&Back Buffer" -> "_Back Buffer"; "&&" -> "&"; "_" -> "__".
+std::string GtkMnemonicText(const std::string& text, bool keepMnemonic) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '&' && i + 1 < text.size()) {
+      if (text[i + 1] == '&') {
+        out += '&';
+        ++i;
+      } else if (keepMnemonic) {
+        out += '_';
+      }
+      continue;
+    }
+    if (c == '_' && keepMnemonic) out += '_';
+    out += c;
+  }
+  return gtk::Utf8(out);
+}
+
+class GtkDialogView final : public DialogView {
+ public:
+  explicit GtkDialogView(HWND dialog) : dialog_(dialog) {}
+
+  ~GtkDialogView() override {
+    for (auto& [hwnd, widget] : widgets_) g_signal_handlers_disconnect_by_data(widget, this);
+    if (window_) {
+      g_signal_handlers_disconnect_by_data(window_, this);
+      gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
+      gtk_widget_hide(window_);
+    }
+    if (GtkWindow* owner = OwnerWindow()) gtk_window_present(owner);
+  }
+
+  void Build() override {
+    Window* w = WindowFromHandle(dialog_);
+    gtk::NativeWindow* n = w ? gtk::Native(*w) : nullptr;
+    if (!n) return;
+    InstallCss();
+    window_ = n->window;
+    GtkWindow* win = GTK_WINDOW(window_);
+    gtk_style_context_add_class(gtk_widget_get_style_context(window_), "prism-dialog");
+    gtk_widget_set_no_show_all(n->client, TRUE);
+    gtk_widget_hide(n->client);
+    fixed_ = gtk_fixed_new();
+    int clientWidth = w->clientRect.right - w->clientRect.left, clientHeight = w->clientRect.bottom - w->clientRect.top;
+    gtk_widget_set_size_request(fixed_, clientWidth, clientHeight);
+    gtk_box_pack_start(GTK_BOX(n->box), fixed_, TRUE, TRUE, 0);
+    gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_DIALOG);
+    gtk_window_set_skip_taskbar_hint(win, TRUE);
+    gtk_window_set_resizable(win, FALSE);
+    if (GtkWindow* owner = OwnerWindow()) gtk_window_set_transient_for(win, owner);
+    gtk_window_set_modal(win, TRUE);
+    gtk_window_set_mnemonics_visible(win, TRUE);
+    g_signal_connect(window_, "set-focus", G_CALLBACK(OnSetFocus), this);
+    // The system's dialogs always underline their mnemonics; GTK hides them on focus changes.
+    g_signal_connect(window_, "notify::mnemonics-visible", G_CALLBACK(OnMnemonicsVisible), this);
+
+    GSList* radioGroup = nullptr;
+    for (HWND control : ChildrenOf(dialog_)) {
+      Window* c = WindowFromHandle(control);
+      GtkWidget* widget = MakeWidget(control, *c, &radioGroup);
+      if (!widget) continue;
+      widgets_[control] = widget;
+      int x = c->windowRect.left - w->clientRect.left, y = c->windowRect.top - w->clientRect.top;
+      int width = c->windowRect.right - c->windowRect.left;
+      int height = c->windowRect.bottom - c->windowRect.top;
+      // A drop-down list's template height includes its open list; closed it is one row.
+      gtk_widget_set_size_request(widget, width, KindOf(control) == ControlKind::ComboBox ? -1 : height);
+      gtk_fixed_put(GTK_FIXED(fixed_), widget, x, y);
+      dirty_.insert(control);
+    }
+    if (defaultButton_) gtk_widget_grab_default(defaultButton_);
+    focusDirty_ = true;
+    focus_ = GetFocus();
+    Flush();
+    gtk_widget_show_all(fixed_);
+    // A modal frame: caption, system menu and close box; no sizing, no minimise or maximise.
+    gtk_widget_realize(window_);
+    if (GdkWindow* gdk = gtk_widget_get_window(window_)) {
+      gdk_window_set_decorations(gdk, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+      gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+    }
+  }
+
+  void MarkDirty(HWND control) override { dirty_.insert(control); }
+
+  void FocusChanged(HWND control) override {
+    focus_ = control;
+    focusDirty_ = true;
+  }
+
+  void Flush() override {
+    if (!fixed_) return;
+    ++syncing_;
+    std::set<HWND> dirty;
+    dirty.swap(dirty_);
+    for (HWND control : dirty) Sync(control);
+    if (focusDirty_) {
+      focusDirty_ = false;
+      auto it = widgets_.find(focus_);
+      if (it != widgets_.end() && gtk_widget_get_sensitive(it->second)) gtk_widget_grab_focus(it->second);
+    }
+    --syncing_;
+  }
+
+  void OpenDropDown(HWND combo) override {
+    Flush();
+    auto it = widgets_.find(combo);
+    if (it != widgets_.end()) gtk_combo_box_popup(GTK_COMBO_BOX(it->second));
+  }
+
+ private:
+  GtkWindow* OwnerWindow() const {
+    Window* w = WindowFromHandle(dialog_);
+    return w && w->owner ? gtk::GtkWindowOf(w->owner) : nullptr;
+  }
+
+  GtkWidget* MakeWidget(HWND control, const Window& c, GSList** radioGroup) {
+    ControlKind kind = KindOf(control);
+    if (kind == ControlKind::Static) {
+      GtkWidget* label = gtk_label_new(nullptr);
+      gtk_label_set_text_with_mnemonic(GTK_LABEL(label), GtkMnemonicText(c.title, true).c_str());
+      gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+      gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+      return label;
+    }
+    if (kind == ControlKind::ComboBox) {
+      GtkWidget* combo = gtk_combo_box_text_new();
+      g_signal_connect(combo, "changed", G_CALLBACK(OnComboChanged), this);
+      return combo;
+    }
+    if (kind != ControlKind::Button) return nullptr;
+    DWORD type = ButtonType(control);
+    if (type == BS_GROUPBOX) {
+      GtkWidget* frame = gtk_frame_new(GtkMnemonicText(c.title, false).c_str());
+      gtk_frame_set_label_align(GTK_FRAME(frame), 0.02f, 0.5f);
+      return frame;
+    }
+    if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
+      if (c.style & WS_GROUP) *radioGroup = nullptr;
+      GtkWidget* radio = gtk_radio_button_new_with_mnemonic(*radioGroup, GtkMnemonicText(c.title, true).c_str());
+      *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(radio));
+      g_signal_connect(radio, "toggled", G_CALLBACK(OnRadioToggled), this);
+      return radio;
+    }
+    GtkWidget* button = gtk_button_new_with_mnemonic(GtkMnemonicText(c.title, true).c_str());
+    g_signal_connect(button, "clicked", G_CALLBACK(OnButtonClicked), this);
+    if (type == BS_DEFPUSHBUTTON) {
+      gtk_widget_set_can_default(button, TRUE);
+      defaultButton_ = button;
+    }
+    return button;
+  }
+
+  void Sync(HWND control) {
+    auto it = widgets_.find(control);
+    Window* c = WindowFromHandle(control);
+    if (it == widgets_.end() || !c) return;
+    GtkWidget* widget = it->second;
+    gtk_widget_set_sensitive(widget, IsWindowEnabled(control));
+    ControlState* s = ControlOf(control);
+    if (!s) return;
+    if (s->kind == ControlKind::ComboBox) {
+      std::vector<std::string>& shown = shownItems_[control];
+      bool same = shown.size() == s->items.size();
+      for (size_t i = 0; same && i < shown.size(); ++i) same = shown[i] == s->items[i].text;
+      GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(widget);
+      if (!same) {
+        gtk_combo_box_text_remove_all(combo);
+        shown.clear();
+        for (const ComboItem& item : s->items) {
+          gtk_combo_box_text_append_text(combo, gtk::Utf8(item.text).c_str());
+          shown.push_back(item.text);
+        }
+      }
+      if (gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) != s->selection)
+        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), s->selection);
+    } else if (GTK_IS_RADIO_BUTTON(widget)) {
+      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), s->check == BST_CHECKED);
+    } else if (GTK_IS_LABEL(widget)) {
+      gtk_label_set_text_with_mnemonic(GTK_LABEL(widget), GtkMnemonicText(c->title, true).c_str());
+    }
+  }
+
+  HWND ControlOfWidget(GtkWidget* widget) const {
+    for (GtkWidget* at = widget; at; at = gtk_widget_get_parent(at))
+      for (const auto& [hwnd, w] : widgets_)
+        if (w == at) return hwnd;
+    return nullptr;
+  }
+
+  static void OnComboChanged(GtkComboBox* combo, gpointer data) {
+    auto* self = static_cast<GtkDialogView*>(data);
+    if (self->syncing_) return;
+    HWND control = self->ControlOfWidget(GTK_WIDGET(combo));
+    int index = gtk_combo_box_get_active(combo);
+    if (control && index >= 0) UserSelectItem(control, index);
+  }
+
+  static void OnRadioToggled(GtkToggleButton* button, gpointer data) {
+    auto* self = static_cast<GtkDialogView*>(data);
+    if (self->syncing_ || !gtk_toggle_button_get_active(button)) return;
+    if (HWND control = self->ControlOfWidget(GTK_WIDGET(button))) UserClickButton(control);
+  }
+
+  static void OnButtonClicked(GtkButton* button, gpointer data) {
+    auto* self = static_cast<GtkDialogView*>(data);
+    if (self->syncing_) return;
+    if (HWND control = self->ControlOfWidget(GTK_WIDGET(button))) UserClickButton(control);
+  }
+
+  static void OnMnemonicsVisible(GObject* window, GParamSpec*, gpointer) {
+    if (!gtk_window_get_mnemonics_visible(GTK_WINDOW(window))) gtk_window_set_mnemonics_visible(GTK_WINDOW(window), TRUE);
+  }
+
+  // A click moved the GTK focus: the model's focus follows.
+  static void OnSetFocus(GtkWindow*, GtkWidget* widget, gpointer data) {
+    auto* self = static_cast<GtkDialogView*>(data);
+    if (self->syncing_ || !widget) return;
+    HWND control = self->ControlOfWidget(widget);
+    if (control && GetFocus() != control) SetFocus(control);
+  }
+
+  HWND dialog_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* fixed_ = nullptr;
+  GtkWidget* defaultButton_ = nullptr;
+  std::map<HWND, GtkWidget*> widgets_;
+  std::map<HWND, std::vector<std::string>> shownItems_;
+  std::set<HWND> dirty_;
+  HWND focus_ = nullptr;
+  bool focusDirty_ = false;
+  int syncing_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DialogView> CreateGtkDialogView(HWND dialog) { return std::make_unique<GtkDialogView>(dialog); }
 
 }  // namespace prism::win32

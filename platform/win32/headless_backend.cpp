@@ -33,7 +33,9 @@ class HeadlessBackend final : public Backend {
   int MonitorCount() override { return 1; }
   bool GetMonitor(int index, bridge::MonitorInfo* out) override {
     if (index != 0 || !out) return false;
-    *out = bridge::MonitorInfo{0, 0, 1920, 1080, 60, 32, ""};
+    // The same 1024 x 768 desktop the headless virtual adapter reports, so a
+    // fullscreen window's client area is a mode the adapter lists.
+    *out = bridge::MonitorInfo{0, 0, 1024, 768, 60, 32, ""};
     std::snprintf(out->name, sizeof(out->name), "Headless screen 0");
     return true;
   }

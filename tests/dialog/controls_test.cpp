@@ -72,7 +72,7 @@ class DialogControlsTest : public ::testing::Test {
     g_seen = nullptr;
     prism::test::ResetWindowSystem();
   }
-  // Runs the test dialog; `steps` are run one per settle; the dialog then gets its default answer.
+  // Runs the test dialog; `steps` are run one per settle; the dialog is then closed (IDCANCEL).
   INT_PTR Run(std::vector<std::function<void(HWND)>> steps, HWND owner = nullptr, LPARAM param = 0) {
     size_t next = 0;
     prism::test::SetDialogHook([&, steps](HWND d) {
@@ -149,7 +149,7 @@ TEST_F(DialogControlsTest, AutoRadioButtonsCheckOnePerGroupAndNotifyOnlyOnClicks
          EXPECT_FALSE(prism::test::UserClickButton(d, 200));
          EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(d, 200));
        }});
-  EXPECT_EQ(std::vector<int>({202, IDOK}), Commands(BN_CLICKED));
+  EXPECT_EQ(std::vector<int>({202, IDCANCEL}), Commands(BN_CLICKED));
   EXPECT_FALSE(CheckRadioButton(reinterpret_cast<HWND>(0x1234), 200, 202, 201));
   EXPECT_EQ(0u, IsDlgButtonChecked(nullptr, 200));
 }
@@ -196,6 +196,11 @@ TEST_F(DialogControlsTest, EscEnterAndTheCloseBoxAnswer) {
   }
 }
 
+TEST_F(DialogControlsTest, AnUnansweredDialogIsClosedAsByTheCloseBox) {
+  EXPECT_EQ(IDCANCEL, Run({}));
+  EXPECT_EQ(std::vector<int>{IDCANCEL}, Commands(BN_CLICKED));
+}
+
 TEST_F(DialogControlsTest, TabWalksTheTabStopsSkippingDisabledOnes) {
   std::vector<int> walk;
   auto record = [&](HWND) { walk.push_back(GetDlgCtrlID(GetFocus())); };
@@ -235,7 +240,7 @@ TEST_F(DialogControlsTest, AltMnemonicsFocusTheLabelledControlOrClickTheButton) 
        },
        [&](HWND) { focus.push_back(GetDlgCtrlID(GetFocus())); }});
   EXPECT_EQ((std::vector<int>{101, 201, 100, 100}), focus);
-  EXPECT_EQ(std::vector<int>({201, IDOK}), Commands(BN_CLICKED));
+  EXPECT_EQ(std::vector<int>({201, IDCANCEL}), Commands(BN_CLICKED));
 }
 
 TEST_F(DialogControlsTest, ArrowsMoveTheSelectionOfAFocusedListAsAUserDoes) {

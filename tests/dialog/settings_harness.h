@@ -43,7 +43,7 @@ struct SettingsRun {
 
 // Opens the dialog on `choice` over `owner`; `act` runs each time the dialog has
 // settled (the first time once the opening cascade is done) and returns true to
-// run again after the next settle. Without an answer the dialog gets Enter (OK).
+// run again after the next settle. Without an answer the dialog is closed (IDCANCEL).
 inline SettingsRun RunSettings(CD3DEnumerator* enumerator, D3DDeviceChoice choice,
                                std::function<bool(HWND, SettingsRun&)> act, HWND owner = nullptr) {
   SettingsRun run;

@@ -64,7 +64,10 @@ TEST_F(ShellDialogTest, OkUntouchedRecreatesTheDeviceWithTheSameSettings) {
   TestShell& s = CreatedShell();
   D3DDeviceChoice before = s.m_Choice;
   size_t creations = d3d.creations.size();
-  prism::test::SetDialogHook([](HWND) { return false; });  // Enter: the default button
+  prism::test::SetDialogHook([](HWND) {
+    prism::test::InjectKeyPress(VK_RETURN);  // Enter: the default button
+    return true;
+  });
   SendMessageA(s.m_hAppWnd, WM_COMMAND, 40002, 0);
   prism::test::SetDialogHook(nullptr);
   EXPECT_TRUE(dialog_test::SameChoice(before, s.m_Choice));

@@ -252,8 +252,8 @@ TEST_F(ShellTest, CloseShutsDownInOrder) {
 namespace shell_test {
 namespace {
 
-// The dialog cannot be shown yet on the headless backend (showing fails with
-// -1), which the shell treats as a cancel.
+// Nobody answers the dialog on the headless backend: it is closed as by its
+// close box (IDCANCEL).
 TEST_F(ShellTest, SettingsCommandInFullscreenGoesWindowedFirstAndCancelStaysWindowed) {
   TestShell& s = CreatedShell();
   Send(s, WM_COMMAND, SHELL_CMD_TOGGLE_FULLSCREEN);
@@ -262,7 +262,9 @@ TEST_F(ShellTest, SettingsCommandInFullscreenGoesWindowedFirstAndCancelStaysWind
   EXPECT_EQ(0, Send(s, WM_COMMAND, SHELL_CMD_SETTINGS));
   EXPECT_TRUE(s.m_bWindowedMode);
   EXPECT_TRUE(s.m_Choice.IsWindowed);
-  EXPECT_EQ((Log{"ReleaseVolatileObjects", "device.Reset", "RestoreVolatileObjects"}), log)
+  // The dialog's loop repaints the paused window once (WM_PAINT while paused).
+  EXPECT_EQ((Log{"ReleaseVolatileObjects", "device.Reset", "RestoreVolatileObjects", "RenderFrame", "device.Present"}),
+            log)
       << "one switch back to windowed, no new device";
   EXPECT_EQ(1u, d3d.creations.size());
   EXPECT_EQ(0, g_nPauseDepth);

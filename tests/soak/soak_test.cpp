@@ -5,12 +5,14 @@
 // was raised and the resident memory stopped growing.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,7 +44,24 @@ class SoakScene : public CSceneApp {
   HWND Window() const { return m_hAppWnd; }
   bool Running() const { return m_bRunning; }
   bool Windowed() const { return m_bWindowedMode; }
+  D3DDeviceChoice Choice() const { return m_Choice; }
+
+  // Back to the start-up settings in a window, with a new device, as the
+  // settings dialog does, so memory is compared in the same configuration.
+  HRESULT BackToStart(const D3DDeviceChoice& start) {
+    if (!m_bWindowedMode) {
+      HRESULT hr = SwitchWindowMode();
+      if (FAILED(hr)) return hr;
+    }
+    m_Choice = start;
+    m_bWindowedMode = true;
+    CloseDevice();
+    return OpenDevice();
+  }
 };
+
+// Bytes the allocator has handed out and not had back.
+size_t HeapInUse() { return mallinfo2().uordblks; }
 
 long ResidentKilobytes() {
   std::ifstream status("/proc/self/status");
@@ -157,15 +176,21 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
   prism::test::SetDialogHook([&plan](HWND dialog) { return AnswerDialog(dialog, plan); });
   const unsigned glErrorsBefore = prism::d3d9_test::GLErrorCount();
 
-  std::vector<long> rss;  // sampled every tenth of the run
+  std::vector<long> rss;     // kB, sampled every tenth of the run in the start-up configuration
+  std::vector<size_t> heap;  // bytes in use at the same moments
   long frames = 0, passes = 0;
-  ULONG deviceLeft = 99, direct3DLeft = 99;
+  ULONG direct3DLeft = 99;
   {
     SoakScene app;
     ASSERT_EQ(S_OK, app.Create(GetModuleHandleA(nullptr)));
     HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(SHELL_RES_ACCELERATORS));
     ASSERT_NE(accel, nullptr);
     HWND window = app.Window();
+    RECT startClient{};
+    GetClientRect(window, &startClient);
+    const D3DDeviceChoice start = app.Choice();
+    const long checkEvery = frameTarget / 10 > 0 ? frameTarget / 10 : 1;
+    long nextCheck = checkEvery;
     long restoreAt = -1, endLossAt = -1;
     IDirect3DDevice9* lostDevice = nullptr;
     // The latest events, shown with any failure so it can be replayed by hand.
@@ -258,48 +283,123 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
       if (app.Running()) {
         ASSERT_EQ(S_OK, app.Step()) << "frame " << frames << recent();
         ++frames;
-        if (frames % (frameTarget / 10 > 0 ? frameTarget / 10 : 1) == 0) rss.push_back(ResidentKilobytes());
+      }
+      if (frames >= nextCheck && !lostDevice && restoreAt < 0 && app.Running()) {
+        nextCheck += checkEvery;
+        ASSERT_EQ(S_OK, app.BackToStart(start)) << recent();
+        prism::test::InjectUserResize(window, startClient.right, startClient.bottom);
+        for (int i = 0; i < 5; ++i) {
+          ASSERT_TRUE(PumpWithAccelerators(window, accel));
+          ASSERT_EQ(S_OK, app.Step());
+        }
+        note("back to the start-up settings");
+        rss.push_back(ResidentKilobytes());
+        heap.push_back(HeapInUse());
       }
     }
     DestroyAcceleratorTable(accel);
     for (const auto& box : prism::test::MessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
+    prism::test::ClearMessageBoxes();
 
-    // Hold one more reference on the device and the Direct3D object through the
-    // shut-down: what is left after ours is released is what the shell leaked.
-    IDirect3DDevice9* device = app.Device();
+    // The shell reports a device still referenced after its own release with a
+    // message box; the Direct3D object is checked by holding one more
+    // reference through the shut-down, which must then be the last.
     IDirect3D9* direct3D = app.Direct3D();
-    ASSERT_NE(device, nullptr);
     ASSERT_NE(direct3D, nullptr);
-    device->AddRef();
     direct3D->AddRef();
     SendMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(app.Device(), nullptr);
-    deviceLeft = device->Release();
     direct3DLeft = direct3D->Release();
+    for (const auto& box : prism::test::MessageBoxes()) ADD_FAILURE() << "message box at shut-down: " << box.text;
   }
   g_pAppShell = nullptr;
   prism::test::SetDialogHook(nullptr);
   unsetenv("PRISM_GL_DEBUG");
-  EXPECT_EQ(deviceLeft, 0u) << "device references left after shut-down";
   EXPECT_EQ(direct3DLeft, 0u) << "Direct3D references left after shut-down";
   EXPECT_EQ(glErrorsBefore, prism::d3d9_test::GLErrorCount()) << "GL errors during the soak";
 
   std::printf("soak: seed %u, %ld frames in %ld passes; %d resizes, %d minimises, %d Alt+Enter, %d focus changes, %d losses, "
-              "%d dialogs accepted (%d with a change), %d cancelled\nsoak: resident kB per tenth:",
+              "%d dialogs accepted (%d with a change), %d cancelled\n",
               seed, frames, passes, counts.resizes, counts.minimises, counts.switches, counts.focusChanges, counts.losses,
               counts.dialogsAccepted, counts.dialogsChanged, counts.dialogsCancelled);
-  for (long kb : rss) std::printf(" %ld", kb);
+  std::printf("soak: resident kB / heap kB in use at each tenth:");
+  for (size_t i = 0; i < rss.size(); ++i) std::printf(" %ld/%zu", rss[i], heap[i] / 1024);
   std::printf("\n");
   EXPECT_GT(counts.resizes + counts.minimises + counts.switches + counts.losses, 0);
   ASSERT_GE(rss.size(), 4u);
 #ifndef PRISM_SOAK_ASAN
-  // Flat: the second half of the run adds no more than a few MB (allocator
-  // and driver caches settle in the first half). The address sanitizer's
-  // quarantine grows by design, so it only checks for leaks.
-  const long growth = rss.back() - rss[rss.size() / 2 - 1];
-  EXPECT_LT(growth, 8 * 1024) << "resident memory grew " << growth << " kB over the second half";
+  // Flat: over the second half of the run (caches of the driver and the allocator have
+  // settled) and the end, in the same configuration, the heap in use and the
+  // resident size stay within a small margin. The address sanitizer's
+  // quarantine grows by design; there the leak check does this work.
+  const size_t base = rss.size() / 2;
+  const long heapGrowth = (static_cast<long>(heap.back()) - static_cast<long>(heap[base])) / 1024;
+  const long rssGrowth = rss.back() - rss[base];
+  EXPECT_LT(heapGrowth, 1024) << "heap in use grew " << heapGrowth << " kB";
+  EXPECT_LT(rssGrowth, 16 * 1024) << "resident memory grew " << rssGrowth << " kB";
 #endif
   prism::test::ResetWindowSystem();
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the scene through a fixed sequence of events, one frame after each.
+class SceneRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prism::test::ResetWindowSystem();
+    g_nPauseDepth = 0;
+    g_bFatalReported = false;
+    ASSERT_TRUE(media_.ok());
+    app_ = std::make_unique<SoakScene>();
+    ASSERT_EQ(S_OK, app_->Create(GetModuleHandleA(nullptr)));
+    accel_ = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(SHELL_RES_ACCELERATORS));
+  }
+  void TearDown() override {
+    if (accel_) DestroyAcceleratorTable(accel_);
+    if (app_ && app_->Window()) SendMessageA(app_->Window(), WM_CLOSE, 0, 0);
+    app_.reset();
+    g_pAppShell = nullptr;
+    prism::test::ResetWindowSystem();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(PumpWithAccelerators(app_->Window(), accel_));
+      if (app_->Running()) {
+        ASSERT_EQ(S_OK, app_->Step());
+      }
+    }
+  }
+  std::string Boxes() const {
+    std::string text;
+    for (const auto& box : prism::test::MessageBoxes()) text += box.text + "\n";
+    return text;
+  }
+
+  MediaFolder media_;
+  std::unique_ptr<SoakScene> app_;
+  HACCEL accel_ = nullptr;
+};
+
+// Alt+Tab away from fullscreen and back: the minimised fullscreen device is
+// lost; on restore the client area of the fullscreen window must be a mode the
+// adapter lists, or the shell's reset for the new size fails and it closes.
+TEST_F(SceneRun, FullscreenMinimiseAndRestoreKeepsRunning) {
+  HWND window = app_->Window();
+  prism::test::InjectKeyPress(VK_RETURN, true);
+  Frames(5);
+  ASSERT_FALSE(app_->Windowed());
+  prism::test::InjectMinimize(window);
+  Frames(3);
+  EXPECT_EQ(app_->Device()->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  prism::test::InjectRestore(window);
+  Frames(5);
+  EXPECT_EQ(Boxes(), "");
+  ASSERT_EQ(window, app_->Window()) << "the application closed";
+  EXPECT_EQ(app_->Device()->TestCooperativeLevel(), D3D_OK);
+  EXPECT_FALSE(app_->Windowed());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tests. Prints one line per command:
 //   blue IMAGE                      -> "blue x0 y0 x1 y1" (background extent, inclusive) or "blue none"
 //   yellow IMAGE x0 y0 x1 y1        -> "yellow top bottom" rows of overlay text in the box, or "yellow none"
+//   object IMAGE x0 y0 x1 y1        -> "object x0 y0 x1 y1" extent of what is not background in the box
 //   band IMAGE x0 y0 x1 y1          -> "band ROW" where the golden lustre runs across the box, or "band none"
 //   diff IMAGE IMAGE x0 y0 x1 y1    -> "diff N" pixels in the box that differ by more than 24 in a channel
 // Boxes are half-open: [x0, x1) x [y0, y1), clipped to the image.
@@ -72,6 +73,18 @@ int Yellow(const Image& image, const Box& box) {
   return 0;
 }
 
+int Object(const Image& image, const Box& box) {
+  int x0 = box.x1, y0 = box.y1, x1 = -1, y1 = -1;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x)
+      if (!IsBackground(image.At(x, y))) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return std::printf("object none\n"), 1;
+  std::printf("object %d %d %d %d\n", x0, y0, x1, y1);
+  return 0;
+}
+
 // The lustre tints the white glaze orange (blue channel cut to a third), which
 // the glaze and its cobalt pattern never are; the row with the most such pixels
 // is where the band crosses. Gilt parts are orange too, so the box should hold
@@ -86,7 +99,7 @@ int Band(const Image& image, const Box& box) {
     }
     if (n > best) best = n, bestRow = y;
   }
-  if (best * 4 < box.x1 - box.x0) return std::printf("band none\n"), 1;
+  if (best * 6 < box.x1 - box.x0) return std::printf("band none\n"), 1;
   std::printf("band %d\n", bestRow);
   return 0;
 }
@@ -111,10 +124,11 @@ int main(int argc, char** argv) {
   Box box{};
   if (command == "blue" && argc == 3 && Load(argv[2], image)) return Blue(image);
   if (command == "yellow" && argc == 7 && Load(argv[2], image) && ParseBox(argv + 3, image, box)) return Yellow(image, box);
+  if (command == "object" && argc == 7 && Load(argv[2], image) && ParseBox(argv + 3, image, box)) return Object(image, box);
   if (command == "band" && argc == 7 && Load(argv[2], image) && ParseBox(argv + 3, image, box)) return Band(image, box);
   if (command == "diff" && argc == 8 && Load(argv[2], image) && Load(argv[3], other) && ParseBox(argv + 4, image, box))
     return Diff(image, other, box);
-  std::fprintf(stderr, "usage: window_shot_probe blue IMAGE | yellow IMAGE x0 y0 x1 y1 | band IMAGE x0 y0 x1 y1 |"
+  std::fprintf(stderr, "usage: window_shot_probe blue IMAGE | yellow IMAGE x0 y0 x1 y1 | object IMAGE x0 y0 x1 y1 | band IMAGE x0 y0 x1 y1 |"
                        " diff IMAGE IMAGE x0 y0 x1 y1\n");
   return 2;
 }

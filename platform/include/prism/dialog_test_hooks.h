@@ -12,8 +12,9 @@ namespace prism::test {
 // every message it posted have been handled and nothing is queued). The hook may
 // read the controls and act (select, click, inject keys). Return true to be called
 // again after the next settle, false when done. A dialog still open when the hook
-// is done (or without a hook) is answered with its default button, as Enter does;
-// if that does not end it, it ends with IDCANCEL.
+// is done (or without a hook) is closed as by its close box (WM_CLOSE, which the
+// default dialog handling turns into IDCANCEL); if that does not end it, it ends
+// with IDCANCEL. So an unattended headless run changes nothing.
 void SetDialogHook(std::function<bool(HWND dialog)> hook);
 // Called with every message the dialog procedure is about to receive.
 void SetDialogMessageObserver(std::function<void(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)> observer);
