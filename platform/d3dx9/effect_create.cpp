@@ -3,6 +3,7 @@
 // and the error text that points at the user's own lines.
 #include <d3dx9/effect.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,6 +28,9 @@ std::string NormalizePath(std::string path) {
 }
 
 bool ReadFile(const std::string& path, std::string& contents) {
+  // A folder opens as a stream that reads as empty; it is no source file.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(NormalizePath(path), ec)) return false;
   std::ifstream in(NormalizePath(path), std::ios::binary);
   if (!in) return false;
   std::ostringstream s;

@@ -65,6 +65,9 @@ class GtkDialogView final : public DialogView {
       g_signal_handlers_disconnect_by_data(window_, this);
       gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
       gtk_widget_hide(window_);
+      // Gone from the screen now, not when the loop next runs: the caller may be
+      // busy for a while (a new device) before it does.
+      gdk_display_flush(gtk_widget_get_display(window_));
     }
     if (GtkWindow* owner = OwnerWindow()) gtk_window_present(owner);
   }
@@ -164,6 +167,10 @@ class GtkDialogView final : public DialogView {
     }
     if (kind == ControlKind::ComboBox) {
       GtkWidget* combo = gtk_combo_box_text_new();
+      // A long item (an adapter's description) is cut at the list's width, never widens it.
+      GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+      for (GList* cell = cells; cell; cell = cell->next) g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+      g_list_free(cells);
       g_signal_connect(combo, "changed", G_CALLBACK(OnComboChanged), this);
       return combo;
     }

@@ -70,12 +70,14 @@ count_log() { grep -Ec "$1" "$log"; }
 shot() { import -window root "$shots/$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
 
 # measure NAME: the client area is where the blue background is: cx0 cy0 cx1 cy1 (inclusive), cw ch.
-measure() {
+try_measure() {
   local word
   read -r word cx0 cy0 cx1 cy1 < <("$probe" blue "$shots/$1.png")
-  [ "$word" = blue ] || fail "no scene in screenshot $1"
+  [ "$word" = blue ] && [ "$cx0" != none ] || return 1
   cw=$((cx1 - cx0 + 1)) ch=$((cy1 - cy0 + 1))
 }
+
+measure() { try_measure "$1" || fail "no scene in screenshot $1"; }
 
 measure_after_start() {
   sleep 1

@@ -97,46 +97,48 @@ case_fullscreen() {
 case_minimise() {
   start_app prism
   measure_after_start
-  # The lustre band climbs the glazed body; wait until it is low on it, with
-  # room to climb, and measure its speed on the way.
-  local p0 t0 pA tA
-  wait_band 175 || fail "the lustre band never showed low on the body"
-  p0=$band t0=$band_time
-  sleep 0.4
+  # The lustre band climbs the glazed body at a steady pace of application
+  # time; catch it low on the body, minimise, restore, and see how far it went.
+  wait_band 200 || fail "the lustre band never showed low on the body"
+  local tA tMin tRestored tB tC pA pB pC
+  tA=$(now)
   shot before
-  pA=$(band_row before) tA=$(now)
-  [ "$pA" != none ] || fail "band lost between two shots"
-  local speed
-  speed=$(awk -v a="$p0" -v b="$pA" -v s="$t0" -v e="$tA" 'BEGIN { printf "%.1f", (a - b) / (e - s) }')
-  awk -v v="$speed" 'BEGIN { exit !(v > 10) }' || fail "the band does not climb while running ($speed px/s)"
-
   xdotool windowminimize --sync "$wid"
-  local tMin
   tMin=$(now)
-  sleep 3
+  sleep 4
   iconic || fail "the window is not minimised"
   wmctrl -i -a "$wid"
   wait_viewable || fail "the window did not come back"
-  local tRestored
   tRestored=$(now)
-  sleep 0.2
-  shot restored
-  local pB
-  pB=$(band_row restored)
-  sleep 1
+  # The window manager animates the restore; the first shot with the whole scene counts.
+  for _ in $(seq 30); do
+    tB=$(now)
+    shot restored
+    try_measure restored && [ "$cw" = 500 ] && [ "$ch" = 375 ] && break
+    sleep 0.05
+  done
+  [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "the restored window does not show the 500x375 scene"
+  sleep 0.4
+  tC=$(now)
   shot later
-  local pC
-  pC=$(band_row later)
-  echo "band: ${speed} px/s while running; ${pA} before minimising, ${pB} after restoring, ${pC} a second later"
+  pA=$(band_row before) pB=$(band_row restored) pC=$(band_row later)
+  echo "band row: ${pA} before minimising, ${pB} after restoring, ${pC} a moment later"
   echo "pixels changed in the body: $(diff_body before restored) before/restored, $(diff_body restored later) restored/later"
-  [ "$pB" != none ] || fail "after restoring the band is gone: time ran on while minimised"
-  # Had the clock run while minimised, the band would have moved speed * (time minimised).
-  local gone
-  gone=$(awk -v a="$tMin" -v b="$tRestored" 'BEGIN { printf "%.2f", b - a }')
-  awk -v a="$pA" -v b="$pB" -v v="$speed" -v t="$gone" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d < 0.25 * v * t) }' ||
-    fail "the band moved from $pA to $pB over ${gone}s minimised ($speed px/s running): time did not stand still"
-  [ "$pC" = none ] || awk -v b="$pB" -v c="$pC" -v v="$speed" 'BEGIN { exit !(b - c > 0.4 * v) }' ||
-    fail "after restoring the band does not climb on (from $pB to $pC in a second)"
+  [ "$pA" != none ] && [ "$pB" != none ] && [ "$pC" != none ] ||
+    fail "the band left the body: time ran on while minimised, or the band was not found"
+  # Its pace right after restoring tells how much application time the move
+  # from before to after stands for; the window was minimised for seconds.
+  local report
+  report=$(awk -v a="$pA" -v b="$pB" -v c="$pC" -v ta="$tA" -v tm="$tMin" -v tr="$tRestored" -v tb="$tB" -v tc="$tC" 'BEGIN {
+    v = (b - c) / (tc - tb); d = a - b; if (d < 0) d = -d
+    printf "%.1f %.2f %.2f %.2f", v, (v > 0 ? d / v : 99), tr - tm, tb - ta }')
+  local speed apparent minimised wall
+  read -r speed apparent minimised wall <<<"$report"
+  echo "band speed ${speed} px/s; the move before/after stands for ${apparent}s of application time," \
+    "over ${wall}s of wall time of which ${minimised}s minimised"
+  awk -v v="$speed" 'BEGIN { exit !(v > 10) }' || fail "after restoring the band does not climb on ($speed px/s)"
+  awk -v a="$apparent" -v m="$minimised" 'BEGIN { exit !(m > 3.5 && a < 1.2) }' ||
+    fail "application time ran on while minimised (${apparent}s passed over ${minimised}s minimised)"
   quit_with_escape
 }
 
@@ -148,6 +150,7 @@ case_focus_loss() {
   wait_log "^RESTORE $screen_w $screen_h windowed=0 lost=0" || fail "no fullscreen reset: $(grep RESTORE "$log" | tail -1)"
   sleep 1.5
   shot fullscreen
+  measure fullscreen
   expect_frame_size fullscreen "$screen_w" "$screen_h"
   local restores
   restores=$(count_log '^RESTORE ')
@@ -185,13 +188,14 @@ case_focus_loss() {
 }
 
 case_exit() {
-  # The File menu's "E&xit": open the menu with a click, choose the item by its mnemonic.
+  # The File menu's "E&xit": open the menu with a click, click the item (the
+  # second one, below "Config display..." and the separator).
   start_app prism
   measure_after_start
   xdotool mousemove $((cx0 + 15)) $((cy0 - 12)) click 1
   sleep 0.8
   shot menu_open
-  xdotool key x
+  xdotool mousemove $((cx0 + 44)) $((cy0 + 38)) click 1
   expect_exit "File > Exit"
   # Esc, and Alt+X.
   start_app prism
