@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +38,13 @@ long FramesPerRun() {
   return n > 1 ? n : 3000;
 }
 
-// Runs program in folder with the layer's variables set; wall seconds, or -1 on failure.
-double Run(const std::string& program, const std::string& folder, const char* platform, long frames) {
+struct RunTime {
+  double wall = -1;  // seconds, -1 when the program failed
+  double cpu = 0;    // user + system seconds of all its threads
+};
+
+// Runs program in folder with the layer's variables set.
+RunTime Run(const std::string& program, const std::string& folder, const char* platform, long frames) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (strncmp(*e, "PRISM_", 6) != 0 && strncmp(*e, "RAW_GL_", 7) != 0) env.emplace_back(*e);
@@ -58,12 +64,16 @@ double Run(const std::string& program, const std::string& folder, const char* pl
   pid_t pid = 0;
   int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  RunTime t;
+  if (rc != 0) return t;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
+  rusage usage = {};
+  if (wait4(pid, &status, 0, &usage) != pid) return t;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return seconds;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return t;
+  t.wall = seconds;
+  t.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
+  return t;
 }
 
 const char* DesktopOrSkip(benchmark::State& state, const char* platform) {
@@ -75,35 +85,39 @@ const char* DesktopOrSkip(benchmark::State& state, const char* platform) {
 }
 
 // Throughput: a long run minus a one-frame run of the same program, so the
-// start-up and shut-down cancel; reported as frames per second.
+// start-up and shut-down cancel; reported as frames per second, with the CPU
+// time per frame of all the program's threads (steadier on a loaded machine).
 void BM_Frames(benchmark::State& state, const char* program, const char* scene, const char* platform) {
   if (!DesktopOrSkip(state, platform)) return;
   const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
   const long frames = strcmp(scene, "big") == 0 ? FramesPerRun() / 20 : FramesPerRun();
-  double frameSeconds = 0;
+  double frameSeconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
-    const double one = Run(program, folder, platform, 1);
-    const double many = Run(program, folder, platform, frames);
-    if (one < 0 || many < 0) {
+    const RunTime one = Run(program, folder, platform, 1);
+    const RunTime many = Run(program, folder, platform, frames);
+    if (one.wall < 0 || many.wall < 0) {
       state.SkipWithError("the program failed");
       return;
     }
-    state.SetIterationTime(many - one);
-    frameSeconds += many - one;
+    state.SetIterationTime(many.wall - one.wall);
+    frameSeconds += many.wall - one.wall;
+    cpuSeconds += many.cpu - one.cpu;
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(frames - 1) * state.iterations() / frameSeconds);
+  const double counted = static_cast<double>(frames - 1) * state.iterations();
+  state.counters["fps"] = benchmark::Counter(counted / frameSeconds);
+  state.counters["cpu_ms_per_frame"] = benchmark::Counter(1000.0 * cpuSeconds / counted);
 }
 
 // Start-up to the first presented frame: a run of one frame (start, one frame, shut-down).
 void BM_Startup(benchmark::State& state, const char* program, const char* scene) {
   const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
   for (auto _ : state) {
-    const double one = Run(program, folder, "headless", 1);
-    if (one < 0) {
+    const RunTime one = Run(program, folder, "headless", 1);
+    if (one.wall < 0) {
       state.SkipWithError("the program failed");
       return;
     }
-    state.SetIterationTime(one);
+    state.SetIterationTime(one.wall);
   }
 }
 

@@ -1,7 +1,5 @@
 // The change cascade of CDeviceSettingsDialog: each handler stores its control's
-// value in m_EditedChoice and refills the controls that depend on it. Refilling
-// selects an item, which posts the next control's notification, so a change
-// ripples down from the adapter to the present interval, one handler at a time.
+// value and refills the controls below it, whose selections post the next notifications.
 #include <cstdio>
 
 #include "settings/display_names.h"

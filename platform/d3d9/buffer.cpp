@@ -76,75 +76,41 @@ HRESULT BufferStore::Unlock(Device* device) {
   return D3D_OK;
 }
 
-VertexBuffer::VertexBuffer(Device* device, const D3DVERTEXBUFFER_DESC& desc) : DeviceChild(device), m_desc(desc) {}
-
-HRESULT VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** out) {
-  *out = nullptr;
-  const D3DVERTEXBUFFER_DESC desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
-  auto* buffer = new VertexBuffer(device, desc);
-  if (!buffer->m_store.Init(device, length, GL_ARRAY_BUFFER, usage)) {
-    buffer->Release();
-    return D3DERR_OUTOFVIDEOMEMORY;
-  }
-  if (pool == D3DPOOL_DEFAULT) {
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+void BufferResource<Interface, Desc, kType>::Register(Device* device) {
+  if (m_desc.Pool == D3DPOOL_DEFAULT) {
     device->AddDefaultPoolResource();
-    buffer->m_registered = true;
+    m_registered = true;
   }
-  *out = buffer;
-  return D3D_OK;
 }
 
-VertexBuffer::~VertexBuffer() {
-  Device* device = DeviceOf(ParentDevice());
-  device->GetPipeline().ForgetObject(static_cast<IDirect3DVertexBuffer9*>(this));
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+BufferResource<Interface, Desc, kType>::~BufferResource() {
+  Device* device = DeviceOf(this->ParentDevice());
+  device->GetPipeline().ForgetObject(static_cast<Interface*>(this));
   m_store.Release(device);
   if (m_registered) device->RemoveDefaultPoolResource();
 }
 
-STDMETHODIMP VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
-  return m_store.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
-}
-STDMETHODIMP VertexBuffer::Unlock() { return m_store.Unlock(DeviceOf(ParentDevice())); }
-STDMETHODIMP VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
-  if (!pDesc) return D3DERR_INVALIDCALL;
-  *pDesc = m_desc;
-  return D3D_OK;
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+STDMETHODIMP BufferResource<Interface, Desc, kType>::Unlock() {
+  return m_store.Unlock(DeviceOf(this->ParentDevice()));
 }
 
-IndexBuffer::IndexBuffer(Device* device, const D3DINDEXBUFFER_DESC& desc) : DeviceChild(device), m_desc(desc) {}
+template class BufferResource<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER>;
+template class BufferResource<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER>;
+
+HRESULT VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** out) {
+  *out = nullptr;
+  const D3DVERTEXBUFFER_DESC desc = {D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
+  return Finish(new VertexBuffer(device, desc), device, GL_ARRAY_BUFFER, out);
+}
 
 HRESULT IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             IndexBuffer** out) {
   *out = nullptr;
   const D3DINDEXBUFFER_DESC desc = {format, D3DRTYPE_INDEXBUFFER, usage, pool, length};
-  auto* buffer = new IndexBuffer(device, desc);
-  if (!buffer->m_store.Init(device, length, GL_ELEMENT_ARRAY_BUFFER, usage)) {
-    buffer->Release();
-    return D3DERR_OUTOFVIDEOMEMORY;
-  }
-  if (pool == D3DPOOL_DEFAULT) {
-    device->AddDefaultPoolResource();
-    buffer->m_registered = true;
-  }
-  *out = buffer;
-  return D3D_OK;
-}
-
-IndexBuffer::~IndexBuffer() {
-  Device* device = DeviceOf(ParentDevice());
-  device->GetPipeline().ForgetObject(static_cast<IDirect3DIndexBuffer9*>(this));
-  m_store.Release(device);
-  if (m_registered) device->RemoveDefaultPoolResource();
-}
-
-STDMETHODIMP IndexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
-  return m_store.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
-}
-STDMETHODIMP IndexBuffer::Unlock() { return m_store.Unlock(DeviceOf(ParentDevice())); }
-STDMETHODIMP IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
-  if (!pDesc) return D3DERR_INVALIDCALL;
-  *pDesc = m_desc;
-  return D3D_OK;
+  return Finish(new IndexBuffer(device, desc), device, GL_ELEMENT_ARRAY_BUFFER, out);
 }
 
 }  // namespace prism::d3d9

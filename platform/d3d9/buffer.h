@@ -32,48 +32,69 @@ class BufferStore {
   bool m_discard = false;
 };
 
-class VertexBuffer final : public DeviceChild<ResourceMethods<IDirect3DVertexBuffer9>> {
+// A buffer resource of either kind: its description, its store and its place
+// among the device's default-pool resources. The kinds differ only in their
+// interface, description and creation arguments.
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+class BufferResource : public DeviceChild<ResourceMethods<Interface>> {
  public:
   using Device = ::prism::d3d9::Device;  // the device class, not the inherited accessor
-  static HRESULT Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** out);
-  STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return D3DRTYPE_VERTEXBUFFER; }
-  STDMETHOD(Lock)(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
+  STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return kType; }
+  STDMETHOD(Lock)(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override {
+    return m_store.Lock(OffsetToLock, SizeToLock, ppbData, Flags);
+  }
   STDMETHOD(Unlock)() override;
-  STDMETHOD(GetDesc)(D3DVERTEXBUFFER_DESC* pDesc) override;
+  STDMETHOD(GetDesc)(Desc* pDesc) override {
+    if (!pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = m_desc;
+    return D3D_OK;
+  }
   GLuint GLName() const { return m_store.Name(); }
 
  protected:
-  IDirect3DDevice9* OwnerDevice() const override { return ParentDevice(); }
+  BufferResource(Device* device, const Desc& desc) : DeviceChild<ResourceMethods<Interface>>(device), m_desc(desc) {}
+  ~BufferResource() override;
+  IDirect3DDevice9* OwnerDevice() const override { return this->ParentDevice(); }
+  // Makes the GL storage of a new buffer and hands it out through out; when GL
+  // has no room the only reference is dropped instead.
+  template <class Kind>
+  static HRESULT Finish(Kind* buffer, Device* device, GLenum target, Kind** out) {
+    BufferResource* base = buffer;
+    if (!base->m_store.Init(device, base->m_desc.Size, target, base->m_desc.Usage)) {
+      buffer->Release();
+      return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    base->Register(device);
+    *out = buffer;
+    return D3D_OK;
+  }
+
+  Desc m_desc;
 
  private:
-  VertexBuffer(Device* device, const D3DVERTEXBUFFER_DESC& desc);
-  ~VertexBuffer() override;
-  D3DVERTEXBUFFER_DESC m_desc;
+  void Register(Device* device);
   BufferStore m_store;
   bool m_registered = false;  // counted among the device's default-pool resources
 };
 
-class IndexBuffer final : public DeviceChild<ResourceMethods<IDirect3DIndexBuffer9>> {
+class VertexBuffer final : public BufferResource<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER> {
  public:
-  using Device = ::prism::d3d9::Device;  // the device class, not the inherited accessor
-  static HRESULT Create(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                        IndexBuffer** out);
-  STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return D3DRTYPE_INDEXBUFFER; }
-  STDMETHOD(Lock)(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
-  STDMETHOD(Unlock)() override;
-  STDMETHOD(GetDesc)(D3DINDEXBUFFER_DESC* pDesc) override;
-  GLuint GLName() const { return m_store.Name(); }
-  D3DFORMAT Format() const { return m_desc.Format; }
-
- protected:
-  IDirect3DDevice9* OwnerDevice() const override { return ParentDevice(); }
+  static HRESULT Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, VertexBuffer** out);
 
  private:
-  IndexBuffer(Device* device, const D3DINDEXBUFFER_DESC& desc);
-  ~IndexBuffer() override;
-  D3DINDEXBUFFER_DESC m_desc;
-  BufferStore m_store;
-  bool m_registered = false;  // counted among the device's default-pool resources
+  using BufferResource::BufferResource;
+  ~VertexBuffer() override = default;
+};
+
+class IndexBuffer final : public BufferResource<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER> {
+ public:
+  static HRESULT Create(Device* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IndexBuffer** out);
+  D3DFORMAT Format() const { return m_desc.Format; }
+
+ private:
+  using BufferResource::BufferResource;
+  ~IndexBuffer() override = default;
 };
 
 }  // namespace prism::d3d9

@@ -1,7 +1,5 @@
-// Modal dialogs: DialogBoxParamA builds the dialog and its controls from a
-// template, runs its own loop (which keeps dispatching the owner's messages, as
-// the system's does) until EndDialog, and gives the owner back its input.
-// The dialog window's own procedure does the default dialog handling.
+// Modal dialogs: DialogBoxParamA builds a dialog from its template and runs its own
+// loop (dispatching the owner's messages too) until EndDialog; the default dialog handling.
 #include <windows.h>
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The dialog controls "BUTTON" (push, default push, auto radio, group box),
-// "STATIC" and "COMBOBOX" (drop-down lists): their messages, their state, and
+// The controls "BUTTON", "STATIC" and "COMBOBOX": their messages and state, and
 // what a user's selection or click does (the WM_COMMAND notification it sends).
 #include <windows.h>
 

@@ -1,8 +1,5 @@
-// Keyboard navigation of a modal dialog, as its loop sees each message before
-// dispatching it: Tab and Shift+Tab walk the tab stops, the arrows move within a
-// group of buttons, Enter presses the default (or focused) push button, Esc
-// cancels, and Alt+letter (or the letter, off a list) goes to the control whose
-// text carries that '&' mnemonic.
+// Keyboard navigation of a modal dialog, seen by its loop before dispatching: Tab,
+// the arrows in a group, Enter, Esc and '&' mnemonics with Alt (or alone, off a list).
 #include <windows.h>
 
 #include <algorithm>

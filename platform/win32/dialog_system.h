@@ -1,6 +1,5 @@
-// Internal model of dialogs and their controls, shared by the dialog_* sources:
-// the control classes and their state, the modal dialog's state, keyboard
-// navigation, dialog units, and the view a backend shows the dialog through.
+// Internal model of dialogs and controls shared by the dialog_* sources: control
+// classes and state, modal dialog state, keyboard navigation, dialog units, the view.
 #pragma once
 
 #include <windows.h>

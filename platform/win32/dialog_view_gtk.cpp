@@ -1,8 +1,9 @@
-// The desktop view of a modal dialog: GTK widgets laid out from the control
-// windows' rectangles (dialog units already converted), placed on a GtkFixed in
-// the dialog's own top-level window. The control model stays the truth: keys
-// reach it as window messages, mouse actions on the widgets become the user
-// actions of the model, and model changes are copied to the widgets on Flush.
+// The desktop view of a modal dialog: GTK widgets placed on a GtkFixed from the
+// controls' rectangles. The control model stays the truth; the widgets mirror it.
+
+// Keys reach the model as window messages (the top-level swallows them), mouse
+// actions on the widgets become the model's user actions, and model changes are
+// copied to the widgets on Flush.
 #include <map>
 #include <set>
 #include <string>
@@ -61,6 +62,10 @@ class GtkDialogView final : public DialogView {
 
   ~GtkDialogView() override {
     for (auto& [hwnd, widget] : widgets_) g_signal_handlers_disconnect_by_data(widget, this);
+    for (GtkWidget* anchor : anchors_) {
+      gtk_widget_destroy(anchor);
+      g_object_unref(anchor);
+    }
     if (window_) {
       g_signal_handlers_disconnect_by_data(window_, this);
       gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
@@ -182,9 +187,16 @@ class GtkDialogView final : public DialogView {
       return frame;
     }
     if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
-      if (c.style & WS_GROUP) *radioGroup = nullptr;
+      if ((c.style & WS_GROUP) || !*radioGroup) {
+        // A hidden first member stands for "none checked", which GTK's groups cannot show otherwise.
+        GtkWidget* none = gtk_radio_button_new(nullptr);
+        g_object_ref_sink(none);
+        anchors_.push_back(none);
+        *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(none));
+      }
       GtkWidget* radio = gtk_radio_button_new_with_mnemonic(*radioGroup, GtkMnemonicText(c.title, true).c_str());
       *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(radio));
+      radioAnchor_[control] = anchors_.back();
       g_signal_connect(radio, "toggled", G_CALLBACK(OnRadioToggled), this);
       return radio;
     }
@@ -221,7 +233,10 @@ class GtkDialogView final : public DialogView {
       if (gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) != s->selection)
         gtk_combo_box_set_active(GTK_COMBO_BOX(combo), s->selection);
     } else if (GTK_IS_RADIO_BUTTON(widget)) {
-      gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), s->check == BST_CHECKED);
+      if (s->check == BST_CHECKED)
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), TRUE);
+      else if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)))
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(radioAnchor_[control]), TRUE);
     } else if (GTK_IS_LABEL(widget)) {
       gtk_label_set_text_with_mnemonic(GTK_LABEL(widget), GtkMnemonicText(c->title, true).c_str());
     }
@@ -272,6 +287,8 @@ class GtkDialogView final : public DialogView {
   GtkWidget* defaultButton_ = nullptr;
   std::map<HWND, GtkWidget*> widgets_;
   std::map<HWND, std::vector<std::string>> shownItems_;
+  std::vector<GtkWidget*> anchors_;           // the hidden "none checked" member of each radio group
+  std::map<HWND, GtkWidget*> radioAnchor_;
   std::set<HWND> dirty_;
   HWND focus_ = nullptr;
   bool focusDirty_ = false;

@@ -8,35 +8,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/headless_device.h"
+
 namespace d3d9_tests {
 
+// A window whose client area is width x height.
 inline HWND TestWindow(int width = 320, int height = 240) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PrismD3D9Test";
-    RegisterClassA(&wc);
-    registered = true;
-  }
   RECT rect = {0, 0, width, height};
   AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-  return CreateWindowExA(0, "PrismD3D9Test", "d3d9 test", WS_OVERLAPPEDWINDOW, 0, 0, rect.right - rect.left,
-                         rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return prism_test::CreateTestWindow(rect.right - rect.left, rect.bottom - rect.top);
 }
 
+// Windowed presentation without a depth buffer.
 inline D3DPRESENT_PARAMETERS Windowed(HWND window, UINT width, UINT height, D3DFORMAT format = D3DFMT_X8R8G8B8) {
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = width;
-  pp.BackBufferHeight = height;
-  pp.BackBufferFormat = format;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.hDeviceWindow = window;
-  pp.Windowed = TRUE;
-  pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  return pp;
+  return prism_test::WindowedParams(window, width, height, format, false);
 }
 
 class DeviceTest : public ::testing::Test {
@@ -68,36 +53,7 @@ class DeviceTest : public ::testing::Test {
 
   // The back buffer's pixels as raw 32-bit or 16-bit values, read back through
   // GetRenderTargetData into a system-memory surface.
-  std::vector<uint32_t> ReadBack() {
-    std::vector<uint32_t> pixels;
-    IDirect3DSurface9* back = nullptr;
-    EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    if (!back) return pixels;
-    D3DSURFACE_DESC desc{};
-    back->GetDesc(&desc);
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(m_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                    nullptr),
-              D3D_OK);
-    if (copy && m_device->GetRenderTargetData(back, copy) == D3D_OK) {
-      D3DLOCKED_RECT locked{};
-      EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-      const bool wide = desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8 ||
-                        desc.Format == D3DFMT_A2R10G10B10;
-      for (UINT y = 0; y < desc.Height; ++y) {
-        const auto* row = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch;
-        for (UINT x = 0; x < desc.Width; ++x)
-          pixels.push_back(wide ? reinterpret_cast<const uint32_t*>(row)[x]
-                                : reinterpret_cast<const uint16_t*>(row)[x]);
-      }
-      copy->UnlockRect();
-    } else {
-      ADD_FAILURE() << "GetRenderTargetData failed";
-    }
-    if (copy) copy->Release();
-    back->Release();
-    return pixels;
-  }
+  std::vector<uint32_t> ReadBack() { return prism_test::ReadBackBuffer(m_device); }
 
   IDirect3D9* m_d3d = nullptr;
   IDirect3DDevice9* m_device = nullptr;

@@ -6,26 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/headless_device.h"
+
 namespace d3d9_pipeline_tests {
 
 namespace {
 
 // Every GL call the layer checks reports its errors; each test ends with none.
 const bool g_glDebug = setenv("PRISM_GL_DEBUG", "1", 0) == 0;
-
-HWND TestWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PrismPipelineTest";
-    RegisterClassA(&wc);
-    registered = true;
-  }
-  return CreateWindowExA(0, "PrismPipelineTest", "pipeline test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr,
-                         nullptr, GetModuleHandleA(nullptr), nullptr);
-}
 
 }  // namespace
 
@@ -40,19 +28,9 @@ void DrawTest::SetUp() {
   m_glErrors = prism::d3d9_test::GLErrorCount();
   m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(m_d3d, nullptr);
-  m_window = TestWindow();
+  m_window = prism_test::CreateTestWindow(200, 200);
   ASSERT_NE(m_window, nullptr);
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = kWidth;
-  pp.BackBufferHeight = kHeight;
-  pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.hDeviceWindow = m_window;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-  pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  D3DPRESENT_PARAMETERS pp = Params();
   ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                 &pp, &m_device),
             D3D_OK);
@@ -67,6 +45,10 @@ void DrawTest::TearDown() {
   if (m_window) DestroyWindow(m_window);
 }
 
+D3DPRESENT_PARAMETERS DrawTest::Params() const {
+  return prism_test::WindowedParams(m_window, kWidth, kHeight, D3DFMT_A8R8G8B8);
+}
+
 void DrawTest::Begin(D3DCOLOR clear) {
   ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, clear, 1.0f, 0),
             D3D_OK);
@@ -75,26 +57,7 @@ void DrawTest::Begin(D3DCOLOR clear) {
 
 std::vector<uint32_t> DrawTest::End() {
   EXPECT_EQ(m_device->EndScene(), D3D_OK);
-  std::vector<uint32_t> pixels;
-  IDirect3DSurface9* back = nullptr;
-  EXPECT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-  if (!back) return pixels;
-  IDirect3DSurface9* copy = nullptr;
-  EXPECT_EQ(m_device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-            D3D_OK);
-  if (copy && m_device->GetRenderTargetData(back, copy) == D3D_OK) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    pixels.resize(kWidth * kHeight);
-    for (UINT y = 0; y < kHeight; ++y)
-      std::memcpy(&pixels[y * kWidth], static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-    copy->UnlockRect();
-  } else {
-    ADD_FAILURE() << "GetRenderTargetData failed";
-  }
-  if (copy) copy->Release();
-  back->Release();
-  return pixels;
+  return prism_test::ReadBackBuffer(m_device);
 }
 
 void DrawTest::UseVertexColor() {

@@ -33,6 +33,8 @@ class DrawTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  // The parameters the device was made with: kWidth x kHeight A8R8G8B8, D24S8.
+  D3DPRESENT_PARAMETERS Params() const;
   // Clears to colour (and depth 1, stencil 0), then begins the scene.
   void Begin(D3DCOLOR clear = 0xFF000000);
   // Ends the scene and reads the back buffer: A8R8G8B8 values, row 0 = top.

@@ -21,16 +21,7 @@ TEST_F(DeviceStateBlocks, BlocksHoldTheDeviceAndBlockReset) {
   // The test's reference, the block's and the one GetDevice just gave.
   EXPECT_EQ(owner->Release(), 2u);
 
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = kWidth;
-  pp.BackBufferHeight = kHeight;
-  pp.BackBufferFormat = D3DFMT_A8R8G8B8;
-  pp.BackBufferCount = 1;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.hDeviceWindow = m_window;
-  pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+  const D3DPRESENT_PARAMETERS pp = Params();
   D3DPRESENT_PARAMETERS again = pp;
   EXPECT_EQ(m_device->Reset(&again), D3DERR_INVALIDCALL);
   EXPECT_EQ(block->Release(), 0u);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "d3dx9/shader_program.h"
+#include "support/headless_device.h"
 
 namespace {
 
@@ -26,31 +27,13 @@ constexpr DWORD kFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 class EffectDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "Prism Effect Test Window";
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, wc.lpszClassName, "effect", WS_OVERLAPPEDWINDOW, 0, 0, kSize, kSize, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+    window_ = prism_test::CreateTestWindow(kSize, kSize);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
     device_ = NewDevice();
     ASSERT_NE(device_, nullptr);
   }
-  D3DPRESENT_PARAMETERS Params() const {
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = kSize;
-    pp.BackBufferHeight = kSize;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window_;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    return pp;
-  }
+  D3DPRESENT_PARAMETERS Params() const { return prism_test::WindowedParams(window_, kSize, kSize); }
   IDirect3DDevice9* NewDevice() {
     D3DPRESENT_PARAMETERS pp = Params();
     IDirect3DDevice9* device = nullptr;
@@ -108,22 +91,7 @@ class EffectDevice : public ::testing::Test {
   // The back buffer as 0xXXRRGGBB words, top row first.
   std::vector<DWORD> ReadBack() {
     std::vector<DWORD> pixels;
-    IDirect3DSurface9 *back = nullptr, *copy = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
-              D3D_OK);
-    if (back && copy && device_->GetRenderTargetData(back, copy) == D3D_OK) {
-      D3DLOCKED_RECT lr;
-      if (copy->LockRect(&lr, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-        for (UINT y = 0; y < kSize; ++y)
-          for (UINT x = 0; x < kSize; ++x)
-            pixels.push_back(reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch)[x] &
-                             0xFFFFFF);
-        copy->UnlockRect();
-      }
-    }
-    if (back) back->Release();
-    if (copy) copy->Release();
+    for (uint32_t pixel : prism_test::ReadBackBuffer(device_)) pixels.push_back(pixel & 0xFFFFFF);
     return pixels;
   }
 

@@ -1,6 +1,5 @@
-// The settings dialog's initialisation and change cascade over hand-built
-// enumeration trees: the order of handled notifications, what every control
-// offers, and what the edited record holds when the dialog closes.
+// The settings dialog's opening and change cascade over hand-built trees: the order
+// of handled notifications, what every control offers, what the edited record holds.
 #include <gtest/gtest.h>
 
 #include "dialog/settings_harness.h"

@@ -287,6 +287,32 @@ TEST_F(DialogControlsTest, TheOwnerIsDisabledMeanwhileAndItsMessagesStillFlow) {
   ownerSeen = nullptr;
 }
 
+TEST_F(DialogControlsTest, QuitEndsTheDialogAndStaysQueuedForTheOuterLoop) {
+  EXPECT_EQ(IDCANCEL, Run({[](HWND) { PostQuitMessage(7); }}));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message);
+  EXPECT_EQ(7u, msg.wParam);
+}
+
+TEST_F(DialogControlsTest, AnOwnerDestroyedMeanwhileTakesTheDialogWithIt) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "DialogPlainOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, "DialogPlainOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  HWND dialog = nullptr;
+  EXPECT_EQ(IDCANCEL, Run({[&](HWND d) {
+                            dialog = d;
+                            DestroyWindow(owner);
+                          }},
+                          owner));
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(nullptr, prism::test::ActiveDialog());
+}
+
 TEST_F(DialogControlsTest, AMissingTemplateOrOwnerFailsWithMinusOne) {
   SetLastError(0);
   EXPECT_EQ(-1, DialogBoxParamA(nullptr, MAKEINTRESOURCEA(901), nullptr, TestProc, 0));

@@ -1,6 +1,5 @@
-// Desktop probe: the "Direct3D Settings" dialog over an owner window, run three
-// times on a hand-built enumeration tree. Prints what the keyboard test checks:
-// the control that has the focus, the commands the dialog handles, each result.
+// Desktop probe: the "Direct3D Settings" dialog over an owner window, three runs on
+// a hand-built tree; prints the focused control, the handled commands and each result.
 #include <glib.h>
 
 #include <cstdio>
@@ -72,8 +71,8 @@ int main() {
     int result = dialog.ShowModal(g_owner);
     D3DDeviceChoice edited{};
     dialog.TakeChoice(&edited);
-    std::printf("RESULT %d windowed=%d ms=%d\n", result, edited.IsWindowed ? 1 : 0,
-                static_cast<int>(edited.CurrentMultisampleType()));
+    std::printf("RESULT %d windowed=%d ms=%d vp=%d\n", result, edited.IsWindowed ? 1 : 0,
+                static_cast<int>(edited.CurrentMultisampleType()), static_cast<int>(edited.CurrentVertexProcessing()));
     std::fflush(stdout);
   }
   DestroyWindow(g_owner);

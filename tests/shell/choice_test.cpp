@@ -144,6 +144,34 @@ TEST_F(ChoiceTest, LaterAdapterInItsOwnDesktopFormatReplacesAnEarlierBest) {
   EXPECT_EQ(1024u, s.m_Choice.Fullscreen.DisplayMode.Width);
 }
 
+TEST_F(ChoiceTest, RuleThreeComparesWithTheDesktopFormatOfTheExaminedAdapter) {
+  // Adapter 0's HAL combo is in adapter 0's desktop format (X8R8G8B8) but its back
+  // buffer differs, so the search goes on. Adapter 1's HAL combo is in adapter 1's
+  // desktop format (R5G6B5), again with another back buffer: it replaces the best
+  // because the best's adapter format differs from adapter 1's desktop format,
+  // although it equals the desktop format of its own adapter.
+  fake::Adapter first = fake::StandardAdapter("first");
+  first.desktop = {800, 600, 60, D3DFMT_X8R8G8B8};
+  first.modes = {{800, 600, 60, D3DFMT_X8R8G8B8}};
+  fake::Adapter second = fake::StandardAdapter("second");
+  second.desktop = {1024, 768, 60, D3DFMT_R5G6B5};
+  second.modes = {{1024, 768, 60, D3DFMT_R5G6B5}};
+  d3d.adapters = {first, second};
+  d3d.checkDeviceType = [](UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFmt, D3DFORMAT backFmt, BOOL) {
+    bool ok = adapter == 0 ? (adapterFmt == D3DFMT_X8R8G8B8 && backFmt == D3DFMT_A8R8G8B8)
+                           : (adapterFmt == D3DFMT_R5G6B5 && backFmt == D3DFMT_X1R5G5B5);
+    return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
+  };
+  TestShell& s = Scanned();
+  ASSERT_TRUE(s.SelectFullscreenChoice(false, false));
+  const DeviceCombo* pCombo = s.m_Choice.Fullscreen.Combo;
+  EXPECT_EQ(1u, pCombo->AdapterOrdinal);
+  EXPECT_EQ(D3DDEVTYPE_HAL, pCombo->DeviceType);
+  EXPECT_EQ(D3DFMT_R5G6B5, pCombo->AdapterFormat);
+  EXPECT_EQ(D3DFMT_X1R5G5B5, pCombo->BackBufferFormat);
+  EXPECT_EQ(1024u, s.m_Choice.Fullscreen.DisplayMode.Width) << "the mode comes from adapter 1's list";
+}
+
 TEST_F(ChoiceTest, StartsWindowedWhenBothHalvesExistElseFullscreen) {
   {
     TestShell& s = Scanned();

@@ -1,5 +1,7 @@
 // The message loop and frame step: frames while running, none while paused,
 // the zero-delta frame, lost-device probing and reset, failing frames, pauses.
+#include <chrono>
+
 #include "shell/shell.h"
 #include "shell_fixture.h"
 
@@ -106,6 +108,62 @@ TEST_F(LoopTest, LostFullscreenDeviceResetsWithUnchangedParameters) {
             log);
   EXPECT_EQ(before.BackBufferFormat, Device()->params.BackBufferFormat);
   EXPECT_EQ(before.BackBufferWidth, Device()->params.BackBufferWidth);
+}
+
+// Wall-clock milliseconds that Run takes on the shell.
+long long TimedRun(TestShell& s, INT* pExitCode) {
+  auto start = std::chrono::steady_clock::now();
+  *pExitCode = s.Run();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(LoopTest, IdlePassesSleep100MillisecondsOnlyWhileTheDeviceIsLost) {
+  // Lost and resettable: every idle pass sleeps, then probes and resets; the
+  // third restore fails, which closes the application.
+  {
+    TestShell& s = CreatedShell();
+    ValidateRect(s.m_hAppWnd, nullptr);
+    s.m_bLostDevice = true;
+    Device()->cooperativeLevel = D3DERR_DEVICENOTRESET;
+    s.results["RestoreVolatileObjects"] = {S_OK, S_OK, E_FAIL};
+    INT exitCode = -1;
+    long long ms = TimedRun(s, &exitCode);
+    EXPECT_EQ(0, exitCode);
+    EXPECT_EQ(3, s.calls["RestoreVolatileObjects"]);
+    EXPECT_EQ(0, s.calls["StepFrame"]);
+    EXPECT_GE(ms, 300) << "three idle passes of a lost device, 100 ms each";
+  }
+  // Usable: fifty frames without any sleep.
+  {
+    TestShell& s = CreatedShell();
+    ValidateRect(s.m_hAppWnd, nullptr);
+    s.results["StepFrame"].assign(49, S_OK);
+    s.results["StepFrame"].push_back(E_FAIL);
+    INT exitCode = -1;
+    long long ms = TimedRun(s, &exitCode);
+    EXPECT_EQ(50, s.calls["StepFrame"]);
+    EXPECT_LT(ms, 2500) << "a running loop with a usable device does not sleep";
+  }
+}
+
+TEST_F(LoopTest, QuitFromGetMessageRunsOneIdlePassThatSleepsForALostDevice) {
+  TestShell& s = CreatedShell();
+  ValidateRect(s.m_hAppWnd, nullptr);
+  s.SetPaused(true);
+  s.m_bLostDevice = true;
+  int idle = 0;
+  prism::test::SetIdleHook([&] {
+    if (++idle == 1) PostQuitMessage(3);
+    return true;
+  });
+  INT exitCode = -1;
+  long long ms = TimedRun(s, &exitCode);
+  prism::test::SetIdleHook(nullptr);
+  EXPECT_EQ(3, exitCode) << "the quit message's value";
+  EXPECT_GE(ms, 100) << "the idle pass after GetMessageA's quit sleeps while the device is lost";
+  EXPECT_EQ(0, Device()->presents) << "paused: no frame in that pass";
+  EXPECT_EQ(0, s.calls["StepFrame"]);
+  s.SetPaused(false);
 }
 
 TEST_F(LoopTest, ProbeFailuresOtherThanLossCloseTheApplication) {

@@ -4,6 +4,7 @@
 #include "text/text.h"
 
 #include "prism/d3d9_pipeline_test_hooks.h"
+#include "support/headless_device.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,10 @@ constexpr UINT kHeight = 64;
 class TextDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "Prism Text Test Window";
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, wc.lpszClassName, "text", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
-                              nullptr, wc.hInstance, nullptr);
+    window_ = prism_test::CreateTestWindow(kWidth, kHeight);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.BackBufferCount = 1;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window_;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS pp = prism_test::WindowedParams(window_, kWidth, kHeight);
     ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                  &pp, &device_),
               D3D_OK);
@@ -68,26 +53,8 @@ class TextDevice : public ::testing::Test {
 
   // The back buffer through a system-memory surface: 0x00RRGGBB, top row first.
   std::vector<uint32_t> ReadBack() {
-    std::vector<uint32_t> pixels;
-    IDirect3DSurface9* back = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    EXPECT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                  nullptr),
-              D3D_OK);
-    if (back && copy && SUCCEEDED(device_->GetRenderTargetData(back, copy))) {
-      D3DLOCKED_RECT locked = {};
-      if (SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        pixels.resize(kWidth * kHeight);
-        for (UINT y = 0; y < kHeight; ++y) {
-          const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
-          for (UINT x = 0; x < kWidth; ++x) pixels[y * kWidth + x] = row[x] & 0x00FFFFFF;
-        }
-        copy->UnlockRect();
-      }
-    }
-    if (copy) copy->Release();
-    if (back) back->Release();
+    std::vector<uint32_t> pixels = prism_test::ReadBackBuffer(device_);
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
     EXPECT_EQ(pixels.size(), kWidth * kHeight);
     return pixels;
   }

@@ -50,14 +50,15 @@ class CTracedSceneApp : public CSceneApp {
     }
     // A loss forced and ended at once: Present reports the loss, the loop finds
     // the device ready to be reset and resets it.
-    if (m_nLossesLeft > 0 && ++m_nFrames % m_nLossEvery == 0 && prism::d3d9_test::ForceDeviceLoss(m_pDevice)) {
+    ++m_nFrames;
+    if (m_nLossesLeft > 0 && m_nFrames % m_nLossEvery == 0 && prism::d3d9_test::ForceDeviceLoss(m_pDevice)) {
       prism::d3d9_test::EndDeviceLoss(m_pDevice);
       std::fprintf(stderr, "FORCED_LOSS %d\n", m_nLossesLeft--);
     }
     return hr;
   }
   HRESULT ShutdownScene() override {
-    std::fprintf(stderr, "SHUTDOWN gl_errors=%u\n", prism::d3d9_test::GLErrorCount());
+    std::fprintf(stderr, "SHUTDOWN gl_errors=%u frames=%d\n", prism::d3d9_test::GLErrorCount(), m_nFrames);
     return CSceneApp::ShutdownScene();
   }
   LRESULT HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override {

@@ -18,7 +18,8 @@ trap cleanup EXIT
 fail() {
   echo "FAIL ($case): $*" >&2
   if [ -n "$log" ] && [ -s "$log" ]; then
-    echo "--- last lines on standard error" >&2
+    cp "$log" "$shots/stderr.txt"
+    echo "--- last lines on standard error (all of it in $shots/stderr.txt)" >&2
     tail -25 "$log" >&2
   fi
   exit 1
@@ -66,6 +67,15 @@ wait_log() {  # wait_log REGEX [SECONDS]: until a line of the log matches
 }
 
 count_log() { grep -Ec "$1" "$log"; }
+
+wait_count() {  # wait_count REGEX N [SECONDS]: until more than N lines match
+  local tries=$((${3:-10} * 10))
+  for _ in $(seq "$tries"); do
+    [ "$(count_log "$1")" -gt "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 shot() { import -window root "$shots/$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
 

@@ -210,22 +210,106 @@ case_exit() {
   expect_exit "Alt+X"
 }
 
-case_settings() {
-  start_app traced
-  wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset"
-  sleep 1
+# open_settings: F2, and the dialog's window shows; sets dialog.
+open_settings() {
   focus_app
   xdotool key --clearmodifiers F2
-  local dialog=""
+  dialog=""
   for _ in $(seq 50); do
     dialog=$(xdotool search --onlyvisible --name '^Direct3D Settings$' 2>/dev/null | head -1)
     [ -n "$dialog" ] && break
     sleep 0.1
   done
   [ -n "$dialog" ] || fail "F2 did not show \"Direct3D Settings\""
-  sleep 0.8
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog" 2>/dev/null
+  sleep 0.5
+}
+
+# change_setting KEY WHAT: in the open dialog, the label's mnemonic KEY moves to
+# a list, Down picks its next entry, Return is OK; the device is made anew.
+change_setting() {
+  local creations restores
+  creations=$(count_log '^INIT ') restores=$(count_log '^RESTORE ')
+  xdotool key --clearmodifiers "$1"
+  sleep 0.2
+  xdotool key --clearmodifiers Down
+  sleep 0.3
+  shot "dialog_$2"
+  xdotool key --clearmodifiers Return
+  ok_time=$(now)
+  wait_count '^INIT ' "$creations" 5 || fail "OK with another $2 did not make a new device"
+  wait_count '^RESTORE ' "$restores" 5 || fail "the new device for another $2 was not made ready"
+}
+
+# wait_frame_line NAME TEXT: screenshots until the frame line holds TEXT (the OCR
+# may read 8 as S), within three seconds of OK (the line is rebuilt about once a
+# second; making the device and reading the screen take the rest).
+wait_frame_line() {
+  local text=""
+  while awk -v a="$ok_time" -v b="$(now)" 'BEGIN { exit !(b - a < 3) }'; do
+    shot "$1"
+    try_measure "$1" && text=$(frame_line "$1" | tr S 8)
+    case "$text" in *"$2"*)
+      echo "frame line ($1): $text, $(awk -v a="$ok_time" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')s after OK"
+      return 0 ;;
+    esac
+    sleep 0.2
+  done
+  fail "the frame line did not show '$2' within 3s of OK (last read: '$text')"
+}
+
+format_name() {  # D3DFORMAT value -> the name the frame line uses
+  case "$1" in
+    20) echo R8G8B8 ;; 21) echo A8R8G8B8 ;; 22) echo X8R8G8B8 ;; 23) echo R5G6B5 ;; 24) echo X1R5G5B5 ;;
+    25) echo A1R5G5B5 ;; 31) echo A2B10G10R10 ;; 35) echo A2R10G10B10 ;; *) echo "format $1" ;;
+  esac
+}
+
+case_settings() {
+  start_app traced
+  wait_log '^RESTORE 500 375 windowed=1 lost=0 ms=0' || fail "no first reset without multisampling"
+  sleep 1
+  open_settings
   shot dialog
-  settings_change_and_check "$dialog"
+  # Another multisample type.
+  change_setting alt+m multisample
+  local ms
+  ms=$(grep '^RESTORE ' "$log" | tail -1 | sed -n 's/.* ms=\([0-9]*\).*/\1/p')
+  [ "$ms" != 0 ] || fail "the new device has no multisampling: $(grep '^RESTORE ' "$log" | tail -1)"
+  if [ "$ms" = 1 ]; then wait_frame_line multisample "(Nonmaskable Multisample)"
+  else wait_frame_line multisample "(${ms}x Multisample)"; fi
+
+  # Another back-buffer format.
+  open_settings
+  change_setting alt+b backbuffer
+  local fmt name
+  fmt=$(grep '^RESTORE ' "$log" | tail -1 | sed -n 's/.* fmt=\([0-9]*\).*/\1/p')
+  [ "$fmt" != 22 ] || fail "the back-buffer format did not change: $(grep '^RESTORE ' "$log" | tail -1)"
+  name=$(format_name "$fmt")
+  # A back buffer in another format than the adapter's is named with both.
+  wait_frame_line backbuffer "backbuf $name, adapter X8R8G8B8"
+
+  # F2 in fullscreen: the window goes back to its place first; Cancel keeps it there.
+  local placed
+  placed=$(geometry)
+  focus_app
+  xdotool key --clearmodifiers alt+Return
+  wait_geometry "0 0 $screen_w $screen_h" || fail "Alt+Enter did not go fullscreen: $(geometry)"
+  sleep 0.5
+  open_settings
+  [ "$(geometry)" = "$placed" ] || fail "F2 in fullscreen did not put the window back to '$placed': $(geometry)"
+  shot dialog_from_fullscreen
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 30); do
+    xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null 2>&1 && fail "Esc did not cancel the dialog"
+  sleep 1
+  [ "$(geometry)" = "$placed" ] || fail "after Cancel the window is not at '$placed': $(geometry)"
+  shot cancelled
+  measure cancelled
+  [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "after Cancel the client is ${cw}x${ch}, not 500x375"
   quit_with_escape
 }
 
