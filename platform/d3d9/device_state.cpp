@@ -3,6 +3,7 @@
 #include "device_state.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace prism::d3d9 {
 
@@ -56,6 +57,20 @@ constexpr D3DRENDERSTATETYPE kVertexRenderStates[] = {
     D3DRS_ADAPTIVETESS_Z, D3DRS_ADAPTIVETESS_W, D3DRS_ENABLEADAPTIVETESSELLATION,
     D3DRS_NORMALIZENORMALS, D3DRS_SPECULARENABLE, D3DRS_SHADEMODE,
 };
+
+// Copies the entries of an array that the mask selects; entries that are
+// arrays themselves (the clip planes) are copied byte for byte.
+template <size_t N, class T>
+void CopySelected(const std::bitset<N>& mask, const T (&from)[N], T (&to)[N]) {
+  if (mask.none()) return;
+  for (size_t i = 0; i < N; ++i) {
+    if (!mask[i]) continue;
+    if constexpr (std::is_array_v<T>)
+      std::memcpy(to[i], from[i], sizeof to[i]);
+    else
+      to[i] = from[i];
+  }
+}
 
 }  // namespace
 
@@ -180,26 +195,15 @@ void SetDefaultState(DeviceState& state, UINT backBufferWidth, UINT backBufferHe
 }
 
 void CopyState(const DeviceState& from, DeviceState& to, const StateMask& mask) {
-  for (int i = 0; i < kRenderStateCount; ++i)
-    if (mask.renderStates[i]) to.renderStates[i] = from.renderStates[i];
+  CopySelected(mask.renderStates, from.renderStates, to.renderStates);
   for (int s = 0; s < kSamplerCount; ++s)
-    if (mask.samplerStates[s].any())
-      for (int i = 0; i < kSamplerStateCount; ++i)
-        if (mask.samplerStates[s][i]) to.samplerStates[s][i] = from.samplerStates[s][i];
-  for (int s = 0; s < kStageCount; ++s)
-    if (mask.stageStates[s].any())
-      for (int i = 0; i < kStageStateCount; ++i)
-        if (mask.stageStates[s][i]) to.stageStates[s][i] = from.stageStates[s][i];
-  for (int i = 0; i < kTransformCount; ++i)
-    if (mask.transforms[i]) to.transforms[i] = from.transforms[i];
-  for (int i = 0; i < kSamplerCount; ++i)
-    if (mask.textures[i]) to.textures[i] = from.textures[i];
-  for (int i = 0; i < kStreamCount; ++i)
-    if (mask.streams[i]) to.streams[i] = from.streams[i];
-  for (int i = 0; i < kLightCount; ++i)
-    if (mask.lights[i]) to.lights[i] = from.lights[i];
-  for (int i = 0; i < kClipPlaneCount; ++i)
-    if (mask.clipPlanes[i]) std::memcpy(to.clipPlanes[i], from.clipPlanes[i], sizeof to.clipPlanes[i]);
+    CopySelected(mask.samplerStates[s], from.samplerStates[s], to.samplerStates[s]);
+  for (int s = 0; s < kStageCount; ++s) CopySelected(mask.stageStates[s], from.stageStates[s], to.stageStates[s]);
+  CopySelected(mask.transforms, from.transforms, to.transforms);
+  CopySelected(mask.textures, from.textures, to.textures);
+  CopySelected(mask.streams, from.streams, to.streams);
+  CopySelected(mask.lights, from.lights, to.lights);
+  CopySelected(mask.clipPlanes, from.clipPlanes, to.clipPlanes);
   if (mask.viewport) to.viewport = from.viewport;
   if (mask.vertexInput) {
     to.fvf = from.fvf;

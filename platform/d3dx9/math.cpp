@@ -3,6 +3,7 @@
 #include <d3dx9/math.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -12,30 +13,41 @@ FLOAT Cofactor3(const D3DXMATRIX& m, int r0, int r1, int r2, int c0, int c1, int
          m.m[r2][c0] * (m.m[r0][c1] * m.m[r1][c2] - m.m[r1][c1] * m.m[r0][c2]);
 }
 
+// v / len into pOut, or all zeros when the length is zero.
+template <class T>
+T* DivideOrZero(T* pOut, const T& v, FLOAT len) {
+  if (len == 0.0f) {
+    std::memset(pOut, 0, sizeof(T));
+  } else {
+    *pOut = v / len;
+  }
+  return pOut;
+}
+
+// The identity with a rotation by angle in the plane of axes a and b (rows
+// and columns 0 to 2): a turns towards b.
+D3DXMATRIX* PlaneRotation(D3DXMATRIX* pOut, int a, int b, FLOAT angle) {
+  const FLOAT s = std::sin(angle), c = std::cos(angle);
+  D3DXMatrixIdentity(pOut);
+  pOut->m[a][a] = c;
+  pOut->m[a][b] = s;
+  pOut->m[b][a] = -s;
+  pOut->m[b][b] = c;
+  return pOut;
+}
+
 }  // namespace
 
 FLOAT WINAPI D3DXVec2Length(const D3DXVECTOR2* pV) { return std::sqrt(D3DXVec2LengthSq(pV)); }
 
 D3DXVECTOR2* WINAPI D3DXVec2Normalize(D3DXVECTOR2* pOut, const D3DXVECTOR2* pV) {
-  FLOAT len = D3DXVec2Length(pV);
-  if (len == 0.0f) {
-    pOut->x = pOut->y = 0.0f;
-  } else {
-    *pOut = *pV / len;
-  }
-  return pOut;
+  return DivideOrZero(pOut, *pV, D3DXVec2Length(pV));
 }
 
 FLOAT WINAPI D3DXVec3Length(const D3DXVECTOR3* pV) { return std::sqrt(D3DXVec3LengthSq(pV)); }
 
 D3DXVECTOR3* WINAPI D3DXVec3Normalize(D3DXVECTOR3* pOut, const D3DXVECTOR3* pV) {
-  FLOAT len = D3DXVec3Length(pV);
-  if (len == 0.0f) {
-    pOut->x = pOut->y = pOut->z = 0.0f;
-  } else {
-    *pOut = *pV / len;
-  }
-  return pOut;
+  return DivideOrZero(pOut, *pV, D3DXVec3Length(pV));
 }
 
 D3DXVECTOR4* WINAPI D3DXVec3Transform(D3DXVECTOR4* pOut, const D3DXVECTOR3* pV, const D3DXMATRIX* pM) {
@@ -70,13 +82,7 @@ D3DXVECTOR3* WINAPI D3DXVec3TransformNormal(D3DXVECTOR3* pOut, const D3DXVECTOR3
 FLOAT WINAPI D3DXVec4Length(const D3DXVECTOR4* pV) { return std::sqrt(D3DXVec4LengthSq(pV)); }
 
 D3DXVECTOR4* WINAPI D3DXVec4Normalize(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV) {
-  FLOAT len = D3DXVec4Length(pV);
-  if (len == 0.0f) {
-    pOut->x = pOut->y = pOut->z = pOut->w = 0.0f;
-  } else {
-    *pOut = *pV / len;
-  }
-  return pOut;
+  return DivideOrZero(pOut, *pV, D3DXVec4Length(pV));
 }
 
 D3DXVECTOR4* WINAPI D3DXVec4Transform(D3DXVECTOR4* pOut, const D3DXVECTOR4* pV, const D3DXMATRIX* pM) {
@@ -161,33 +167,15 @@ D3DXMATRIX* WINAPI D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLO
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT Angle) {
-  FLOAT s = std::sin(Angle), c = std::cos(Angle);
-  D3DXMatrixIdentity(pOut);
-  pOut->_22 = c;
-  pOut->_23 = s;
-  pOut->_32 = -s;
-  pOut->_33 = c;
-  return pOut;
+  return PlaneRotation(pOut, 1, 2, Angle);
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle) {
-  FLOAT s = std::sin(Angle), c = std::cos(Angle);
-  D3DXMatrixIdentity(pOut);
-  pOut->_11 = c;
-  pOut->_13 = -s;
-  pOut->_31 = s;
-  pOut->_33 = c;
-  return pOut;
+  return PlaneRotation(pOut, 2, 0, Angle);
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle) {
-  FLOAT s = std::sin(Angle), c = std::cos(Angle);
-  D3DXMatrixIdentity(pOut);
-  pOut->_11 = c;
-  pOut->_12 = s;
-  pOut->_21 = -s;
-  pOut->_22 = c;
-  return pOut;
+  return PlaneRotation(pOut, 0, 1, Angle);
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationAxis(D3DXMATRIX* pOut, const D3DXVECTOR3* pV, FLOAT Angle) {
@@ -328,13 +316,7 @@ D3DXQUATERNION* WINAPI D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQU
 }
 
 D3DXQUATERNION* WINAPI D3DXQuaternionNormalize(D3DXQUATERNION* pOut, const D3DXQUATERNION* pQ) {
-  FLOAT len = std::sqrt(D3DXQuaternionDot(pQ, pQ));
-  if (len == 0.0f) {
-    pOut->x = pOut->y = pOut->z = pOut->w = 0.0f;
-  } else {
-    *pOut = *pQ / len;
-  }
-  return pOut;
+  return DivideOrZero(pOut, *pQ, std::sqrt(D3DXQuaternionDot(pQ, pQ)));
 }
 
 D3DXQUATERNION* WINAPI D3DXQuaternionRotationAxis(D3DXQUATERNION* pOut, const D3DXVECTOR3* pV, FLOAT Angle) {
@@ -367,13 +349,7 @@ D3DXQUATERNION* WINAPI D3DXQuaternionRotationMatrix(D3DXQUATERNION* pOut, const 
 }
 
 D3DXPLANE* WINAPI D3DXPlaneNormalize(D3DXPLANE* pOut, const D3DXPLANE* pP) {
-  FLOAT len = std::sqrt(pP->a * pP->a + pP->b * pP->b + pP->c * pP->c);
-  if (len == 0.0f) {
-    *pOut = D3DXPLANE(0.0f, 0.0f, 0.0f, 0.0f);
-  } else {
-    *pOut = *pP / len;
-  }
-  return pOut;
+  return DivideOrZero(pOut, *pP, std::sqrt(pP->a * pP->a + pP->b * pP->b + pP->c * pP->c));
 }
 
 D3DXPLANE* WINAPI D3DXPlaneFromPointNormal(D3DXPLANE* pOut, const D3DXVECTOR3* pPoint, const D3DXVECTOR3* pNormal) {

@@ -196,6 +196,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
+  SetWindowLongPtrA(dialog, 8 /* DWLP_DLGPROC on the 64-bit layout */, reinterpret_cast<LONG_PTR>(lpDialogFunc));
   if (!ActiveBackend().IsHeadless()) d->view = CreateGtkDialogView(dialog);
   OpenDialogs().push_back(dialog);
 

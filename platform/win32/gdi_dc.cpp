@@ -1,6 +1,9 @@
 // Memory device contexts and their drawing attributes (colours, modes, alignment).
 #include "gdi_objects.h"
 
+#include <type_traits>
+#include <utility>
+
 using namespace prism::gdi;
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
@@ -15,70 +18,48 @@ BOOL WINAPI DeleteDC(HDC hdc) {
   return TRUE;
 }
 
-int WINAPI SetMapMode(HDC hdc, int iMode) {
+namespace {
+
+// Replaces one drawing attribute of the DC and returns the one it had; failed
+// when there is no such DC or the new value is not valid.
+template <class T>
+T ExchangeAttribute(HDC hdc, T Dc::*field, std::type_identity_t<T> value, std::type_identity_t<T> failed,
+                    bool valid = true) {
   Dc* dc = FindDc(hdc);
-  if (!dc || iMode < MM_TEXT || iMode > MM_ANISOTROPIC) return 0;
-  const int previous = dc->mapMode;
-  dc->mapMode = iMode;
-  return previous;
+  if (!dc || !valid) return failed;
+  return std::exchange(dc->*field, value);
 }
 
-int WINAPI GetMapMode(HDC hdc) {
+template <class T>
+T Attribute(HDC hdc, T Dc::*field, std::type_identity_t<T> failed) {
   Dc* dc = FindDc(hdc);
-  return dc ? dc->mapMode : 0;
+  return dc ? dc->*field : failed;
 }
+
+}  // namespace
+
+int WINAPI SetMapMode(HDC hdc, int iMode) {
+  return ExchangeAttribute(hdc, &Dc::mapMode, iMode, 0, iMode >= MM_TEXT && iMode <= MM_ANISOTROPIC);
+}
+int WINAPI GetMapMode(HDC hdc) { return Attribute(hdc, &Dc::mapMode, 0); }
 
 COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color) {
-  Dc* dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
-  const COLORREF previous = dc->textColor;
-  dc->textColor = color & 0x00FFFFFF;
-  return previous;
+  return ExchangeAttribute(hdc, &Dc::textColor, color & 0x00FFFFFF, CLR_INVALID);
 }
-
-COLORREF WINAPI GetTextColor(HDC hdc) {
-  Dc* dc = FindDc(hdc);
-  return dc ? dc->textColor : CLR_INVALID;
-}
+COLORREF WINAPI GetTextColor(HDC hdc) { return Attribute(hdc, &Dc::textColor, CLR_INVALID); }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color) {
-  Dc* dc = FindDc(hdc);
-  if (!dc) return CLR_INVALID;
-  const COLORREF previous = dc->bkColor;
-  dc->bkColor = color & 0x00FFFFFF;
-  return previous;
+  return ExchangeAttribute(hdc, &Dc::bkColor, color & 0x00FFFFFF, CLR_INVALID);
 }
-
-COLORREF WINAPI GetBkColor(HDC hdc) {
-  Dc* dc = FindDc(hdc);
-  return dc ? dc->bkColor : CLR_INVALID;
-}
+COLORREF WINAPI GetBkColor(HDC hdc) { return Attribute(hdc, &Dc::bkColor, CLR_INVALID); }
 
 int WINAPI SetBkMode(HDC hdc, int mode) {
-  Dc* dc = FindDc(hdc);
-  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  const int previous = dc->bkMode;
-  dc->bkMode = mode;
-  return previous;
+  return ExchangeAttribute(hdc, &Dc::bkMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
+int WINAPI GetBkMode(HDC hdc) { return Attribute(hdc, &Dc::bkMode, 0); }
 
-int WINAPI GetBkMode(HDC hdc) {
-  Dc* dc = FindDc(hdc);
-  return dc ? dc->bkMode : 0;
-}
-
-UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
-  Dc* dc = FindDc(hdc);
-  if (!dc) return GDI_ERROR;
-  const UINT previous = dc->textAlign;
-  dc->textAlign = align;
-  return previous;
-}
-
-UINT WINAPI GetTextAlign(HDC hdc) {
-  Dc* dc = FindDc(hdc);
-  return dc ? dc->textAlign : GDI_ERROR;
-}
+UINT WINAPI SetTextAlign(HDC hdc, UINT align) { return ExchangeAttribute(hdc, &Dc::textAlign, align, GDI_ERROR); }
+UINT WINAPI GetTextAlign(HDC hdc) { return Attribute(hdc, &Dc::textAlign, GDI_ERROR); }
 
 int WINAPI FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   Dc* dc = FindDc(hDC);

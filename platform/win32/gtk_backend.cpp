@@ -87,10 +87,12 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
   RECT& had = w->windowRect;
   bool sized = (now.right - now.left) != (had.right - had.left) || (now.bottom - now.top) != (had.bottom - had.top);
   bool moved = now.left != had.left || now.top != had.top;
-  if (!sized && !moved) return FALSE;
   bool waiting = g_get_monotonic_time() < n->expectedUntil;
   bool ours = waiting && event->width == n->expectedWidth && event->height == n->expectedHeight;
+  // The confirmation ends the wait even when the rectangle is already ours, so a
+  // later resize by the user to that size is not taken for it.
   if (ours) n->expectedUntil = 0;
+  if (!sized && !moved) return FALSE;
   // While a size we asked for is on its way, the size from before it is an echo.
   if (waiting && !ours && sized && event->width == n->previousWidth && event->height == n->previousHeight)
     return FALSE;

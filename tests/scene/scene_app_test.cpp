@@ -106,8 +106,11 @@ class SceneRunTest : public ::testing::Test {
   // Renders one frame and reads the back buffer back (BGRA, top row first)
   // through an off-screen system-memory surface, as the capture does.
   std::vector<unsigned char> Frame(int* width, int* height) {
-    std::vector<unsigned char> bgra;
     EXPECT_EQ(app_.RenderFrame(), S_OK);
+    return ReadBack(width, height);
+  }
+  std::vector<unsigned char> ReadBack(int* width, int* height) {
+    std::vector<unsigned char> bgra;
     IDirect3DDevice9* dev = app_.m_pDevice;
     IDirect3DSurface9* back = nullptr;
     IDirect3DSurface9* copy = nullptr;
@@ -331,6 +334,47 @@ TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
   EXPECT_EQ(blueAround(noMaterials, 250, 240), 6400);
   EXPECT_EQ(MarkerSquares(noMaterials, w, h).size(), 1u);
   EXPECT_GT(yellowHelp(noMaterials), 20);
+}
+
+// The overlay: the same font, drawing the expected texts at the expected places
+// on a frame cleared to the scene's colour, gives the same pixels in the top
+// and bottom bands, where nothing else is drawn.
+TEST_F(SceneRunTest, OverlayIsTheFiveLinesInYellowAtTheirPlaces) {
+  Step(0.0f);
+  lstrcpyA(app_.m_szFrameLine, "59.94 fps (500x375), X8R8G8B8 (D16)");
+  int w = 0, h = 0;
+  std::vector<unsigned char> scene = Frame(&w, &h);
+  ASSERT_EQ(h, 375);
+
+  IDirect3DDevice9* dev = app_.m_pDevice;
+  ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0), S_OK);
+  ASSERT_EQ(dev->BeginScene(), S_OK);
+  const struct {
+    float y;
+    const char* text;
+  } lines[] = {
+      {0.0f, "59.94 fps (500x375), X8R8G8B8 (D16)"},
+      {20.0f, app_.m_szDeviceDesc},
+      {355.0f, "Arrow keys: Up=0 Down=0 Left=0 Right=0"},
+      {335.0f, "Use arrow keys to rotate object"},
+      {315.0f, "Press 'F2' to configure display"},
+  };
+  for (const auto& line : lines) EXPECT_EQ(app_.m_pFont->DrawString(2.0f, line.y, 0xFFFFFF00, line.text, 0), S_OK);
+  ASSERT_EQ(dev->EndScene(), S_OK);
+  std::vector<unsigned char> reference = ReadBack(&w, &h);
+  ASSERT_EQ(scene.size(), reference.size());
+
+  int differing = 0, yellow = 0;
+  for (int y = 0; y < h; ++y) {
+    if (y >= 40 && y < 315) continue;
+    for (int x = 0; x < w; ++x) {
+      size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      differing += scene[i] != reference[i] || scene[i + 1] != reference[i + 1] || scene[i + 2] != reference[i + 2];
+      yellow += reference[i] < 100 && reference[i + 1] > 200 && reference[i + 2] > 200;
+    }
+  }
+  EXPECT_GT(yellow, 500) << "the reference lines were drawn";
+  EXPECT_EQ(differing, 0) << "texts, places or colour of the overlay differ";
 }
 
 TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {

@@ -49,6 +49,8 @@ class SceneTestApp : public CSceneApp {
   using CD3DAppShell::m_pDevice;
   using CD3DAppShell::m_pszTitle;
   using CD3DAppShell::m_rcClientRect;
+  using CD3DAppShell::m_szDeviceDesc;
+  using CD3DAppShell::m_szFrameLine;
 
   std::vector<std::string> hooks;
 
