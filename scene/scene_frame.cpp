@@ -107,8 +107,10 @@ HRESULT CSceneApp::RenderFrame() {
   D3DXMatrixMultiply(&m, &m_matView, &m_matProj);
   const D3DXVECTOR4 vLightPoint(LightPos.x, LightPos.y, LightPos.z, 1.0f);
   D3DXVec4Transform(&v, &vLightPoint, &m);
-  const FLOAT w = static_cast<FLOAT>(m_rcClientRect.right - m_rcClientRect.left);
-  const FLOAT h = static_cast<FLOAT>(m_rcClientRect.bottom - m_rcClientRect.top);
+  // Pre-transformed vertices are in back-buffer pixels. The client rectangle keeps
+  // the windowed size in fullscreen and runs ahead of the back buffer during a drag.
+  const FLOAT w = static_cast<FLOAT>(m_BackBufferDesc.Width);
+  const FLOAT h = static_cast<FLOAT>(m_BackBufferDesc.Height);
   const FLOAT sx = w * (0.5f * v.x / v.w + 0.5f);
   const FLOAT sy = h * (-0.5f * v.y / v.w + 0.5f);
   const FLOAT z = v.z / v.w;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "d3d9/gl_shader.h"
+
 namespace prism::d3d9 {
 
 int FixedFunctionLocation(BYTE usage, BYTE usageIndex) {
@@ -338,20 +340,11 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
 namespace {
 
 unsigned Compile(GLenum type, const std::string& source) {
-  GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  std::string log;
+  const GLuint shader = CompileGLShader(type, source, log);
+  if (!shader)
     std::fprintf(stderr, "prism: fixed-function %s shader failed to compile:\n%s\n%s\n",
-                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", log, source.c_str());
-    glDeleteShader(shader);
-    return 0;
-  }
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", log.c_str(), source.c_str());
   return shader;
 }
 
@@ -365,22 +358,9 @@ unsigned Link(const FixedFunctionKey& key) {
     if (fs) glDeleteShader(fs);
     return 0;
   }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glBindFragDataLocation(program, 0, "fragColor");
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    std::fprintf(stderr, "prism: fixed-function program failed to link:\n%s\n", log);
-    glDeleteProgram(program);
-    return 0;
-  }
+  std::string log;
+  const GLuint program = LinkGLProgram(vs, fs, "fragColor", log);
+  if (!program) std::fprintf(stderr, "prism: fixed-function program failed to link:\n%s\n", log.c_str());
   return program;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "d3d9/gl_shader.h"
+
 namespace prism::d3dx9 {
 
 namespace {
@@ -22,23 +24,6 @@ std::map<std::string, std::unique_ptr<LinkedProgram>>& ProgramCache() {
 }
 
 size_t g_compiledEntries = 0;
-
-unsigned CompileStage(GLenum type, const std::string& source, std::string& log) {
-  unsigned shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buffer[4096] = {};
-    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
-    log = buffer;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 // Direct3D lets a pixel shader read a varying the vertex shader does not
 // write (it reads zero); GLSL refuses to link that, so the vertex stage
@@ -82,30 +67,20 @@ const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const 
   auto it = ProgramCache().find(key);
   if (it != ProgramCache().end()) return it->second.get();
 
-  unsigned v = CompileStage(GL_VERTEX_SHADER, VertexSourceFor(vs, ps), log);
+  unsigned v = d3d9::CompileGLShader(GL_VERTEX_SHADER, VertexSourceFor(vs, ps), log);
   if (!v) {
     log = "vertex shader: " + log;
     return nullptr;
   }
-  unsigned f = CompileStage(GL_FRAGMENT_SHADER, ps.glsl, log);
+  unsigned f = d3d9::CompileGLShader(GL_FRAGMENT_SHADER, ps.glsl, log);
   if (!f) {
     glDeleteShader(v);
     log = "pixel shader: " + log;
     return nullptr;
   }
-  unsigned program = glCreateProgram();
-  glAttachShader(program, v);
-  glAttachShader(program, f);
-  glLinkProgram(program);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char buffer[4096] = {};
-    glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
-    log = std::string("link: ") + buffer;
-    glDeleteProgram(program);
+  const unsigned program = d3d9::LinkGLProgram(v, f, nullptr, log);
+  if (!program) {
+    log = "link: " + log;
     return nullptr;
   }
 

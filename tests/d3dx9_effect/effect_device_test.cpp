@@ -88,6 +88,18 @@ class EffectDevice : public ::testing::Test {
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(Vertex)), D3D_OK);
   }
 
+  // Clears, then draws the clockwise quad through the first pass of the
+  // effect's technique inside a scene.
+  void DrawQuadThrough(ID3DXEffect* effect) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    device_->BeginScene();
+    effect->Begin(nullptr, 0);
+    effect->Pass(0);
+    DrawQuad();
+    effect->End();
+    device_->EndScene();
+  }
+
   // The back buffer as 0xXXRRGGBB words, top row first.
   std::vector<DWORD> ReadBack() {
     std::vector<DWORD> pixels;
@@ -204,14 +216,8 @@ TEST_F(EffectDevice, PassStateTakesEffectAndEndRestoresIt) {
   EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], 0xFF0000)) << "the quad was culled despite CullMode = None";
 
   // The technique without the state leaves the device's culling in force.
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-  device_->BeginScene();
   effect->SetTechnique("TShader");
-  effect->Begin(nullptr, 0);
-  effect->Pass(0);
-  DrawQuad(false);
-  effect->End();
-  device_->EndScene();
+  DrawQuadThrough(effect);
   EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], kClear & 0xFFFFFF)) << "the clockwise quad should be culled";
 
   // D3DXFX_DONOTSAVESTATE leaves the pass's state behind.
@@ -326,13 +332,7 @@ TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
     D3DXMATRIX m = ScaleThenShift();
     effect->SetMatrix("mWVP", &m);
     effect->SetTexture("DecaleTex", texture);
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-    device_->BeginScene();
-    effect->Begin(nullptr, 0);
-    effect->Pass(0);
-    DrawQuad();
-    effect->End();
-    device_->EndScene();
+    DrawQuadThrough(effect);
     effect->SetTexture("DecaleTex", nullptr);
     texture->Release();
     return ReadBack()[28 * kSize + 36];
@@ -507,13 +507,7 @@ TEST_F(EffectDevice, VaryingsFollowDx9Rules) {
       << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
   D3DXMATRIX m = ScaleThenShift();
   effect->SetMatrix("mWVP", &m);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-  device_->BeginScene();
-  effect->Begin(nullptr, 0);
-  effect->Pass(0);
-  DrawQuad();
-  effect->End();
-  device_->EndScene();
+  DrawQuadThrough(effect);
   EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], 0x800000)) << std::hex << ReadBack()[28 * kSize + 36];
   effect->Release();
 }

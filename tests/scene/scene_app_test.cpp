@@ -291,6 +291,24 @@ TEST_F(SceneRunTest, MarkerCoversSixBySixPixelsAtTheLightOnceItIsInView) {
   EXPECT_EQ(squares[0].second, 185);
 }
 
+// In fullscreen the back buffer has the display mode's size while the client
+// rectangle keeps the windowed size; the marker is placed in back-buffer pixels.
+TEST_F(SceneRunTest, MarkerIsAtTheLightInFullscreenToo) {
+  app_.m_fLightYaw = 0;
+  app_.m_fLightPitch = 0;
+  SendMessageA(app_.m_hAppWnd, WM_COMMAND, SHELL_CMD_TOGGLE_FULLSCREEN, 0);
+  ASSERT_TRUE(app_.m_bRunning);
+  ASSERT_NE(app_.m_BackBufferDesc.Width, 500u) << "the fullscreen back buffer has the mode's size";
+  Step(0.0f);
+  int w = 0, h = 0;
+  std::vector<unsigned char> frame = Frame(&w, &h);
+  ASSERT_EQ(static_cast<UINT>(w), app_.m_BackBufferDesc.Width);
+  auto squares = MarkerSquares(frame, w, h);
+  ASSERT_EQ(squares.size(), 1u);
+  EXPECT_EQ(squares[0].first, static_cast<int>(std::ceil(w / 2.0 - 3)));
+  EXPECT_EQ(squares[0].second, static_cast<int>(std::ceil(h / 2.0 - 3)));
+}
+
 // Without a drawing copy (its restore failed) or with no materials, no subset
 // is drawn, but the marker and the overlay still are.
 TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {

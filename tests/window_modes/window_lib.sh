@@ -112,11 +112,14 @@ object_height() {
   echo $((y1 - y0 + 1))
 }
 
-# The frame line, read back: yellow text turned black on white, enlarged, read by OCR.
+# The frame line, read back: yellow text turned black on white, enlarged, read by
+# OCR. ocr_scale: how much the picture is scaled on the screen (a fullscreen mode
+# smaller than the monitor's).
+ocr_scale=1
 frame_line() {
-  local width=$((cw < 620 ? cw : 620))
-  convert "$shots/$1.png" -crop "${width}x20+$cx0+$cy0" +repage -fx 'r>0.6&&g>0.6&&b<0.5?0:1' -resize 300% \
-    "$work/ocr.png" 2>/dev/null || fail "cannot cut the frame line out of $1"
+  local width=$((cw < 620 * ocr_scale ? cw : 620 * ocr_scale))
+  convert "$shots/$1.png" -crop "${width}x$((20 * ocr_scale))+$cx0+$cy0" +repage -fx 'r>0.6&&g>0.6&&b<0.5?0:1' \
+    -resize $((300 / ocr_scale))% "$work/ocr.png" 2>/dev/null || fail "cannot cut the frame line out of $1"
   tesseract "$work/ocr.png" - --psm 7 2>/dev/null | head -1
 }
 

@@ -4,7 +4,7 @@
 # with xdotool/wmctrl and judged from screenshots (kept in SHOT_DIR/CASE) and,
 # for the traced build, from its trace lines.
 # usage: window_modes.sh CASE PRISM_EXE TRACED_EXE SHOT_PROBE MEDIA_DIR SHOT_DIR
-#   CASE: resize | fullscreen | minimise | settings | exit | focus_loss
+#   CASE: resize | fullscreen | moved_fullscreen | minimise | settings | exit | focus_loss
 set -u
 case=$1 prism_exe=$2 traced_exe=$3 probe=$4 media=$5
 shots=$6/$case
@@ -20,7 +20,7 @@ case_resize() {
   [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "client area is ${cw}x${ch}, not 500x375"
   overlay_offsets start
   local top0=$otop bottom0=$obottom
-  read -r _ _ ww wh < <(geometry)
+  read -r _ _ _ wh < <(geometry)
   local menu=$((wh - 375))
 
   # One drag by the window manager: three size steps in quick succession.
@@ -53,6 +53,33 @@ case_resize() {
   shot moved
   measure moved
   [ "$cw" = 700 ] && [ "$ch" = 475 ] || fail "after the move the picture is ${cw}x${ch}"
+
+  # Back from fullscreen at its old place, then two drags, the second back to
+  # that place's size within a second: each drag resets once.
+  focus_app
+  xdotool key --clearmodifiers alt+Return
+  wait_log "^RESTORE $screen_w $screen_h windowed=0" || fail "Alt+Enter did not go fullscreen"
+  restores=$(count_log '^RESTORE ')
+  xdotool key --clearmodifiers alt+Return
+  wait_count '^RESTORE ' "$restores" || fail "Alt+Enter again did not reset"
+  grep '^RESTORE ' "$log" | tail -1 | grep -q '^RESTORE 700 475 windowed=1' ||
+    fail "back from fullscreen the device is $(grep '^RESTORE ' "$log" | tail -1)"
+  sleep 0.3
+  local enters
+  enters=$(count_log '^WM_ENTERSIZEMOVE$') restores=$(count_log '^RESTORE ')
+  xdotool windowsize "$wid" 500 $((375 + menu))
+  wait_count '^RESTORE ' "$restores" 3 || fail "the drag to 500x375 did not reset"
+  restores=$(count_log '^RESTORE ')
+  xdotool windowsize "$wid" 700 $((475 + menu))
+  wait_count '^RESTORE ' "$restores" 3 || fail "the drag back to 700x475 right after did not reset"
+  grep '^RESTORE ' "$log" | tail -1 | grep -q '^RESTORE 700 475 windowed=1' ||
+    fail "the drag back to 700x475 reset to $(grep '^RESTORE ' "$log" | tail -1)"
+  [ "$(count_log '^WM_ENTERSIZEMOVE$')" = $((enters + 2)) ] || fail "two drags did not give two size-move pairs"
+  sleep 1.3
+  shot dragged_back
+  measure dragged_back
+  [ "$cw" = 700 ] && [ "$ch" = 475 ] || fail "after dragging back the picture is ${cw}x${ch}"
+  expect_frame_size dragged_back 700 475
   quit_with_escape
 }
 
@@ -91,6 +118,29 @@ case_fullscreen() {
     fail "back in a window the client is ${cw}x${ch} at $cx0,$cy0, was 500x375 at $wx,$wy"
   menu_bar_shown back || fail "the menu bar did not come back"
   expect_frame_size back 500 375
+  quit_with_escape
+}
+
+case_moved_fullscreen() {
+  # The window moved by the window manager, then Alt+Enter twice: it comes back
+  # where it was moved to.
+  start_app prism
+  measure_after_start
+  xdotool windowmove "$wid" 300 200
+  wait_geometry "300 200 $(geometry | cut -d' ' -f3-)" || fail "the window manager did not move the window: $(geometry)"
+  sleep 0.5
+  local placed
+  placed=$(geometry)
+  focus_app
+  xdotool key --clearmodifiers alt+Return
+  wait_geometry "0 0 $screen_w $screen_h" || fail "Alt+Enter did not cover the screen: $(geometry)"
+  sleep 0.5
+  xdotool key --clearmodifiers alt+Return
+  wait_geometry "$placed" || fail "Alt+Enter again did not go back to the moved place '$placed': $(geometry)"
+  sleep 1
+  shot back
+  measure back
+  [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "back in a window the client is ${cw}x${ch}"
   quit_with_escape
 }
 
@@ -242,11 +292,11 @@ change_setting() {
 }
 
 # wait_frame_line NAME TEXT: screenshots until the frame line holds TEXT (the OCR
-# may read 8 as S), within three seconds of OK (the line is rebuilt about once a
-# second; making the device and reading the screen take the rest).
+# may read 8 as S), soon after OK (the line is rebuilt about once a
+# second; making the device and reading the screen take the rest; allow four).
 wait_frame_line() {
   local text=""
-  while awk -v a="$ok_time" -v b="$(now)" 'BEGIN { exit !(b - a < 3) }'; do
+  while awk -v a="$ok_time" -v b="$(now)" 'BEGIN { exit !(b - a < 4) }'; do
     shot "$1"
     try_measure "$1" && text=$(frame_line "$1" | tr S 8)
     case "$text" in *"$2"*)
@@ -255,7 +305,7 @@ wait_frame_line() {
     esac
     sleep 0.2
   done
-  fail "the frame line did not show '$2' within 3s of OK (last read: '$text')"
+  fail "the frame line did not show '$2' within 4s of OK (last read: '$text')"
 }
 
 format_name() {  # D3DFORMAT value -> the name the frame line uses
@@ -289,13 +339,43 @@ case_settings() {
   # A back buffer in another format than the adapter's is named with both.
   wait_frame_line backbuffer "backbuf $name, adapter X8R8G8B8"
 
-  # F2 in fullscreen: the window goes back to its place first; Cancel keeps it there.
+  # Fullscreen at the smallest resolution: the mode is not the monitor's own,
+  # so the scene is scaled to the screen with its aspect kept.
   local placed
   placed=$(geometry)
-  focus_app
-  xdotool key --clearmodifiers alt+Return
-  wait_geometry "0 0 $screen_w $screen_h" || fail "Alt+Enter did not go fullscreen: $(geometry)"
-  sleep 0.5
+  open_settings
+  local restores
+  restores=$(count_log '^RESTORE ')
+  xdotool key --clearmodifiers alt+f
+  sleep 0.3
+  xdotool key --clearmodifiers alt+r
+  sleep 0.2
+  xdotool key --clearmodifiers Home
+  sleep 0.3
+  shot dialog_fullscreen_mode
+  xdotool key --clearmodifiers Return
+  ok_time=$(now)
+  wait_count '^RESTORE ' "$restores" 5 || fail "OK with fullscreen settings made no device"
+  local mw mh
+  read -r mw mh < <(grep '^RESTORE ' "$log" | tail -1 | awk '$4 == "windowed=0" {print $2, $3}')
+  [ -n "${mw:-}" ] || fail "OK with fullscreen settings did not go fullscreen: $(grep '^RESTORE ' "$log" | tail -1)"
+  [ "$mw x $mh" != "$screen_w x $screen_h" ] || fail "the smallest resolution is the monitor's own"
+  wait_geometry "0 0 $screen_w $screen_h" || fail "fullscreen does not cover the screen: $(geometry)"
+  # Scaled by the smaller of the two ratios, centred, black around it (edge pixels are filtered).
+  local sw sh
+  read -r sw sh ocr_scale < <(awk -v w="$mw" -v h="$mh" -v W="$screen_w" -v H="$screen_h" 'BEGIN {
+    s = W / w < H / h ? W / w : H / h; printf "%d %d %d\n", w * s, h * s, s < 1 ? 1 : s }')
+  wait_frame_line fullscreen_mode "(${mw}x${mh})"
+  ocr_scale=1
+  measure fullscreen_mode
+  echo "fullscreen ${mw}x${mh}: the scene shows ${cw}x${ch} at $cx0,$cy0 (scaled: ${sw}x${sh})"
+  awk -v a="$cw" -v b="$sw" -v c="$ch" -v d="$sh" -v x="$cx0" -v y="$cy0" -v W="$screen_w" -v H="$screen_h" 'BEGIN {
+    ok = a - b <= 2 && b - a <= 4 && c - d <= 2 && d - c <= 4
+    ex = (W - b) / 2; ey = (H - d) / 2
+    ok = ok && x - ex <= 2 && ex - x <= 2 && y - ey <= 2 && ey - y <= 2
+    exit !ok }' || fail "the ${mw}x${mh} mode is not scaled to ${sw}x${sh} centred on the screen"
+
+  # F2 in fullscreen: the window goes back to its place first; Cancel keeps it there.
   open_settings
   [ "$(geometry)" = "$placed" ] || fail "F2 in fullscreen did not put the window back to '$placed': $(geometry)"
   shot dialog_from_fullscreen

@@ -1,0 +1,43 @@
+// GLSL stages compiled and linked, the info log kept when the driver refuses them.
+#include "d3d9/gl_shader.h"
+
+namespace prism::d3d9 {
+
+GLuint CompileGLShader(GLenum type, const std::string& source, std::string& log) {
+  const GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buffer[4096] = {};
+    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+    log = buffer;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkGLProgram(GLuint vertex, GLuint fragment, const char* fragOutput, std::string& log) {
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  if (fragOutput) glBindFragDataLocation(program, 0, fragOutput);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buffer[4096] = {};
+    glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
+    log = buffer;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace prism::d3d9

@@ -1,0 +1,20 @@
+// Compiling GLSL stages and linking them: shared by the fixed-function
+// pipeline and effects.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace prism::d3d9 {
+
+// Compiles a shader of the given GL type in the current context. On failure
+// the shader is deleted, log receives the driver's info log and 0 comes back.
+GLuint CompileGLShader(GLenum type, const std::string& source, std::string& log);
+
+// Links a program from two compiled stages, which are deleted either way;
+// fragOutput, when given, is bound to draw buffer 0 first. On failure the
+// program is deleted, log receives the info log and 0 comes back.
+GLuint LinkGLProgram(GLuint vertex, GLuint fragment, const char* fragOutput, std::string& log);
+
+}  // namespace prism::d3d9
