@@ -124,6 +124,7 @@ class CD3DAppShell {
   void BuildDeviceDesc(const DeviceInfo* pDeviceInfo, const AdapterInfo* pAdapterInfo, DWORD dwBehavior);
   void PlaceWindowAtWindowRect();
   void ApplySizeMessage(WPARAM wSizeType);
+  void RememberWindowedPlacement();
 
   friend bool ForwardCapsCheck(D3DCAPS9* pCaps, VertexProcessingType vertexProcessing, D3DFORMAT backBufferFormat);
 };

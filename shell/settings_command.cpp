@@ -15,6 +15,7 @@ HRESULT CD3DAppShell::RunSettingsDialog() {
   CDeviceSettingsDialog settingsDialog(&m_Enumerator, &m_Choice);
   if (settingsDialog.ShowModal(m_hAppWnd) != IDOK) return S_OK;
 
+  RememberWindowedPlacement();
   settingsDialog.TakeChoice(&m_Choice);
   m_bWindowedMode = m_Choice.IsWindowed;
 

@@ -168,6 +168,16 @@ HRESULT CD3DAppShell::OnClientResize() {
   return hr;
 }
 
+// A move or size change made without a size-move loop (by another program or the
+// window manager) never reaches OnClientResize, so before the window leaves
+// windowed mode its placement is taken from the window itself. Not while
+// minimised: the rectangles of an icon are no placement to return to.
+void CD3DAppShell::RememberWindowedPlacement() {
+  if (!m_bWindowedMode || m_bIconic || m_hAppWnd == nullptr) return;
+  GetWindowRect(m_hAppWnd, &m_rcWindowRect);
+  GetClientRect(m_hAppWnd, &m_rcClientRect);
+}
+
 HRESULT CD3DAppShell::AdjustWindowForMode() {
   if (m_bWindowedMode) {
     SetWindowLongA(m_hAppWnd, GWL_STYLE, static_cast<LONG>(m_dwWindowedStyle));
@@ -196,6 +206,7 @@ HRESULT CD3DAppShell::SwitchWindowMode() {
 
   SetPaused(true);
   m_bSuppressResize = true;
+  RememberWindowedPlacement();
 
   m_bWindowedMode = !m_bWindowedMode;
   m_Choice.IsWindowed = m_bWindowedMode;

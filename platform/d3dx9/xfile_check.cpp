@@ -208,6 +208,8 @@ class Parser {
 
   bool SkipTemplate() {
     Advance();  // 'template'
+    // Every template has a name; the importer leaks what it built of one without.
+    if (m_token.kind != Tok::Name) return false;
     int depth = 0;
     do {
       if (m_token.kind == Tok::End || m_token.kind == Tok::Error) return false;

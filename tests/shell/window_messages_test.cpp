@@ -1,6 +1,7 @@
 // The shell's window messages on the headless backend with the fake device:
 // pause pairing, resizing, mode switches, swallowed system commands, painting
 // while paused, power queries and the shut-down order.
+#include "prism/dialog_test_hooks.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 
@@ -117,6 +118,40 @@ TEST_F(ShellTest, AltEnterTwiceResetsTwiceWithoutRecreationAndReturnsToThePlacem
   EXPECT_EQ(2, Device()->resets);
   EXPECT_EQ(1u, d3d.creations.size());
   EXPECT_EQ(0, s.calls["InitDeviceObjects"]) << "no re-creation";
+  EXPECT_EQ(0, g_nPauseDepth);
+  EXPECT_TRUE(prism::test::MessageBoxes().empty());
+}
+
+// A window moved without a size-move loop (by another program or the window
+// manager) is not seen by OnClientResize; leaving windowed mode takes its
+// placement from the window itself, so it comes back where it was.
+TEST_F(ShellTest, WindowMovedWithoutADragComesBackThereAfterASwitchOrNewSettings) {
+  TestShell& s = CreatedShell();
+  HWND h = s.m_hAppWnd;
+  SetWindowPos(h, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RECT moved;
+  GetWindowRect(h, &moved);
+  ASSERT_EQ(300, moved.left);
+  Send(s, WM_COMMAND, SHELL_CMD_TOGGLE_FULLSCREEN);
+  ASSERT_FALSE(s.m_bWindowedMode);
+  Send(s, WM_COMMAND, SHELL_CMD_TOGGLE_FULLSCREEN);
+  ASSERT_TRUE(s.m_bWindowedMode);
+  RECT rc;
+  GetWindowRect(h, &rc);
+  EXPECT_TRUE(SameRect(moved, rc)) << rc.left << "," << rc.top << " instead of 300,200 after Alt+Enter twice";
+  EXPECT_EQ(static_cast<UINT>(ClientOf(h).right), Device()->params.BackBufferWidth);
+
+  SetWindowPos(h, nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  GetWindowRect(h, &moved);
+  prism::test::SetDialogHook([](HWND dialog) {
+    prism::test::UserClickButton(dialog, IDOK);
+    return false;
+  });
+  Send(s, WM_COMMAND, SHELL_CMD_SETTINGS);
+  prism::test::SetDialogHook(nullptr);
+  EXPECT_EQ(2u, d3d.creations.size()) << "OK made a new device";
+  GetWindowRect(h, &rc);
+  EXPECT_TRUE(SameRect(moved, rc)) << rc.left << "," << rc.top << " instead of 120,90 after the dialog";
   EXPECT_EQ(0, g_nPauseDepth);
   EXPECT_TRUE(prism::test::MessageBoxes().empty());
 }

@@ -289,23 +289,25 @@ change_setting() {
   ok_time=$(now)
   wait_count '^INIT ' "$creations" 5 || fail "OK with another $2 did not make a new device"
   wait_count '^RESTORE ' "$restores" 5 || fail "the new device for another $2 was not made ready"
+  ready_time=$(now)
 }
 
 # wait_frame_line NAME TEXT: screenshots until the frame line holds TEXT (the OCR
-# may read 8 as S), soon after OK (the line is rebuilt about once a
-# second; making the device and reading the screen take the rest; allow four).
+# may read 8 as S). The line is rebuilt about once a second; reading the screen
+# takes a while too, so allow three seconds from the new device being ready.
 wait_frame_line() {
   local text=""
-  while awk -v a="$ok_time" -v b="$(now)" 'BEGIN { exit !(b - a < 4) }'; do
+  while awk -v a="$ready_time" -v b="$(now)" 'BEGIN { exit !(b - a < 3) }'; do
     shot "$1"
     try_measure "$1" && text=$(frame_line "$1" | tr S 8)
     case "$text" in *"$2"*)
-      echo "frame line ($1): $text, $(awk -v a="$ok_time" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }')s after OK"
+      echo "frame line ($1): $text;" \
+        "$(awk -v o="$ok_time" -v r="$ready_time" -v b="$(now)" 'BEGIN { printf "%.1fs after OK, %.1fs after the device was ready", b - o, b - r }')"
       return 0 ;;
     esac
     sleep 0.2
   done
-  fail "the frame line did not show '$2' within 4s of OK (last read: '$text')"
+  fail "the frame line did not show '$2' within 3s of the new device (last read: '$text')"
 }
 
 format_name() {  # D3DFORMAT value -> the name the frame line uses
@@ -356,6 +358,7 @@ case_settings() {
   xdotool key --clearmodifiers Return
   ok_time=$(now)
   wait_count '^RESTORE ' "$restores" 5 || fail "OK with fullscreen settings made no device"
+  ready_time=$(now)
   local mw mh
   read -r mw mh < <(grep '^RESTORE ' "$log" | tail -1 | awk '$4 == "windowed=0" {print $2, $3}')
   [ -n "${mw:-}" ] || fail "OK with fullscreen settings did not go fullscreen: $(grep '^RESTORE ' "$log" | tail -1)"
