@@ -403,3 +403,24 @@ TEST_F(SceneRun, FullscreenMinimiseAndRestoreKeepsRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag of the frame while the device is lost: the shell resets the device
+// at once for the new size, the reset of a lost device fails, and the shell
+// closes with a fatal report instead of leaving the reset to the loss probe.
+// Disabled until the shell defers that reset.
+TEST_F(SceneRun, DISABLED_ResizeWhileTheDeviceIsLostKeepsRunning) {
+  HWND window = app_->Window();
+  ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(app_->Device()));
+  Frames(3);
+  prism::test::InjectUserResize(window, 640, 480);
+  Frames(2);
+  ASSERT_EQ(window, app_->Window()) << "the application closed: " << Boxes();
+  ASSERT_TRUE(prism::d3d9_test::EndDeviceLoss(app_->Device()));
+  Frames(3);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(app_->Device()->TestCooperativeLevel(), D3D_OK);
+}
+
+}  // namespace
