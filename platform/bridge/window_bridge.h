@@ -37,6 +37,13 @@ bool WindowHasFocus(HWND hwnd);   // headless: true unless a test took the focus
 // The desktop backend copies the pixels before returning.
 void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes);
 
+// The same without the copy: BeginShowFrame gives the backend's own frame
+// memory for a frame of that size (32-bit BGRA, alpha ignored, top row first);
+// the caller fills it and calls EndShowFrame. False when the backend has no
+// such memory (headless); then ShowFrame is the way.
+bool BeginShowFrame(HWND hwnd, int width, int height, void** pixels, int* pitchBytes);
+void EndShowFrame(HWND hwnd);
+
 // Fullscreen presentation: the window becomes a borderless window covering the
 // monitor (EnterFullscreen) or gets its previous placement back (LeaveFullscreen).
 void EnterFullscreen(HWND hwnd, int monitorIndex);

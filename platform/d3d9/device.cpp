@@ -128,12 +128,14 @@ HRESULT Device::CreateFramebuffer() {
 }
 
 void Device::DestroyFramebuffer() {
+  // The presented frame outlives its framebuffer (GetFrontBufferData after Reset, the capture).
+  ReadPresentedFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const GLuint framebuffers[] = {m_fbo, m_resolveFbo};
-  const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour};
-  glDeleteFramebuffers(2, framebuffers);
-  glDeleteRenderbuffers(3, renderbuffers);
-  m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = 0;
+  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_presentFbo};
+  const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_presentColour};
+  glDeleteFramebuffers(3, framebuffers);
+  glDeleteRenderbuffers(4, renderbuffers);
+  m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = m_presentFbo = m_presentColour = 0;
   m_pipeline.ForgetGLState();
 }
 

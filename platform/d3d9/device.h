@@ -182,7 +182,8 @@ class Device final : public ComObject<IDirect3DDevice9> {
   // Replaces the (single-sample) back buffer with pixels in its format, rows top first.
   bool WriteBackBuffer(const FormatInfo& info, const void* pixels);
   // The last presented frame as 32-bit BGRA, top row first (empty before the first Present).
-  const std::vector<uint8_t>& LastFrame() const { return m_lastFrame; }
+  // The frame stays on the GPU (the window gets it directly) until it is asked for here.
+  const std::vector<uint8_t>& LastFrame() const;
   UINT LastFrameWidth() const { return m_lastFrameWidth; }
   UINT LastFrameHeight() const { return m_lastFrameHeight; }
 
@@ -202,6 +203,12 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void UpdateLoss();
   HRESULT CheckPresentable();
   bool ResolveToSingleSample();
+  // Copies the back buffer into the presented-frame framebuffer (made on first use).
+  void KeepPresentedFrame();
+  // Reads the presented-frame framebuffer into m_lastFrame if it is newer.
+  void ReadPresentedFrame() const;
+  // Reads the presented-frame framebuffer as BGRA, rows top first, `pitch` bytes apart.
+  void ReadPresentedPixels(void* pixels, int pitch) const;
 
   ComPtr<IDirect3D9> m_d3d;
   GLDriver* m_driver;
@@ -226,7 +233,10 @@ class Device final : public ComObject<IDirect3DDevice9> {
   int m_defaultPoolResources = 0;
   BOOL m_softwareVertexProcessing = FALSE;
 
-  std::vector<uint8_t> m_lastFrame;
+  // The presented frame: an RGB8 copy of the back buffer, so it reads back with opaque alpha.
+  GLuint m_presentFbo = 0, m_presentColour = 0;
+  mutable bool m_presentPending = false;  // m_presentFbo holds a frame m_lastFrame lacks
+  mutable std::vector<uint8_t> m_lastFrame;
   UINT m_lastFrameWidth = 0, m_lastFrameHeight = 0;
 };
 

@@ -2,6 +2,7 @@
 // backend and honours the present interval; a fullscreen device that loses
 // the focus or is minimised is lost until it is active again and reset.
 #include <algorithm>
+#include <cstdlib>
 
 #include "bridge/window_bridge.h"
 #include "d3d9/device.h"
@@ -45,6 +46,52 @@ STDMETHODIMP Device::TestCooperativeLevel() {
   }
 }
 
+void Device::KeepPresentedFrame() {
+  const GLsizei w = static_cast<GLsizei>(m_pp.BackBufferWidth), h = static_cast<GLsizei>(m_pp.BackBufferHeight);
+  if (!m_presentFbo) {
+    glGenFramebuffers(1, &m_presentFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_presentFbo);
+    glGenRenderbuffers(1, &m_presentColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_presentColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_presentColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  }
+  ResolveToSingleSample();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_presentFbo);
+  // The blit obeys the scissor test; put it back as the pipeline left it.
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  glFlush();
+  m_presentPending = true;
+}
+
+void Device::ReadPresentedPixels(void* pixels, int pitch) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
+  // An RGB8 source reads back with alpha 0xFF: the display shows colour only.
+  glReadPixels(0, 0, static_cast<GLsizei>(m_lastFrameWidth), static_cast<GLsizei>(m_lastFrameHeight), GL_BGRA,
+               GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+}
+
+void Device::ReadPresentedFrame() const {
+  if (!m_presentPending || !m_presentFbo || !MakeCurrent()) return;
+  m_presentPending = false;
+  m_lastFrame.resize(static_cast<size_t>(m_lastFrameWidth) * m_lastFrameHeight * 4);
+  ReadPresentedPixels(m_lastFrame.data(), static_cast<int>(m_lastFrameWidth * 4));
+}
+
+const std::vector<uint8_t>& Device::LastFrame() const {
+  ReadPresentedFrame();
+  return m_lastFrame;
+}
+
 STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                              const RGNDATA* pDirtyRegion) {
   // Only the whole back buffer into the device window is offered.
@@ -56,12 +103,12 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
   if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
 
   const UINT w = m_pp.BackBufferWidth, h = m_pp.BackBufferHeight;
-  m_lastFrame.resize(static_cast<size_t>(w) * h * 4);
-  ReadBackBuffer(GL_BGRA, GL_UNSIGNED_BYTE, m_lastFrame.data(), w * 4);
-  // The display shows colour only: a back buffer's alpha never makes the window translucent.
-  for (size_t i = 3; i < m_lastFrame.size(); i += 4) m_lastFrame[i] = 0xFF;
+  KeepPresentedFrame();
   m_lastFrameWidth = w;
   m_lastFrameHeight = h;
+  // The frame is read back only when asked for (GetFrontBufferData), or every
+  // frame when a capture is due at exit (the GL driver may be gone by then).
+  if (const char* capture = std::getenv("PRISM_CAPTURE"); capture && *capture) ReadPresentedFrame();
 
   const UINT interval = m_pp.PresentationInterval;
   int waits = 1;
@@ -71,8 +118,18 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
   else if (interval == D3DPRESENT_INTERVAL_FOUR) waits = 4;
   for (int i = 0; i < waits; ++i) bridge::WaitForVerticalBlank(target);
 
-  if (!bridge::IsHeadless() && bridge::IsWindowAlive(target))
-    bridge::ShowFrame(target, m_lastFrame.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w * 4));
+  if (!bridge::IsHeadless() && bridge::IsWindowAlive(target)) {
+    // Straight into the window's frame memory where the backend offers it.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (bridge::BeginShowFrame(target, static_cast<int>(w), static_cast<int>(h), &pixels, &pitch)) {
+      ReadPresentedPixels(pixels, pitch);
+      bridge::EndShowFrame(target);
+    } else {
+      ReadPresentedFrame();
+      bridge::ShowFrame(target, m_lastFrame.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w * 4));
+    }
+  }
   CheckGL("Present");
   bridge::NotifyFramePresented(target);
   return D3D_OK;

@@ -121,7 +121,7 @@ STDMETHODIMP Device::GetFrontBufferData(UINT iSwapChain, IDirect3DSurface9* pDes
   // The front buffer is the last presented frame, as A8R8G8B8 of the back buffer's size.
   auto* dest = dynamic_cast<PlainSurface*>(pDestSurface);
   if (iSwapChain != 0 || !dest || dest->Desc().Format != D3DFMT_A8R8G8B8 || dest->Desc().Pool != D3DPOOL_SYSTEMMEM ||
-      dest->Desc().Width != m_lastFrameWidth || dest->Desc().Height != m_lastFrameHeight || m_lastFrame.empty())
+      dest->Desc().Width != m_lastFrameWidth || dest->Desc().Height != m_lastFrameHeight || LastFrame().empty())
     return D3DERR_INVALIDCALL;
   for (UINT y = 0; y < m_lastFrameHeight; ++y)
     std::memcpy(dest->Bits() + y * dest->Pitch(), m_lastFrame.data() + y * m_lastFrameWidth * 4, m_lastFrameWidth * 4);

@@ -97,6 +97,7 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
 bool PipelineImpl::BindProgram(const VertexLayout& layout) {
   unsigned clipDistances = 0;
   if (programOverride) {
+    if (beforeDraw) beforeDraw(beforeDrawContext);
     glUseProgram(programOverride->program);
   } else {
     if (!keyValid || (dirty & kDirtyProgram)) {

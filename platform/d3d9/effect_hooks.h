@@ -35,6 +35,12 @@ bool MakeDeviceCurrent(IDirect3DDevice9* device);
 // glUniform* at any time and bind their uniform buffers to points 0-3.
 void SetProgramOverride(IDirect3DDevice9* device, const ProgramOverride* program);
 
+// Draws with a program override first call beforeDraw(context), so an effect
+// can upload constants changed since its last upload. A null beforeDraw
+// removes the callback, but only if `context` is the one installed. Cleared by
+// Reset too.
+void SetBeforeDraw(IDirect3DDevice9* device, void (*beforeDraw)(void* context), void* context);
+
 // GL texture name behind a texture (0 for null). For tests and effects.
 unsigned GLTextureName(IDirect3DBaseTexture9* texture);
 

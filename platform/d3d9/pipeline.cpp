@@ -50,6 +50,19 @@ void SetProgramOverride(IDirect3DDevice9* device, const ProgramOverride* program
   if (Pipeline* pipeline = PipelineOf(device)) pipeline->SetProgramOverride(program);
 }
 
+void SetBeforeDraw(IDirect3DDevice9* device, void (*beforeDraw)(void* context), void* context) {
+  Pipeline* pipeline = PipelineOf(device);
+  if (!pipeline) return;
+  PipelineImpl& p = pipeline->Impl();
+  if (beforeDraw) {
+    p.beforeDraw = beforeDraw;
+    p.beforeDrawContext = context;
+  } else if (p.beforeDrawContext == context) {
+    p.beforeDraw = nullptr;
+    p.beforeDrawContext = nullptr;
+  }
+}
+
 Pipeline::Pipeline() : m_impl(std::make_unique<PipelineImpl>()) {
   SetDefaultState(m_impl->state, 0, 0, false);
 }
@@ -72,6 +85,8 @@ void Pipeline::ResetState(UINT backBufferWidth, UINT backBufferHeight, bool auto
   p.backBufferWidth = backBufferWidth;
   p.backBufferHeight = backBufferHeight;
   p.programOverride = nullptr;
+  p.beforeDraw = nullptr;
+  p.beforeDrawContext = nullptr;
   p.Changed(kDirtyAll);
 }
 

@@ -53,6 +53,8 @@ class PipelineImpl {
   std::vector<StateBlock*> liveBlocks;
   IDirect3DDevice9* device = nullptr;
   const ProgramOverride* programOverride = nullptr;
+  void (*beforeDraw)(void* context) = nullptr;  // see SetBeforeDraw
+  void* beforeDrawContext = nullptr;
   unsigned dirty = kDirtyAll;
   uint64_t uniformRevision = 1;
   UINT backBufferWidth = 0;

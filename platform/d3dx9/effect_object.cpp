@@ -36,6 +36,7 @@ Effect::Effect(IDirect3DDevice9* device, EffectContent content) : DeviceChild(de
 
 Effect::~Effect() {
   if (m_begun) End();
+  d3d9::SetBeforeDraw(Device(), nullptr, this);
   if ((m_buffers[0] || m_buffers[1]) && d3d9::MakeDeviceCurrent(Device())) glDeleteBuffers(2, m_buffers);
 }
 
@@ -200,8 +201,13 @@ STDMETHODIMP_(D3DXHANDLE) Effect::GetAnnotationByName(D3DXHANDLE hObject, LPCSTR
 // --- Values ------------------------------------------------------------------
 
 HRESULT Effect::Changed(const ParameterValue&) {
-  if (m_pass >= 0) UploadConstants();
+  if (m_pass >= 0) m_constantsDirty = true;
   return D3D_OK;
+}
+
+void Effect::BeforeDraw(void* effect) {
+  auto* self = static_cast<Effect*>(effect);
+  if (self->m_constantsDirty && self->m_pass >= 0) self->UploadConstants();
 }
 
 STDMETHODIMP Effect::SetValue(D3DXHANDLE hParameter, LPCVOID pData, UINT Bytes) {
@@ -453,6 +459,8 @@ STDMETHODIMP Effect::CommitChanges() {
 
 STDMETHODIMP Effect::EndPass() {
   if (m_pass < 0) return D3DERR_INVALIDCALL;
+  // Draws between EndPass and End still use the pass's program.
+  if (m_constantsDirty) UploadConstants();
   m_pass = -1;
   return D3D_OK;
 }
@@ -462,6 +470,7 @@ STDMETHODIMP Effect::End() {
   m_pass = -1;
   m_begun = false;
   d3d9::SetProgramOverride(Device(), nullptr);
+  d3d9::SetBeforeDraw(Device(), nullptr, this);
   RestoreState();
   return D3D_OK;
 }
@@ -577,6 +586,7 @@ void Effect::ApplyPass() {
   }
   ApplyTextures();
   d3d9::SetProgramOverride(device, pass.programmable && pp.linked ? &pp.linked->override : nullptr);
+  d3d9::SetBeforeDraw(device, &Effect::BeforeDraw, this);
   UploadConstants();
 }
 
@@ -596,39 +606,66 @@ void Effect::ApplyTextures() {
 }
 
 void Effect::UploadConstants() {
+  m_constantsDirty = false;
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   const PassProgram& pp = pass.program;
   if (!pass.programmable || !pp.linked || !d3d9::MakeDeviceCurrent(Device())) return;
-  if (!m_buffers[0]) glGenBuffers(2, m_buffers);
-  std::vector<uint8_t> block;
+  if (!m_buffers[0]) {
+    glGenBuffers(2, m_buffers);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    m_uboAlignment = alignment > 0 ? static_cast<size_t>(alignment) : 256;
+    // The device draws with an upper-left clip origin and 0..1 depth wherever
+    // the context has clip control (it sets it at its first draw, so the
+    // current GL state cannot be asked); elsewhere the shader flips and maps.
+    m_clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  }
   const CompiledShader* stages[2] = {pp.vs.get(), pp.ps.get()};
   const std::vector<int>* members[2] = {&pp.vsMembers, &pp.psMembers};
-  const unsigned bindings[2] = {kVertexBlockBinding, kPixelBlockBinding};
   for (int s = 0; s < 2; ++s) {
     if (!stages[s] || stages[s]->blockName.empty()) continue;
-    std::vector<const ParameterValue*> values;
-    for (int index : *members[s]) values.push_back(index >= 0 ? &m_content.values[index] : nullptr);
-    PackBlock(*stages[s], values, block);
-    glBindBuffer(GL_UNIFORM_BUFFER, m_buffers[s]);
-    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size()), block.data(), GL_DYNAMIC_DRAW);
-    glBindBufferBase(GL_UNIFORM_BUFFER, bindings[s], m_buffers[s]);
+    m_memberValues.clear();
+    for (int index : *members[s]) m_memberValues.push_back(index >= 0 ? &m_content.values[index] : nullptr);
+    PackBlock(*stages[s], m_memberValues, m_block);
+    UploadBlock(s, m_block);
   }
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
 
-  // D3D pixel centres and clip conventions for the vertex stage.
+  // D3D pixel centres and clip conventions for the vertex stage. The device
+  // re-issues its own program at every draw, so the current one is not restored.
   D3DVIEWPORT9 vp = {};
   if (FAILED(Device()->GetViewport(&vp)) || !vp.Width || !vp.Height) vp.Width = vp.Height = 1;
-  // The device draws with an upper-left clip origin and 0..1 depth wherever
-  // the context has clip control (it sets it at its first draw, so the
-  // current GL state cannot be asked); elsewhere the shader flips and maps.
-  const bool clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-  const float yScale = clipControl ? 1.0f : -1.0f, mapZ = clipControl ? 0.0f : 1.0f;
-  GLint previous = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+  const float yScale = m_clipControl ? 1.0f : -1.0f, mapZ = m_clipControl ? 0.0f : 1.0f;
   glUseProgram(pp.linked->program);
   glUniform4f(pp.linked->fixupLocation, 2.0f * kPixelCentreOffset / static_cast<float>(vp.Width),
               -2.0f * kPixelCentreOffset / static_cast<float>(vp.Height), yScale, mapZ);
-  glUseProgram(static_cast<GLuint>(previous));
+}
+
+void Effect::UploadBlock(int stage, const std::vector<uint8_t>& block) {
+  constexpr size_t kRingBlocks = 256;
+  const unsigned bindings[2] = {kVertexBlockBinding, kPixelBlockBinding};
+  const size_t slot = (block.size() + m_uboAlignment - 1) / m_uboAlignment * m_uboAlignment;
+  if (slot == 0) return;
+  glBindBuffer(GL_UNIFORM_BUFFER, m_buffers[stage]);
+  if (m_ringUsed[stage] + slot > m_ringSize[stage]) {
+    // First use or wrap: fresh storage, so queued draws keep the old one.
+    m_ringSize[stage] = std::max(m_ringSize[stage], slot * kRingBlocks);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(m_ringSize[stage]), nullptr, GL_STREAM_DRAW);
+    m_ringUsed[stage] = 0;
+  }
+  const size_t offset = m_ringUsed[stage];
+  void* at = glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(block.size()),
+                              GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (at) {
+    std::memcpy(at, block.data(), block.size());
+    glUnmapBuffer(GL_UNIFORM_BUFFER);
+  } else {
+    glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(block.size()),
+                    block.data());
+  }
+  glBindBufferRange(GL_UNIFORM_BUFFER, bindings[stage], m_buffers[stage], static_cast<GLintptr>(offset),
+                    static_cast<GLsizeiptr>(block.size()));
+  m_ringUsed[stage] = offset + slot;
 }
 
 }  // namespace prism::d3dx9

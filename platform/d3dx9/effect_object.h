@@ -122,11 +122,15 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   bool PassIndex(D3DXHANDLE h, size_t& t, size_t& p) const;
   const std::vector<size_t>* AnnotationsOf(D3DXHANDLE h);
 
-  // A numeric value changed: a running pass sees it at once.
+  // A numeric value changed: a running pass sees it at its next draw.
   HRESULT Changed(const ParameterValue& v);
   void ApplyPass();
   void ApplyTextures();
   void UploadConstants();
+  // Installed on the device for draws of a pass: uploads pending changes.
+  static void BeforeDraw(void* effect);
+  // Copies one stage's block into the next free range of its uniform buffer.
+  void UploadBlock(int stage, const std::vector<uint8_t>& block);
   void SaveState();
   void RestoreState();
 
@@ -138,7 +142,15 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   int m_pass = -1;  // the applied pass, -1 outside a pass
   DWORD m_beginFlags = 0;
   unsigned m_buffers[2] = {0, 0};  // uniform buffers of the vertex and pixel blocks
-
+  // Each buffer is a ring of blocks written unsynchronised (no stall on a
+  // block a queued draw still reads) and orphaned when it wraps.
+  size_t m_ringUsed[2] = {0, 0}, m_ringSize[2] = {0, 0};
+  size_t m_uboAlignment = 0;   // GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, 0 until asked
+  bool m_clipControl = false;  // the device draws with clip control (asked once)
+  bool m_constantsDirty = false;
+  // Packing scratch, kept so steady-state uploads do not allocate.
+  std::vector<uint8_t> m_block;
+  std::vector<const ParameterValue*> m_memberValues;
   struct SavedState {
     int kind;  // 0 render, 1 sampler, 2 texture stage
     DWORD index, state, value;

@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <numeric>
-#include <string>
-#include <unordered_map>
 
 namespace prism::d3dx9 {
 namespace {
@@ -28,15 +27,36 @@ std::vector<DWORD> PointReps(const MeshData& mesh, FLOAT epsilon) {
     return p;
   };
   if (epsilon == 0.0f) {
-    // Exact matches: one hash lookup per vertex (-0 and +0 are one point).
-    std::unordered_map<std::string, DWORD> first;
+    // Exact matches (-0 and +0 are one point): an open-addressing table of
+    // the first vertex at each position, sized for every vertex up front.
+    std::vector<float> keys((size_t)n * 3);
     for (DWORD i = 0; i < n; ++i) {
-      float p[3];
+      float* p = &keys[(size_t)i * 3];
       std::memcpy(p, pos(i), 12);
-      for (float& c : p)
-        if (c == 0.0f) c = 0.0f;
-      auto [it, added] = first.emplace(std::string(reinterpret_cast<const char*>(p), 12), i);
-      reps[i] = it->second;
+      for (int c = 0; c < 3; ++c)
+        if (p[c] == 0.0f) p[c] = 0.0f;
+    }
+    size_t size = 16;
+    while (size < (size_t)n * 2) size *= 2;
+    const size_t mask = size - 1;
+    std::vector<DWORD> slots(size, kNoNeighbour);
+    for (DWORD i = 0; i < n; ++i) {
+      const float* p = &keys[(size_t)i * 3];
+      uint32_t w[3];
+      std::memcpy(w, p, 12);
+      uint64_t h = ((uint64_t)w[0] * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)w[1] * 0xC2B2AE3D27D4EB4Full) ^
+                   ((uint64_t)w[2] * 0x165667B19E3779F9ull);
+      h ^= h >> 32;
+      for (size_t s = (size_t)h & mask;; s = (s + 1) & mask) {
+        if (slots[s] == kNoNeighbour) {
+          slots[s] = i;
+          break;
+        }
+        if (std::memcmp(&keys[(size_t)slots[s] * 3], p, 12) == 0) {
+          reps[i] = slots[s];
+          break;
+        }
+      }
     }
     return reps;
   }
@@ -101,28 +121,45 @@ std::vector<DWORD> GenerateAdjacency(const MeshData& mesh, FLOAT epsilon) {
   std::vector<DWORD> adjacency((size_t)faces * 3, kNoNeighbour);
   if (!IndicesValid(mesh) || mesh.stride < 12) return adjacency;
   std::vector<DWORD> reps = PointReps(mesh, epsilon < 0.0f ? 0.0f : epsilon);
-  // Directed edges by point; a face's edge a->b meets another face's b->a.
-  std::map<std::pair<DWORD, DWORD>, std::vector<std::pair<DWORD, int>>> edges;
+  // Directed edges by point, grouped by their first point (a counting sort
+  // that keeps face order); a face's edge a->b meets another face's b->a,
+  // the earliest free one in face order.
+  const DWORD points = mesh.NumVertices();
+  std::vector<DWORD> start((size_t)points + 1, 0);
+  auto corner = [&](DWORD f, int e) { return reps[mesh.indices[(size_t)f * 3 + e]]; };
   for (DWORD f = 0; f < faces; ++f) {
     for (int e = 0; e < 3; ++e) {
-      DWORD a = reps[mesh.indices[(size_t)f * 3 + e]];
-      DWORD b = reps[mesh.indices[(size_t)f * 3 + (e + 1) % 3]];
-      if (a == b) continue;
-      edges[{a, b}].push_back({f, e});
+      const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
+      if (a != b) ++start[(size_t)a + 1];
+    }
+  }
+  for (DWORD p = 0; p < points; ++p) start[(size_t)p + 1] += start[p];
+  struct Edge {
+    DWORD to;
+    DWORD faceEdge;  // face * 3 + edge
+  };
+  std::vector<Edge> edges(start[points]);
+  {
+    std::vector<DWORD> fill(start.begin(), start.end() - 1);
+    for (DWORD f = 0; f < faces; ++f) {
+      for (int e = 0; e < 3; ++e) {
+        const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
+        if (a != b) edges[fill[a]++] = Edge{b, f * 3 + (DWORD)e};
+      }
     }
   }
   for (DWORD f = 0; f < faces; ++f) {
     for (int e = 0; e < 3; ++e) {
       if (adjacency[(size_t)f * 3 + e] != kNoNeighbour) continue;
-      DWORD a = reps[mesh.indices[(size_t)f * 3 + e]];
-      DWORD b = reps[mesh.indices[(size_t)f * 3 + (e + 1) % 3]];
+      const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
       if (a == b) continue;
-      auto it = edges.find({b, a});
-      if (it == edges.end()) continue;
-      for (auto& [g, ge] : it->second) {
-        if (g == f || adjacency[(size_t)g * 3 + ge] != kNoNeighbour) continue;
+      for (DWORD i = start[b]; i < start[(size_t)b + 1]; ++i) {
+        const Edge& other = edges[i];
+        if (other.to != a) continue;
+        const DWORD g = other.faceEdge / 3;
+        if (g == f || adjacency[other.faceEdge] != kNoNeighbour) continue;
         adjacency[(size_t)f * 3 + e] = g;
-        adjacency[(size_t)g * 3 + ge] = f;
+        adjacency[other.faceEdge] = f;
         break;
       }
     }

@@ -4,11 +4,15 @@
 
 #include <zlib.h>
 
-#include <cctype>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <system_error>
 
 namespace prism::d3dx9 {
 namespace {
@@ -21,11 +25,59 @@ WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
 enum class Tok { End, Error, Name, String, Number, Guid, OBrace, CBrace, Template, Other };
 
+// A token points into the file: no copy of names, and numbers are either one
+// text value or a binary list still in the file's bytes.
 struct Token {
   Tok kind = Tok::End;
-  std::string text;  // names
-  std::vector<double> numbers;  // one for text numbers, a whole list in binary
+  std::string_view text;  // names and strings
+  double number = 0.0;    // a text number
+  const BYTE* list = nullptr;  // a binary list: `count` items of `width` bytes
+  DWORD count = 0;
+  BYTE width = 0;
+  bool integers = false;
+
+  void AppendNumbers(std::vector<double>* out) const {
+    if (!list) {
+      out->push_back(number);
+      return;
+    }
+    const size_t base = out->size();
+    out->resize(base + count);
+    double* dst = out->data() + base;
+    const BYTE* p = list;
+    for (DWORD i = 0; i < count; ++i, p += width) {
+      if (integers) {
+        dst[i] = ReadU32(p);
+      } else if (width == 8) {
+        std::memcpy(&dst[i], p, 8);
+      } else {
+        float f;
+        std::memcpy(&f, p, 4);
+        dst[i] = f;
+      }
+    }
+  }
 };
+
+// Character classes of the "C" locale, looked up once per character.
+enum : BYTE { kSpace = 1, kDigit = 2, kAlpha = 4, kSeparator = 8, kNumberChar = 16, kNameChar = 32 };
+
+constexpr std::array<BYTE, 256> MakeClasses() {
+  std::array<BYTE, 256> c{};
+  for (int i : {' ', '\t', '\n', '\v', '\f', '\r'}) c[i] = kSpace | kSeparator;
+  c[','] = c[';'] = kSeparator;
+  for (int i = '0'; i <= '9'; ++i) c[i] = kDigit | kNumberChar | kNameChar;
+  for (int i = 'a'; i <= 'z'; ++i) c[i] = kAlpha | kNumberChar | kNameChar;
+  for (int i = 'A'; i <= 'Z'; ++i) c[i] = kAlpha | kNumberChar | kNameChar;
+  for (int i : {'_', '.', '-'}) c[i] = kNumberChar | kNameChar;
+  c['+'] = kNumberChar;
+  return c;
+}
+constexpr std::array<BYTE, 256> kClasses = MakeClasses();
+
+bool IsDigit(BYTE c) { return (kClasses[c] & kDigit) != 0; }
+bool IsAlpha(BYTE c) { return (kClasses[c] & kAlpha) != 0; }
+bool Is(BYTE c, BYTE classes) { return (kClasses[c] & classes) != 0; }
 
 class Lexer {
  public:
@@ -51,14 +103,14 @@ class Lexer {
         m_p += 4;
         if (!Has(len)) return Fail();
         t.kind = id == 1 ? Tok::Name : Tok::String;
-        t.text.assign(reinterpret_cast<const char*>(m_p), len);
+        t.text = std::string_view(reinterpret_cast<const char*>(m_p), len);
         m_p += len;
         return t;
       }
       case 3:  // integer
         if (!Has(4)) return Fail();
         t.kind = Tok::Number;
-        t.numbers.push_back(ReadU32(m_p));
+        t.number = ReadU32(m_p);
         m_p += 4;
         return t;
       case 5:  // GUID
@@ -74,20 +126,11 @@ class Lexer {
         const size_t width = id == 6 ? 4 : (m_doubles ? 8 : 4);
         if ((size_t)(m_end - m_p) / width < count) return Fail();
         t.kind = Tok::Number;
-        t.numbers.reserve(count);
-        for (DWORD i = 0; i < count; ++i, m_p += width) {
-          if (id == 6) {
-            t.numbers.push_back(ReadU32(m_p));
-          } else if (width == 8) {
-            double d;
-            std::memcpy(&d, m_p, 8);
-            t.numbers.push_back(d);
-          } else {
-            float f;
-            std::memcpy(&f, m_p, 4);
-            t.numbers.push_back(f);
-          }
-        }
+        t.list = m_p;
+        t.count = count;
+        t.width = (BYTE)width;
+        t.integers = id == 6;
+        m_p += (size_t)count * width;
         return t;
       }
       case 10: t.kind = Tok::OBrace; return t;
@@ -105,7 +148,7 @@ class Lexer {
   Token NextText() {
     Token t;
     for (;;) {
-      while (m_p < m_end && (std::isspace(*m_p) || *m_p == ',' || *m_p == ';')) ++m_p;
+      while (m_p < m_end && Is(*m_p, kSeparator)) ++m_p;
       if (m_p < m_end && (*m_p == '#' || (*m_p == '/' && m_p + 1 < m_end && m_p[1] == '/'))) {
         while (m_p < m_end && *m_p != '\n') ++m_p;
         continue;
@@ -129,31 +172,35 @@ class Lexer {
       while (m_p < m_end && *m_p != '"') ++m_p;
       if (m_p == m_end) return Fail();
       t.kind = Tok::String;
-      t.text.assign(reinterpret_cast<const char*>(start), m_p - start);
+      t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
       ++m_p;
       return t;
     }
-    if (std::isdigit(c) || c == '-' || c == '+' || c == '.') {
+    if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
       const BYTE* start = m_p;
-      while (m_p < m_end && (std::isalnum(*m_p) || *m_p == '_' || *m_p == '.' || *m_p == '-' || *m_p == '+')) ++m_p;
-      std::string text(reinterpret_cast<const char*>(start), m_p - start);
-      char* stop = nullptr;
-      const double value = std::strtod(text.c_str(), &stop);
-      if (stop != text.c_str() + text.size() && (std::isalpha(c) || std::isdigit(c))) {
-        // A name that starts with a digit ("01_Box").
-        t.kind = Tok::Name;
-        t.text = text;
+      while (m_p < m_end && Is(*m_p, kNumberChar)) ++m_p;
+      const char* first = reinterpret_cast<const char*>(start);
+      const char* last = reinterpret_cast<const char*>(m_p);
+      double value = 0.0;
+      if (SimpleDecimal(first, last, &value)) {
+        t.kind = Tok::Number;
+        t.number = value;
         return t;
       }
-      if (stop == text.c_str() || !std::isfinite(value)) return Fail();
-      t.kind = Tok::Number;
-      t.numbers.push_back(value);
-      return t;
+      auto [stop, ec] = std::from_chars(first, last, value);
+      if (ec == std::errc() && stop == last) {
+        // The whole token is a plain decimal number (from_chars and strtod agree).
+        if (!std::isfinite(value)) return Fail();
+        t.kind = Tok::Number;
+        t.number = value;
+        return t;
+      }
+      return Unusual(first, last, c, t);
     }
-    if (std::isalpha(c) || c == '_') {
+    if (IsAlpha(c) || c == '_') {
       const BYTE* start = m_p;
-      while (m_p < m_end && (std::isalnum(*m_p) || *m_p == '_' || *m_p == '-' || *m_p == '.')) ++m_p;
-      t.text.assign(reinterpret_cast<const char*>(start), m_p - start);
+      while (m_p < m_end && Is(*m_p, kNameChar)) ++m_p;
+      t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
       t.kind = t.text == "template" ? Tok::Template : Tok::Name;
       return t;
     }
@@ -163,6 +210,56 @@ class Lexer {
       return t;
     }
     return Fail();
+  }
+
+  // "[-]digits[.digits]" with at most 15 significant digits: the digits as an
+  // integer divided by a power of ten, both exact in a double, so the one
+  // division rounds exactly as strtod does.
+  static bool SimpleDecimal(const char* p, const char* last, double* out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int significant = 0, fraction = 0;
+    bool point = false, seen = false;
+    for (; p < last; ++p) {
+      const BYTE c = (BYTE)*p;
+      if (IsDigit(c)) {
+        seen = true;
+        if (digits != 0 || c != '0') ++significant;
+        if (significant > 15) return false;
+        digits = digits * 10 + (c - '0');
+        fraction += point;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        return false;
+      }
+    }
+    if (!seen) return false;
+    if (fraction > 15) return false;
+    const double value = fraction ? (double)digits / kPowers[fraction] : (double)digits;
+    *out = negative ? -value : value;
+    return true;
+  }
+
+  // A token that from_chars does not take whole ("+1", "0x10", "1e400",
+  // "01_Box"): strtod decides, as for every token before.
+  Token Unusual(const char* first, const char* last, BYTE c, Token t) {
+    const std::string text(first, last);
+    char* stop = nullptr;
+    const double value = std::strtod(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() && (IsAlpha(c) || IsDigit(c))) {
+      // A name that starts with a digit ("01_Box").
+      t.kind = Tok::Name;
+      t.text = std::string_view(first, last - first);
+      return t;
+    }
+    if (stop == text.c_str() || !std::isfinite(value)) return Fail();
+    t.kind = Tok::Number;
+    t.number = value;
+    return t;
   }
 
   Token Fail() {
@@ -233,7 +330,7 @@ class Parser {
       switch (m_token.kind) {
         case Tok::CBrace: Advance(); return true;
         case Tok::Number:
-          object->numbers.insert(object->numbers.end(), m_token.numbers.begin(), m_token.numbers.end());
+          m_token.AppendNumbers(&object->numbers);
           Advance();
           break;
         case Tok::String:
@@ -289,6 +386,9 @@ bool CheckIndexedList(const std::vector<double>& n, size_t width, size_t* items,
     }
     corners->push_back(c);
   }
+  // Nothing after the faces: the importer reads stray numbers there as the
+  // start of some other object and can ask for gigabytes.
+  if (i != n.size()) return false;
   *items = count;
   return true;
 }
@@ -316,7 +416,9 @@ bool CheckMesh(const Object& mesh) {
       }
     } else if (c.type == "MeshMaterialList") {
       size_t materials, indices;
-      if (!CountAt(n, 0, &materials) || !CountAt(n, 1, &indices) || n.size() - 2 < indices) return false;
+      // Exactly the counts and the indices: a stray number before a material
+      // makes the importer lose it and then index past its materials.
+      if (!CountAt(n, 0, &materials) || !CountAt(n, 1, &indices) || n.size() - 2 != indices) return false;
       if (indices != corners.size() && indices != 1) return false;
       size_t given = c.references;
       for (const auto& m : c.children) given += m->type == "Material";

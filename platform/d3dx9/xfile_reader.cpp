@@ -10,10 +10,12 @@
 #include <assimp/material.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "fvf_layout.h"
 #include "xfile_check.h"
@@ -92,6 +94,72 @@ XMaterial ConvertMaterial(const aiMaterial* m) {
   return out;
 }
 
+// Vertices of one frame by their bytes: an open-addressing table of indices
+// into the output vertices, so a lookup neither allocates nor copies a key.
+class VertexTable {
+ public:
+  VertexTable(const std::vector<BYTE>& vertices, UINT stride) : m_vertices(vertices), m_stride(stride) {}
+
+  // The index of the vertex with these bytes, or kNoNeighbour with `next`
+  // recorded as its index (the caller appends the bytes).
+  DWORD FindOrAdd(const BYTE* bytes, DWORD next) {
+    // The table grows with the distinct vertices (the importer repeats each
+    // shared one per face corner), so it stays half empty and small.
+    if ((m_used + 1) * 2 > m_slots.size()) Rehash(m_slots.empty() ? 1024 : m_slots.size() * 2);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = Hash(bytes) & mask;; i = (i + 1) & mask) {
+      const DWORD slot = m_slots[i];
+      if (slot == kNoNeighbour) {
+        m_slots[i] = next;
+        ++m_used;
+        return kNoNeighbour;
+      }
+      if (Same(m_vertices.data() + (size_t)slot * m_stride, bytes)) return slot;
+    }
+  }
+
+ private:
+  bool Same(const BYTE* a, const BYTE* b) const {
+    UINT i = 0;
+    for (; i + 8 <= m_stride; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    return std::memcmp(a + i, b + i, m_stride - i) == 0;
+  }
+
+  size_t Hash(const BYTE* bytes) const {
+    uint64_t h = 1469598103934665603ull;
+    UINT i = 0;
+    for (; i + 4 <= m_stride; i += 4) {
+      uint32_t word;
+      std::memcpy(&word, bytes + i, 4);
+      h = (h ^ word) * 1099511628211ull;
+    }
+    for (; i < m_stride; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return (size_t)(h ^ (h >> 29));
+  }
+
+  void Rehash(size_t size) {
+    std::vector<DWORD> old(size, kNoNeighbour);
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (DWORD slot : old) {
+      if (slot == kNoNeighbour) continue;
+      size_t i = Hash(m_vertices.data() + (size_t)slot * m_stride) & mask;
+      while (m_slots[i] != kNoNeighbour) i = (i + 1) & mask;
+      m_slots[i] = slot;
+    }
+  }
+
+  const std::vector<BYTE>& m_vertices;
+  UINT m_stride;
+  std::vector<DWORD> m_slots;
+  size_t m_used = 0;
+};
+
 class Builder {
  public:
   Builder(const aiScene* scene, const Attributes& attrs, std::vector<int> materialIds)
@@ -108,7 +176,7 @@ class Builder {
   bool Walk(const aiNode* node, const aiMatrix4x4& parent, int depth) {
     if (depth > 256) return false;
     aiMatrix4x4 global = parent * node->mTransformation;
-    std::unordered_map<std::string, DWORD> shared;  // vertex bytes -> index, per frame
+    VertexTable shared(m_out.vertices, m_out.stride);  // vertex bytes -> index, per frame
     for (unsigned i = 0; i < node->mNumMeshes; ++i) {
       if (node->mMeshes[i] >= m_scene->mNumMeshes) return false;
       if (!AddMesh(m_scene->mMeshes[node->mMeshes[i]], global, shared)) return false;
@@ -121,7 +189,7 @@ class Builder {
   MeshData Take() { return std::move(m_out); }
 
  private:
-  bool AddMesh(const aiMesh* mesh, const aiMatrix4x4& global, std::unordered_map<std::string, DWORD>& shared) {
+  bool AddMesh(const aiMesh* mesh, const aiMatrix4x4& global, VertexTable& shared) {
     if (!mesh->mVertices) return mesh->mNumFaces == 0;
     const bool identity = global.IsIdentity();
     aiMatrix3x3 normalMatrix(global);
@@ -131,11 +199,11 @@ class Builder {
       attribute = (DWORD)m_materialIds[mesh->mMaterialIndex];
 
     std::vector<DWORD> local(mesh->mNumVertices, kNoNeighbour);
-    std::string bytes(m_out.stride, '\0');
+    std::vector<BYTE> bytes(m_out.stride);
     auto vertexOf = [&](unsigned v) -> DWORD {
       if (local[v] != kNoNeighbour) return local[v];
-      std::fill(bytes.begin(), bytes.end(), '\0');
-      char* out = bytes.data();
+      std::fill(bytes.begin(), bytes.end(), BYTE{0});
+      BYTE* out = bytes.data();
       aiVector3D p = mesh->mVertices[v];
       if (!identity) p = global * p;
       float pos[3] = {p.x, p.y, -p.z};
@@ -162,12 +230,22 @@ class Builder {
         }
         std::memcpy(out + m_layout.tex[t], uv, 8);
       }
-      auto [it, added] = shared.emplace(bytes, m_out.NumVertices());
-      if (added) m_out.vertices.insert(m_out.vertices.end(), bytes.begin(), bytes.end());
-      local[v] = it->second;
-      return it->second;
+      const DWORD next = m_out.NumVertices();
+      DWORD index = shared.FindOrAdd(bytes.data(), next);
+      if (index == kNoNeighbour) {
+        m_out.vertices.insert(m_out.vertices.end(), bytes.begin(), bytes.end());
+        index = next;
+      }
+      local[v] = index;
+      return index;
     };
 
+    size_t triangles = 0;
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
+      if (mesh->mFaces[f].mNumIndices >= 3) triangles += mesh->mFaces[f].mNumIndices - 2;
+    Grow(m_out.indices, triangles * 3);
+    Grow(m_out.attributes, triangles);
+    std::vector<DWORD> corners;  // one face's output vertices, reused
     for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
       const aiFace& face = mesh->mFaces[f];
       if (face.mNumIndices < 3) {
@@ -180,15 +258,22 @@ class Builder {
       for (unsigned k = 0; k < face.mNumIndices; ++k)
         if (face.mIndices[k] >= mesh->mNumVertices) return false;
       // Undo the importer's reversal, then fan the polygon as the file lists it.
-      std::vector<DWORD> corners(face.mNumIndices);
+      corners.resize(face.mNumIndices);
       for (unsigned k = 0; k < face.mNumIndices; ++k)
         corners[k] = vertexOf(face.mIndices[face.mNumIndices - 1 - k]);
       for (size_t k = 1; k + 1 < corners.size(); ++k) {
-        m_out.indices.insert(m_out.indices.end(), {corners[0], corners[k], corners[k + 1]});
+        m_out.indices.push_back(corners[0]);
+        m_out.indices.push_back(corners[k]);
+        m_out.indices.push_back(corners[k + 1]);
         m_out.attributes.push_back(attribute);
       }
     }
     return true;
+  }
+
+  // Room for `more` items, at least doubling so that many meshes stay linear.
+  static void Grow(std::vector<DWORD>& v, size_t more) {
+    if (v.size() + more > v.capacity()) v.reserve(std::max(v.size() + more, v.capacity() * 2));
   }
 
   const aiScene* m_scene;
@@ -202,11 +287,18 @@ class Builder {
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
   if (!data || size < 16 || std::memcmp(data, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
   // The importer gets only files whose structure, counts and indices hold.
+  // Uncompressed files are checked and imported where they are, without a copy.
   std::vector<BYTE> plain;
   const BYTE* bytes = static_cast<const BYTE*>(data);
-  if (!DecompressXFile(bytes, size, &plain) || !CheckXFile(plain.data(), plain.size())) return D3DXERR_INVALIDDATA;
+  const bool compressed = std::memcmp(bytes + 8, "tzip", 4) == 0 || std::memcmp(bytes + 8, "bzip", 4) == 0;
+  if (compressed) {
+    if (!DecompressXFile(bytes, size, &plain)) return D3DXERR_INVALIDDATA;
+    bytes = plain.data();
+    size = plain.size();
+  }
+  if (!CheckXFile(bytes, size)) return D3DXERR_INVALIDDATA;
   Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFileFromMemory(plain.data(), plain.size(), 0, "x");
+  const aiScene* scene = importer.ReadFileFromMemory(bytes, size, 0, "x");
   if (!scene || !scene->mRootNode) return D3DXERR_INVALIDDATA;
 
   XFileContents result;

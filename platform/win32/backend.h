@@ -42,6 +42,10 @@ class Backend {
   virtual void SyncMinimumSize(Window& w) = 0;
 
   virtual void ShowFrame(Window& w, const void* pixels, int width, int height, int pitch) = 0;
+  // The frame memory itself, filled by the caller between the two calls
+  // (see bridge::BeginShowFrame); false where there is none.
+  virtual bool BeginShowFrame(Window&, int, int, void**, int*) { return false; }
+  virtual void EndShowFrame(Window&) {}
   virtual void EnterFullscreen(Window& w, int monitorIndex) = 0;
   virtual void LeaveFullscreen(Window& w) = 0;
   virtual void WaitForVerticalBlank(Window* w) = 0;

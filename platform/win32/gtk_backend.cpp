@@ -360,19 +360,34 @@ class DesktopBackend final : public Backend {
   }
 
   void ShowFrame(Window& w, const void* pixels, int width, int height, int pitch) override {
+    void* dst = nullptr;
+    int stride = 0;
+    if (!pixels || pitch < width * 4 || !BeginShowFrame(w, width, height, &dst, &stride)) return;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(static_cast<unsigned char*>(dst) + y * stride, static_cast<const unsigned char*>(pixels) + y * pitch,
+                  static_cast<size_t>(width) * 4);
+    EndShowFrame(w);
+  }
+
+  // The window's cairo image surface (RGB24: BGRA bytes, the alpha byte ignored).
+  bool BeginShowFrame(Window& w, int width, int height, void** pixels, int* pitch) override {
     NativeWindow* n = Native(w);
-    if (!n || !pixels || width <= 0 || height <= 0 || pitch < width * 4) return;
+    if (!n || width <= 0 || height <= 0) return false;
     if (!n->frame || cairo_image_surface_get_width(n->frame) != width ||
         cairo_image_surface_get_height(n->frame) != height) {
       if (n->frame) cairo_surface_destroy(n->frame);
       n->frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     }
+    if (cairo_surface_status(n->frame) != CAIRO_STATUS_SUCCESS) return false;
     cairo_surface_flush(n->frame);
-    unsigned char* dst = cairo_image_surface_get_data(n->frame);
-    int stride = cairo_image_surface_get_stride(n->frame);
-    for (int y = 0; y < height; ++y)
-      std::memcpy(dst + y * stride, static_cast<const unsigned char*>(pixels) + y * pitch,
-                  static_cast<size_t>(width) * 4);
+    *pixels = cairo_image_surface_get_data(n->frame);
+    *pitch = cairo_image_surface_get_stride(n->frame);
+    return *pixels != nullptr;
+  }
+
+  void EndShowFrame(Window& w) override {
+    NativeWindow* n = Native(w);
+    if (!n || !n->frame) return;
     cairo_surface_mark_dirty(n->frame);
     n->frameQueued = true;
     gtk_widget_queue_draw(n->client);

@@ -54,7 +54,8 @@ bool FindMessage(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     return true;
   }
   if (RangeMatches(WM_PAINT, first, last)) {
-    for (HWND hwnd : AllWindows()) {
+    // Nothing here creates or destroys windows, so the list is read in place.
+    for (HWND hwnd : WindowsInCreationOrder()) {
       Window* w = WindowFromHandle(hwnd);
       if (w && w->invalid && IsWindowVisible(hwnd) && WindowMatches(filter, hwnd)) {
         // WM_PAINT stays until the window is validated, whatever the remove flag.

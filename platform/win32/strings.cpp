@@ -2,6 +2,7 @@
 // published 1024-character limit, no floating point) and MulDiv.
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -51,26 +52,39 @@ int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) {
     lpOut[0] = 0;
     return 0;
   }
-  std::string out;
+  // Fixed buffers: the call is made every frame (overlay text) and must not allocate.
+  char out[kLimit];
+  size_t n = 0;
+  auto put = [&](const char* text, size_t count) {
+    count = std::min(count, kLimit - 1 - n);
+    std::memcpy(out + n, text, count);
+    n += count;
+  };
   va_list args;
   va_copy(args, arglist);
-  for (const char* p = lpFmt; *p && out.size() < kLimit - 1; ++p) {
+  for (const char* p = lpFmt; *p && n < kLimit - 1; ++p) {
     if (*p != '%') {
-      out += *p;
+      out[n++] = *p;
       continue;
     }
     const char* start = p++;
     if (*p == '%') {
-      out += '%';
+      out[n++] = '%';
       continue;
     }
     // Flags, width, precision as printf knows them; '*' is not supported by wsprintf.
-    std::string conversion = "%";
-    while (*p == '-' || *p == '#' || *p == '0' || *p == '+' || *p == ' ') conversion += *p++;
-    while (std::isdigit(static_cast<unsigned char>(*p))) conversion += *p++;
+    // The printf conversion is rebuilt in `conversion` (room for the length and type).
+    char conversion[kLimit + 4];
+    size_t c = 0;
+    conversion[c++] = '%';
+    auto keep = [&](char ch) {
+      if (c < kLimit) conversion[c++] = ch;
+    };
+    while (*p == '-' || *p == '#' || *p == '0' || *p == '+' || *p == ' ') keep(*p++);
+    while (std::isdigit(static_cast<unsigned char>(*p))) keep(*p++);
     if (*p == '.') {
-      conversion += *p++;
-      while (std::isdigit(static_cast<unsigned char>(*p))) conversion += *p++;
+      keep(*p++);
+      while (std::isdigit(static_cast<unsigned char>(*p))) keep(*p++);
     }
     bool wide64 = false;
     if (*p == 'l' || *p == 'h') {
@@ -79,48 +93,56 @@ int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) {
       wide64 = true;
       p += 3;
     }
+    auto finish = [&](const char* suffix) {
+      while (*suffix) conversion[c++] = *suffix++;
+      conversion[c] = 0;
+      return conversion;
+    };
     char piece[kLimit];
     piece[0] = 0;
+    const char type[2] = {*p, 0};
     switch (*p) {
       case 'd':
       case 'i':
         if (wide64)
-          std::snprintf(piece, sizeof(piece), (conversion + "lld").c_str(), va_arg(args, long long));
+          std::snprintf(piece, sizeof(piece), finish("lld"), va_arg(args, long long));
         else
-          std::snprintf(piece, sizeof(piece), (conversion + "d").c_str(), va_arg(args, int));
+          std::snprintf(piece, sizeof(piece), finish("d"), va_arg(args, int));
         break;
       case 'u':
       case 'x':
       case 'X':
-        if (wide64)
-          std::snprintf(piece, sizeof(piece), (conversion + "ll" + *p).c_str(), va_arg(args, unsigned long long));
-        else
-          std::snprintf(piece, sizeof(piece), (conversion + *p).c_str(), va_arg(args, unsigned int));
+        if (wide64) {
+          finish("ll");
+          std::snprintf(piece, sizeof(piece), finish(type), va_arg(args, unsigned long long));
+        } else {
+          std::snprintf(piece, sizeof(piece), finish(type), va_arg(args, unsigned int));
+        }
         break;
       case 'c':
       case 'C':
-        std::snprintf(piece, sizeof(piece), (conversion + "c").c_str(), va_arg(args, int));
+        std::snprintf(piece, sizeof(piece), finish("c"), va_arg(args, int));
         break;
       case 's':
       case 'S': {
         const char* s = va_arg(args, const char*);
-        std::snprintf(piece, sizeof(piece), (conversion + "s").c_str(), s ? s : "(null)");
+        std::snprintf(piece, sizeof(piece), finish("s"), s ? s : "(null)");
         break;
       }
       case 'p':
         std::snprintf(piece, sizeof(piece), "%p", va_arg(args, void*));
         break;
       default:  // not a conversion: copied as it stands
-        out.append(start, static_cast<size_t>(p - start) + (*p ? 1 : 0));
+        put(start, static_cast<size_t>(p - start) + (*p ? 1 : 0));
         if (!*p) --p;
         continue;
     }
-    out += piece;
+    put(piece, std::strlen(piece));
   }
   va_end(args);
-  if (out.size() > kLimit - 1) out.resize(kLimit - 1);
-  std::memcpy(lpOut, out.c_str(), out.size() + 1);
-  return static_cast<int>(out.size());
+  out[n] = 0;
+  std::memcpy(lpOut, out, n + 1);
+  return static_cast<int>(n);
 }
 
 int WINAPIV wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) {

@@ -31,6 +31,7 @@ uintptr_t Value(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
 Window* WindowFromHandle(HWND hwnd) { return Table().Get(Value(hwnd)); }
 
 std::vector<HWND> AllWindows() { return CreationOrder(); }
+const std::vector<HWND>& WindowsInCreationOrder() { return CreationOrder(); }
 
 std::vector<HWND> ChildrenOf(HWND parent) {
   std::vector<HWND> out;

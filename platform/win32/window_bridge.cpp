@@ -35,6 +35,15 @@ void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBy
   if (w) ActiveBackend().ShowFrame(*w, pixels, width, height, pitchBytes);
 }
 
+bool BeginShowFrame(HWND hwnd, int width, int height, void** pixels, int* pitchBytes) {
+  win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
+  return w && ActiveBackend().BeginShowFrame(*w, width, height, pixels, pitchBytes);
+}
+
+void EndShowFrame(HWND hwnd) {
+  if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EndShowFrame(*w);
+}
+
 void EnterFullscreen(HWND hwnd, int monitorIndex) {
   if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EnterFullscreen(*w, monitorIndex);
 }

@@ -50,6 +50,8 @@ const WindowClass* FindClass(LPCSTR name);
 // Windows (window.cpp).
 Window* WindowFromHandle(HWND hwnd);
 std::vector<HWND> AllWindows();          // creation order
+// The same without a copy: valid until a window is created or destroyed.
+const std::vector<HWND>& WindowsInCreationOrder();
 std::vector<HWND> ChildrenOf(HWND parent);
 bool IsDescendant(HWND ancestor, HWND hwnd);
 HWND TopLevelOf(HWND hwnd);

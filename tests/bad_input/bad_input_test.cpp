@@ -153,6 +153,9 @@ TEST(BadInput, MeshFiles) {
       MeshRejected("normal count larger than the file", ewer.With(ewer.LineAfter("MeshNormals {"), "  99999999;")),
       MeshRejected("material count larger than the file", ewer.With(materials, "  99999;")),
       MeshRejected("material index past the materials", ewer.With(materials + 2, "  7,")),
+      MeshRejected("stray number before a material", ReadFile(PRISM_TEST_DATA "/stray_number_in_material_list.x")),
+      // Found by fuzzing: the importer asked for 37 GB for this 1.4 kB file.
+      MeshRejected("faces again after a child of the mesh", ReadFile(PRISM_TEST_DATA "/numbers_after_a_mesh_child.x")),
   };
   for (const Case& c : cases) RunCase(c);
 }
