@@ -57,9 +57,9 @@ std::vector<unsigned char> MakeDds(const DdsLayout& s, const std::vector<unsigne
   header[25] = s.b;
   header[26] = s.a;
   header[27] = 0x1000;
-  std::vector<unsigned char> out(sizeof(header));
+  std::vector<unsigned char> out(sizeof(header) + data.size());
   std::memcpy(out.data(), header, sizeof(header));
-  out.insert(out.end(), data.begin(), data.end());
+  if (!data.empty()) std::memcpy(out.data() + sizeof(header), data.data(), data.size());
   return out;
 }
 
