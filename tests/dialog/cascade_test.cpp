@@ -32,20 +32,20 @@ class CascadeTest : public ::testing::Test {
                          {1024, 768, 60, D3DFMT_X8R8G8B8}, {1280, 1024, 0, D3DFMT_X8R8G8B8},
                          {640, 480, 60, D3DFMT_R5G6B5}, {800, 600, 60, D3DFMT_R5G6B5}});
     aHal = tree.AddDevice(a, D3DDEVTYPE_HAL);
-    ComboSpec windowed;
+    ComboFields windowed;
     aHalWindowed = tree.AddCombo(aHal, windowed);
-    ComboSpec windowedAlpha;
+    ComboFields windowedAlpha;
     windowedAlpha.backBufferFormat = D3DFMT_A8R8G8B8;
     windowedAlpha.conflicts = {{D3DFMT_D16, D3DMULTISAMPLE_NONMASKABLE}};
     aHalWindowedAlpha = tree.AddCombo(aHal, windowedAlpha);
-    ComboSpec full565;
+    ComboFields full565;
     full565.adapterFormat = full565.backBufferFormat = D3DFMT_R5G6B5;
     full565.windowed = false;
     aHal565 = tree.AddCombo(aHal, full565);
-    ComboSpec windowed10;
+    ComboFields windowed10;
     windowed10.adapterFormat = windowed10.backBufferFormat = D3DFMT_A2R10G10B10;
     tree.AddCombo(aHal, windowed10);
-    ComboSpec full;
+    ComboFields full;
     full.windowed = false;
     aHalFull = tree.AddCombo(aHal, full);
     aRef = tree.AddDevice(a, D3DDEVTYPE_REF);

@@ -12,7 +12,7 @@
 
 namespace dialog_test {
 
-struct ComboSpec {
+struct ComboFields {
   D3DFORMAT adapterFormat = D3DFMT_X8R8G8B8;
   D3DFORMAT backBufferFormat = D3DFMT_X8R8G8B8;
   bool windowed = true;
@@ -51,19 +51,19 @@ class TreeBuilder {
     return d;
   }
 
-  DeviceCombo* AddCombo(DeviceInfo* device, const ComboSpec& spec) {
+  DeviceCombo* AddCombo(DeviceInfo* device, const ComboFields& fields) {
     auto* c = new DeviceCombo;
     c->AdapterOrdinal = device->AdapterOrdinal;
     c->DeviceType = device->DeviceType;
-    c->AdapterFormat = spec.adapterFormat;
-    c->BackBufferFormat = spec.backBufferFormat;
-    c->IsWindowed = spec.windowed;
-    c->DepthStencilFormats = Values(spec.depthFormats);
-    c->MultisampleTypes = Values(spec.multisampleTypes);
-    c->MultisampleQualities = Values(spec.qualities);
-    c->Conflicts = Values(spec.conflicts);
-    c->VertexProcessingTypes = Values(spec.vertexProcessing);
-    c->PresentIntervals = Values(spec.intervals);
+    c->AdapterFormat = fields.adapterFormat;
+    c->BackBufferFormat = fields.backBufferFormat;
+    c->IsWindowed = fields.windowed;
+    c->DepthStencilFormats = Values(fields.depthFormats);
+    c->MultisampleTypes = Values(fields.multisampleTypes);
+    c->MultisampleQualities = Values(fields.qualities);
+    c->Conflicts = Values(fields.conflicts);
+    c->VertexProcessingTypes = Values(fields.vertexProcessing);
+    c->PresentIntervals = Values(fields.intervals);
     device->Combos->Append(c);
     return c;
   }
