@@ -90,10 +90,14 @@ try_measure() {
 measure() { try_measure "$1" || fail "no scene in screenshot $1"; }
 
 measure_after_start() {
-  sleep 1
-  shot start
+  # On a busy machine the first frames can take a while: wait up to 10 s for the scene.
+  for _ in $(seq 20); do
+    sleep 0.5
+    shot start
+    try_measure start && [ "$cw" = 500 ] && [ "$ch" = 375 ] && return 0
+  done
   measure start
-  [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "client area is ${cw}x${ch}, not 500x375"
+  fail "client area is ${cw}x${ch}, not 500x375"
 }
 
 # overlay_offsets NAME: rows of the bottom overlay lines, counted up from the client's bottom edge.

@@ -15,9 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 case_resize() {
   start_app traced
   wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset at 500x375"
-  shot start
-  measure start
-  [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "client area is ${cw}x${ch}, not 500x375"
+  measure_after_start
   overlay_offsets start
   local top0=$otop bottom0=$obottom
   read -r _ _ _ wh < <(geometry)
