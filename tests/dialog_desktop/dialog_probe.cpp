@@ -42,11 +42,11 @@ int main() {
   AdapterInfo* a = tree.AddAdapter(0, "Probe Adapter", {{640, 480, 60, D3DFMT_X8R8G8B8}, {800, 600, 60, D3DFMT_X8R8G8B8},
                                                        {800, 600, 75, D3DFMT_X8R8G8B8}, {640, 480, 60, D3DFMT_R5G6B5}});
   DeviceInfo* hal = tree.AddDevice(a, D3DDEVTYPE_HAL);
-  ComboSpec windowed;
+  ComboFields windowed;
   windowed.multisampleTypes = {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES};
   windowed.qualities = {1, 1};
   DeviceCombo* w = tree.AddCombo(hal, windowed);
-  ComboSpec full = windowed;
+  ComboFields full = windowed;
   full.windowed = false;
   DeviceCombo* f = tree.AddCombo(hal, full);
   full.adapterFormat = full.backBufferFormat = D3DFMT_R5G6B5;
