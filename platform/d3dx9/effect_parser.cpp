@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "effect_lexer.h"
@@ -509,8 +510,8 @@ class Parser {
         if (negative) f = -f;
         if (info.value == ValueKind::Float)
           std::memcpy(&value, &f, 4);
-        else
-          value = static_cast<uint32_t>(static_cast<int64_t>(f));
+        else  // a float given for an integer state; one too large for it (or NaN) reads as 0
+          value = std::fabs(f) < 4294967296.0f ? static_cast<uint32_t>(static_cast<int64_t>(f)) : 0;
       } else {
         uint64_t v = std::strtoull(t.text.c_str(), nullptr, 0);
         value = static_cast<uint32_t>(negative ? 0 - v : v);

@@ -182,3 +182,12 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
 }
 
 }  // namespace
+
+TEST(EffectParser, FloatTooLargeForAnIntegerStateReadsAsZero) {
+  EffectDescription d = ParseOk("technique T { pass P { ZEnable = 1e39; CullMode = 2.0; } }");
+  ASSERT_EQ(d.techniques.size(), 1u);
+  const auto& s = d.techniques[0].passes[0].states;
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].value, 0u);
+  EXPECT_EQ(s[1].value, 2u);
+}
