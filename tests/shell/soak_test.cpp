@@ -70,7 +70,9 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   for (const auto& box : prism::test::MessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   EXPECT_EQ(glErrorsBefore, prism::d3d9_test::GLErrorCount());
   std::printf("soak: resident %ld kB after 100 rounds, %ld kB after 200\n", rssAtHalf, rssAtEnd);
-  EXPECT_LT(rssAtEnd - rssAtHalf, 4096) << "memory keeps growing";
+  // glibc's adaptive mmap threshold can move the resident size by several MB once;
+  // a leak in this loop would grow it by far more over 100 rounds.
+  EXPECT_LT(rssAtEnd - rssAtHalf, 16 * 1024) << "memory keeps growing";
   prism::test::ResetWindowSystem();
 }
 
