@@ -1,6 +1,6 @@
 // X files through assimp's X importer, turned back into what the file says.
-// Compressed files are inflated here and every file passes the structural
-// check first (the importer trusts indices). The importer mirrors z, reverses
+// Compressed files are inflated here and the importer reads the checked
+// binary rewrite of every file (it trusts indices). The importer mirrors z, reverses
 // the winding, flips V and gives every face corner its own vertex; this reader
 // undoes all four and applies the frame transforms, so the mesh keeps the
 // file's left-handed data.
@@ -19,6 +19,7 @@
 
 #include "fvf_layout.h"
 #include "xfile_check.h"
+#include "xfile_mszip.h"
 
 namespace prism::d3dx9 {
 namespace {
@@ -286,8 +287,7 @@ class Builder {
 
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
   if (!data || size < 16 || std::memcmp(data, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
-  // The importer gets only files whose structure, counts and indices hold.
-  // Uncompressed files are checked and imported where they are, without a copy.
+  // The importer reads only the checked binary rewrite of the file.
   std::vector<BYTE> plain;
   const BYTE* bytes = static_cast<const BYTE*>(data);
   const bool compressed = std::memcmp(bytes + 8, "tzip", 4) == 0 || std::memcmp(bytes + 8, "bzip", 4) == 0;
@@ -296,9 +296,11 @@ HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
     bytes = plain.data();
     size = plain.size();
   }
-  if (!CheckXFile(bytes, size)) return D3DXERR_INVALIDDATA;
+  std::vector<BYTE> checked;
+  if (!RewriteXFile(bytes, size, &checked)) return D3DXERR_INVALIDDATA;
+  plain = std::vector<BYTE>();
   Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFileFromMemory(bytes, size, 0, "x");
+  const aiScene* scene = importer.ReadFileFromMemory(checked.data(), checked.size(), 0, "x");
   if (!scene || !scene->mRootNode) return D3DXERR_INVALIDDATA;
 
   XFileContents result;

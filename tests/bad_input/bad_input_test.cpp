@@ -156,6 +156,9 @@ TEST(BadInput, MeshFiles) {
       MeshRejected("stray number before a material", ReadFile(PRISM_TEST_DATA "/stray_number_in_material_list.x")),
       // Found by fuzzing: the importer asked for 37 GB for this 1.4 kB file.
       MeshRejected("faces again after a child of the mesh", ReadFile(PRISM_TEST_DATA "/numbers_after_a_mesh_child.x")),
+      // Found by fuzzing: ")Material" in a material list made the importer
+      // drop the material and then read past its empty material table.
+      MeshRejected("a bracket glued to a material", ReadFile(PRISM_TEST_DATA "/bracket_glued_to_a_material.x")),
   };
   for (const Case& c : cases) RunCase(c);
 }

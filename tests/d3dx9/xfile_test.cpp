@@ -78,6 +78,30 @@ TEST(XFileReader, CubeEncodingsLoadToTheSameMesh) {
   }
 }
 
+// Templates the importer does not read are checked for balance and dropped:
+// braces and separators inside their strings, references in frames and
+// meshes, headers and comments change nothing.
+TEST(XFileReader, UnreadTemplatesAndReferencesLeaveTheMeshAsItIs) {
+  const std::vector<unsigned char> bytes = ReadFixture("cube_text.x");
+  std::string cube(bytes.begin(), bytes.end());
+  auto insertAfter = [&](const std::string& at, const std::string& what) {
+    const size_t p = cube.find(at);
+    ASSERT_NE(p, std::string::npos) << at;
+    cube.insert(p + at.size(), what);
+  };
+  insertAfter("xof 0303txt 0032\n", "Header { 1; 0; 1; }\n# a comment } {\nNote { \"} { ; ,\"; 7; }\n");
+  insertAfter("Frame Root {\n", "  { Elsewhere }\n  Comment { \"Mesh { 9; }\"; Inner { 1, 2; } }\n");
+  insertAfter("4; 0, 1, 5, 4;;\n", "    VertexDuplicationIndices { 8; 8; 0, 1, 2, 3, 4, 5, 6, 7; }\n    { Cube }\n");
+  XFileContents plain = Load("cube_text.x");
+  XFileContents extra;
+  ASSERT_EQ(ReadXFile(cube.data(), cube.size(), &extra), S_OK);
+  EXPECT_EQ(extra.mesh.vertices, plain.mesh.vertices);
+  EXPECT_EQ(extra.mesh.indices, plain.mesh.indices);
+  EXPECT_EQ(extra.mesh.attributes, plain.mesh.attributes);
+  ASSERT_EQ(extra.materials.size(), 1u);
+  EXPECT_EQ(extra.materials[0].textureFilename, plain.materials[0].textureFilename);
+}
+
 TEST(XFileReader, CubeKeepsTheFilesVerticesWindingAndAttributes) {
   XFileContents cube = Load("cube_text.x");
   const MeshData& mesh = cube.mesh;
@@ -215,6 +239,13 @@ TEST(XFileReader, BadFilesFailWithInvalidData) {
       {"face index equal to the vertex count", replace(cube, "4; 0, 1, 5, 4;;", "4; 0, 1, 5, 8;;")},
       {"fewer materials than the list names", missingMaterial},
       {"material index past the list", replace(strip, "2, 0, 1, 0;;", "2, 0, 3, 0;;")},
+      // The importer's own tokeniser would read ")Material" as one unknown word
+      // and lose the material.
+      {"a bracket glued to a material", replace(strip, "Material {", ")Material {")},
+      {"numbers after the material's colours", replace(strip, "Material {", "Material { 1; 2;")},
+      {"a number among the frame's children", replace(cube, "Mesh Cube {", "5; Mesh Cube {")},
+      {"a reference without a name in a material list", replace(strip, "Material {", "{ } Material {")},
+      {"an infinite coordinate", replace(cube, "-1; -1; -1;,", "-1; -1e39; -1;,")},
       {"normals for fewer faces", replace(cube, "      6;\n      4; 0, 3, 2, 1;,", "      5;\n      4; 0, 3, 2, 1;,")},
       {"truncated binary", std::string(bin.begin(), bin.begin() + (long)bin.size() / 2)},
       {"corrupt compressed data", zipCorrupt},

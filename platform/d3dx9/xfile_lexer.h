@@ -1,0 +1,275 @@
+// Tokens of a text or binary X file body (after the 16-byte header). Tokens
+// point into the file: names and strings are views, a text number is its
+// value, a binary number list stays in the file's bytes.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace prism::d3dx9::xfile {
+
+inline DWORD ReadU32(const BYTE* p) {
+  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+inline WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
+
+enum class Tok { End, Error, Name, String, Number, Guid, OBrace, CBrace, Template, Separator, Other };
+
+// A token points into the file: no copy of names, and numbers are either one
+// text value or a binary list still in the file's bytes.
+struct Token {
+  Tok kind = Tok::End;
+  std::string_view text;  // names and strings
+  double number = 0.0;    // a text number
+  const BYTE* list = nullptr;  // a binary list: `count` items of `width` bytes
+  DWORD count = 0;
+  BYTE width = 0;
+  bool integers = false;
+
+  // Item i of a binary list.
+  double Item(DWORD i) const {
+    const BYTE* p = list + (size_t)i * width;
+    if (integers) return ReadU32(p);
+    if (width == 8) {
+      double d;
+      std::memcpy(&d, p, 8);
+      return d;
+    }
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+  }
+};
+
+// Character classes of the "C" locale, looked up once per character.
+enum : BYTE { kSpace = 1, kDigit = 2, kAlpha = 4, kSeparator = 8, kNumberChar = 16, kNameChar = 32 };
+
+constexpr std::array<BYTE, 256> MakeClasses() {
+  std::array<BYTE, 256> c{};
+  for (int i : {' ', '\t', '\n', '\v', '\f', '\r'}) c[i] = kSpace | kSeparator;
+  c[','] = c[';'] = kSeparator;
+  for (int i = '0'; i <= '9'; ++i) c[i] = kDigit | kNumberChar | kNameChar;
+  for (int i = 'a'; i <= 'z'; ++i) c[i] = kAlpha | kNumberChar | kNameChar;
+  for (int i = 'A'; i <= 'Z'; ++i) c[i] = kAlpha | kNumberChar | kNameChar;
+  for (int i : {'_', '.', '-'}) c[i] = kNumberChar | kNameChar;
+  c['+'] = kNumberChar;
+  return c;
+}
+inline constexpr std::array<BYTE, 256> kClasses = MakeClasses();
+
+inline bool IsDigit(BYTE c) { return (kClasses[c] & kDigit) != 0; }
+inline bool IsAlpha(BYTE c) { return (kClasses[c] & kAlpha) != 0; }
+inline bool Is(BYTE c, BYTE classes) { return (kClasses[c] & classes) != 0; }
+
+class Lexer {
+ public:
+  Lexer(const BYTE* data, size_t size, bool binary, bool doubles)
+      : m_p(data), m_end(data + size), m_binary(binary), m_doubles(doubles) {}
+
+  Token Next() { return m_binary ? NextBinary() : NextText(); }
+  // Bytes not read yet: a bound for what the rest of the file can hold.
+  size_t Remaining() const { return (size_t)(m_end - m_p); }
+
+ private:
+  bool Has(size_t n) const { return (size_t)(m_end - m_p) >= n; }
+
+  Token NextBinary() {
+    Token t;
+    if (m_p == m_end) return t;
+    if (!Has(2)) return Fail();
+    const WORD id = ReadU16(m_p);
+    m_p += 2;
+    switch (id) {
+      case 1:  // name
+      case 2: {  // string
+        if (!Has(4)) return Fail();
+        const DWORD len = ReadU32(m_p);
+        m_p += 4;
+        if (!Has(len)) return Fail();
+        t.kind = id == 1 ? Tok::Name : Tok::String;
+        t.text = std::string_view(reinterpret_cast<const char*>(m_p), len);
+        m_p += len;
+        return t;
+      }
+      case 3:  // integer
+        if (!Has(4)) return Fail();
+        t.kind = Tok::Number;
+        t.number = ReadU32(m_p);
+        m_p += 4;
+        return t;
+      case 5:  // GUID
+        if (!Has(16)) return Fail();
+        m_p += 16;
+        t.kind = Tok::Guid;
+        return t;
+      case 6:
+      case 7: {  // integer or float list
+        if (!Has(4)) return Fail();
+        const DWORD count = ReadU32(m_p);
+        m_p += 4;
+        const size_t width = id == 6 ? 4 : (m_doubles ? 8 : 4);
+        if ((size_t)(m_end - m_p) / width < count) return Fail();
+        t.kind = Tok::Number;
+        t.list = m_p;
+        t.count = count;
+        t.width = (BYTE)width;
+        t.integers = id == 6;
+        m_p += (size_t)count * width;
+        return t;
+      }
+      case 10: t.kind = Tok::OBrace; return t;
+      case 11: t.kind = Tok::CBrace; return t;
+      case 19:  // comma
+      case 20:  // semicolon
+        t.kind = Tok::Separator;
+        return t;
+      case 31: t.kind = Tok::Template; return t;
+      default:
+        if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
+          t.kind = Tok::Other;
+          return t;
+        }
+        return Fail();
+    }
+  }
+
+  Token NextText() {
+    Token t;
+    for (;;) {
+      while (m_p < m_end && Is(*m_p, kSeparator)) ++m_p;
+      if (m_p < m_end && (*m_p == '#' || (*m_p == '/' && m_p + 1 < m_end && m_p[1] == '/'))) {
+        while (m_p < m_end && *m_p != '\n') ++m_p;
+        continue;
+      }
+      break;
+    }
+    if (m_p == m_end) return t;
+    const BYTE c = *m_p;
+    if (c == '{') { ++m_p; t.kind = Tok::OBrace; return t; }
+    if (c == '}') { ++m_p; t.kind = Tok::CBrace; return t; }
+    if (c == '<') {
+      while (m_p < m_end && *m_p != '>') ++m_p;
+      if (m_p == m_end) return Fail();
+      ++m_p;
+      t.kind = Tok::Guid;
+      return t;
+    }
+    if (c == '"') {
+      ++m_p;
+      const BYTE* start = m_p;
+      while (m_p < m_end && *m_p != '"') ++m_p;
+      if (m_p == m_end) return Fail();
+      t.kind = Tok::String;
+      t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
+      ++m_p;
+      return t;
+    }
+    if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
+      const BYTE* start = m_p;
+      while (m_p < m_end && Is(*m_p, kNumberChar)) ++m_p;
+      const char* first = reinterpret_cast<const char*>(start);
+      const char* last = reinterpret_cast<const char*>(m_p);
+      double value = 0.0;
+      if (SimpleDecimal(first, last, &value)) {
+        t.kind = Tok::Number;
+        t.number = value;
+        return t;
+      }
+      auto [stop, ec] = std::from_chars(first, last, value);
+      if (ec == std::errc() && stop == last) {
+        // The whole token is a plain decimal number (from_chars and strtod agree).
+        if (!std::isfinite(value)) return Fail();
+        t.kind = Tok::Number;
+        t.number = value;
+        return t;
+      }
+      return Unusual(first, last, c, t);
+    }
+    if (IsAlpha(c) || c == '_') {
+      const BYTE* start = m_p;
+      while (m_p < m_end && Is(*m_p, kNameChar)) ++m_p;
+      t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
+      t.kind = t.text == "template" ? Tok::Template : Tok::Name;
+      return t;
+    }
+    if (c == '[' || c == ']' || c == '(' || c == ')') {
+      ++m_p;
+      t.kind = Tok::Other;
+      return t;
+    }
+    return Fail();
+  }
+
+  // "[-]digits[.digits]" with at most 15 significant digits: the digits as an
+  // integer divided by a power of ten, both exact in a double, so the one
+  // division rounds exactly as strtod does.
+  static bool SimpleDecimal(const char* p, const char* last, double* out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int significant = 0, fraction = 0;
+    bool point = false, seen = false;
+    for (; p < last; ++p) {
+      const BYTE c = (BYTE)*p;
+      if (IsDigit(c)) {
+        seen = true;
+        if (digits != 0 || c != '0') ++significant;
+        if (significant > 15) return false;
+        digits = digits * 10 + (c - '0');
+        fraction += point;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        return false;
+      }
+    }
+    if (!seen) return false;
+    if (fraction > 15) return false;
+    const double value = fraction ? (double)digits / kPowers[fraction] : (double)digits;
+    *out = negative ? -value : value;
+    return true;
+  }
+
+  // A token that from_chars does not take whole ("+1", "0x10", "1e400",
+  // "01_Box"): strtod decides, as for every token before.
+  Token Unusual(const char* first, const char* last, BYTE c, Token t) {
+    const std::string text(first, last);
+    char* stop = nullptr;
+    const double value = std::strtod(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size() && (IsAlpha(c) || IsDigit(c))) {
+      // A name that starts with a digit ("01_Box").
+      t.kind = Tok::Name;
+      t.text = std::string_view(first, last - first);
+      return t;
+    }
+    if (stop == text.c_str() || !std::isfinite(value)) return Fail();
+    t.kind = Tok::Number;
+    t.number = value;
+    return t;
+  }
+
+  Token Fail() {
+    Token t;
+    t.kind = Tok::Error;
+    m_p = m_end;
+    return t;
+  }
+
+  const BYTE* m_p;
+  const BYTE* m_end;
+  bool m_binary;
+  bool m_doubles;
+};
+
+}  // namespace prism::d3dx9::xfile
