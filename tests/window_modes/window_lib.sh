@@ -89,16 +89,21 @@ try_measure() {
 
 measure() { try_measure "$1" || fail "no scene in screenshot $1"; }
 
-measure_after_start() {
-  # On a busy machine the first frames can take a while: wait up to 10 s for the scene.
-  for _ in $(seq 20); do
-    sleep 0.5
-    shot start
-    try_measure start && [ "$cw" = 500 ] && [ "$ch" = 375 ] && return 0
+# shot_size NAME W H: screenshots until the scene is W x H (a frame at a new
+# size can take a while on a busy machine, so this polls rather than sleeps).
+shot_size() {
+  local deadline=$(($(date +%s) + 10))
+  while :; do
+    shot "$1"
+    try_measure "$1" && [ "$cw" = "$2" ] && [ "$ch" = "$3" ] && return 0
+    [ "$(date +%s)" -ge "$deadline" ] && break
+    sleep 0.2
   done
-  measure start
-  fail "client area is ${cw}x${ch}, not 500x375"
+  measure "$1"
+  fail "screenshot $1: the scene is ${cw}x${ch}, not $2x$3"
 }
+
+measure_after_start() { shot_size start 500 375; }
 
 # overlay_offsets NAME: rows of the bottom overlay lines, counted up from the client's bottom edge.
 overlay_offsets() {
@@ -127,12 +132,19 @@ frame_line() {
   tesseract "$work/ocr.png" - --psm 7 2>/dev/null | head -1
 }
 
-# expect_frame_size NAME W H: the frame line of screenshot NAME names the size "(WxH)".
+# expect_frame_size NAME W H: the frame line names the size "(WxH)". The line
+# is rebuilt about once a second, so new screenshots are read for a while.
 expect_frame_size() {
-  local text
-  text=$(frame_line "$1")
-  echo "frame line ($1): $text"
-  case "$text" in *"($2x$3)"*) ;; *) fail "the frame line of $1 does not show ($2x$3): '$text'" ;; esac
+  local text deadline=$(($(date +%s) + 8))
+  while :; do
+    text=$(frame_line "$1")
+    case "$text" in *"($2x$3)"*) echo "frame line ($1): $text"; return 0 ;; esac
+    [ "$(date +%s)" -ge "$deadline" ] && break
+    sleep 0.5
+    shot "$1"
+    measure "$1"
+  done
+  fail "the frame line of $1 does not show ($2x$3): '$text'"
 }
 
 geometry() { xwininfo -id "$wid" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}

@@ -28,14 +28,11 @@ case_resize() {
   xdotool windowsize "$wid" 700 $((475 + menu))
   wait_log '^WM_EXITSIZEMOVE$' || fail "the drag never ended (no WM_EXITSIZEMOVE)"
   wait_log '^RESTORE 700 475 windowed=1' || fail "no reset to the new client size 700x475: $(grep RESTORE "$log" | tail -1)"
-  sleep 1.3  # the frame line is rebuilt about once a second
   [ "$(count_log '^WM_ENTERSIZEMOVE$')" = 1 ] && [ "$(count_log '^WM_EXITSIZEMOVE$')" = 1 ] ||
     fail "the drag was not one size-move pair: $(count_log '^WM_ENTERSIZEMOVE$') enter, $(count_log '^WM_EXITSIZEMOVE$') exit"
   [ "$(count_log '^RESTORE ')" = $((restores + 1)) ] && [ "$(count_log '^RELEASE$')" = $((releases + 1)) ] ||
     fail "the drag did not reset exactly once: $(grep -E '^(RESTORE|RELEASE)' "$log" | tr '\n' ' ')"
-  shot resized
-  measure resized
-  [ "$cw" = 700 ] && [ "$ch" = 475 ] || fail "after the drag the picture is ${cw}x${ch}, not 700x475"
+  shot_size resized 700 475
   overlay_offsets resized
   # The bottom lines sit at the new bottom edge, drawn at their own size (not stretched).
   [ $((otop - top0)) -ge -2 ] && [ $((otop - top0)) -le 2 ] && [ $((obottom - bottom0)) -ge -2 ] &&
@@ -48,9 +45,7 @@ case_resize() {
   xdotool windowmove "$wid" 200 150
   sleep 1
   [ "$(count_log '^RESTORE ')" = "$restores" ] || fail "moving the window reset the device"
-  shot moved
-  measure moved
-  [ "$cw" = 700 ] && [ "$ch" = 475 ] || fail "after the move the picture is ${cw}x${ch}"
+  shot_size moved 700 475
 
   # Back from fullscreen at its old place, then two drags, the second back to
   # that place's size within a second: each drag resets once.
@@ -73,20 +68,14 @@ case_resize() {
   grep '^RESTORE ' "$log" | tail -1 | grep -q '^RESTORE 700 475 windowed=1' ||
     fail "the drag back to 700x475 reset to $(grep '^RESTORE ' "$log" | tail -1)"
   [ "$(count_log '^WM_ENTERSIZEMOVE$')" = $((enters + 2)) ] || fail "two drags did not give two size-move pairs"
-  sleep 1.3
-  shot dragged_back
-  measure dragged_back
-  [ "$cw" = 700 ] && [ "$ch" = 475 ] || fail "after dragging back the picture is ${cw}x${ch}"
+  shot_size dragged_back 700 475
   expect_frame_size dragged_back 700 475
   quit_with_escape
 }
 
 case_fullscreen() {
   start_app prism
-  sleep 1
-  shot windowed
-  measure windowed
-  [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "client area is ${cw}x${ch}, not 500x375"
+  shot_size windowed 500 375
   local wx=$cx0 wy=$cy0 placed small big
   placed=$(geometry)
   small=$(object_height windowed)
@@ -95,10 +84,8 @@ case_fullscreen() {
   focus_app
   xdotool key --clearmodifiers alt+Return
   wait_geometry "0 0 $screen_w $screen_h" || fail "Alt+Enter did not cover the screen: $(geometry)"
-  sleep 1.5
-  shot fullscreen
-  measure fullscreen
-  [ "$cx0" = 0 ] && [ "$cy0" = 0 ] && [ "$cw" = "$screen_w" ] && [ "$ch" = "$screen_h" ] ||
+  shot_size fullscreen "$screen_w" "$screen_h"
+  [ "$cx0" = 0 ] && [ "$cy0" = 0 ] ||
     fail "the scene covers ${cw}x${ch} at $cx0,$cy0, not the whole ${screen_w}x${screen_h} screen"
   menu_bar_shown fullscreen && fail "a menu bar shows in fullscreen"
   expect_frame_size fullscreen "$screen_w" "$screen_h"
@@ -109,10 +96,8 @@ case_fullscreen() {
 
   xdotool key --clearmodifiers alt+Return
   wait_geometry "$placed" || fail "Alt+Enter again did not go back to '$placed': $(geometry)"
-  sleep 1.5
-  shot back
-  measure back
-  [ "$cw" = 500 ] && [ "$ch" = 375 ] && [ "$cx0" = "$wx" ] && [ "$cy0" = "$wy" ] ||
+  shot_size back 500 375
+  [ "$cx0" = "$wx" ] && [ "$cy0" = "$wy" ] ||
     fail "back in a window the client is ${cw}x${ch} at $cx0,$cy0, was 500x375 at $wx,$wy"
   menu_bar_shown back || fail "the menu bar did not come back"
   expect_frame_size back 500 375
@@ -135,10 +120,7 @@ case_moved_fullscreen() {
   sleep 0.5
   xdotool key --clearmodifiers alt+Return
   wait_geometry "$placed" || fail "Alt+Enter again did not go back to the moved place '$placed': $(geometry)"
-  sleep 1
-  shot back
-  measure back
-  [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "back in a window the client is ${cw}x${ch}"
+  shot_size back 500 375
   quit_with_escape
 }
 
@@ -196,9 +178,7 @@ case_focus_loss() {
   focus_app
   xdotool key --clearmodifiers alt+Return
   wait_log "^RESTORE $screen_w $screen_h windowed=0 lost=0" || fail "no fullscreen reset: $(grep RESTORE "$log" | tail -1)"
-  sleep 1.5
-  shot fullscreen
-  measure fullscreen
+  shot_size fullscreen "$screen_w" "$screen_h"
   expect_frame_size fullscreen "$screen_w" "$screen_h"
   local restores
   restores=$(count_log '^RESTORE ')
