@@ -128,7 +128,14 @@ void OpenMenuBarForKeyboard(NativeWindow& n) {
   g_list_free(items);
   GtkWidget* sub = first ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(first)) : nullptr;
   if (!sub) return;
-  gtk_menu_popup_at_widget(GTK_MENU(sub), first, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  // The menu opens from a key press of the message loop, not from a GTK
+  // signal: give GTK a key event on the menu bar as the trigger it asks for.
+  GdkEvent* trigger = gdk_event_new(GDK_KEY_PRESS);
+  trigger->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(first)));
+  trigger->key.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(trigger, gdk_seat_get_keyboard(gdk_display_get_default_seat(gtk_widget_get_display(first))));
+  gtk_menu_popup_at_widget(GTK_MENU(sub), first, GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST, trigger);
+  gdk_event_free(trigger);
   gtk_menu_shell_select_first(GTK_MENU_SHELL(sub), TRUE);
 }
 
