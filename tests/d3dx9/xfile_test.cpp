@@ -162,6 +162,26 @@ TEST(XFileReader, CubeMaterialIsTheFilesWithoutAmbient) {
   EXPECT_EQ(*cube.materials[0].textureFilename, "maps\\cube.bmp");
 }
 
+// A material list may name a material defined at the top of the file.
+TEST(XFileReader, MaterialReferencedByNameIsTheGlobalOne) {
+  const std::vector<unsigned char> bytes = ReadFixture("three_materials.x");
+  std::string file(bytes.begin(), bytes.end());
+  const size_t first = file.find("    Material {");
+  const size_t end = file.find("    Material {", first + 1);
+  ASSERT_NE(end, std::string::npos);
+  std::string red = file.substr(first, end - first);
+  file.replace(first, red.size(), "    { Red }\n");
+  red.replace(red.find("Material {"), 10, "Material Red {");
+  file.insert(file.find("\n") + 1, red);
+  XFileContents contents;
+  ASSERT_EQ(ReadXFile(file.data(), file.size(), &contents), S_OK);
+  XFileContents inline_ = Load("three_materials.x");
+  ASSERT_EQ(contents.materials.size(), 3u);
+  EXPECT_EQ(contents.materials[0].textureFilename.value_or("<none>"), "textures\\red.bmp");
+  EXPECT_FLOAT_EQ(contents.materials[0].material.Power, 5.0f);
+  EXPECT_EQ(contents.mesh.attributes, inline_.mesh.attributes);
+}
+
 TEST(XFileReader, ThreeMaterialsInFileOrderWithTheirFaces) {
   XFileContents strip = Load("three_materials.x");
   ASSERT_EQ(strip.materials.size(), 3u);
