@@ -23,6 +23,20 @@ T FirstOf(CGrowArray* pArray) {
   return *static_cast<T*>(pArray->ItemAt(0));
 }
 
+// One half of the choice from the winning combination: its first depth format
+// (when the application asks for depth), multisample type and vertex processing.
+void TakeCombo(DeviceChoiceHalf& half, AdapterInfo* pAdapterInfo, DeviceInfo* pDeviceInfo, DeviceCombo* pDeviceCombo,
+               const D3DDISPLAYMODE& displayMode, bool usesDepthBuffer) {
+  half.Adapter = pAdapterInfo;
+  half.Device = pDeviceInfo;
+  half.Combo = pDeviceCombo;
+  half.DisplayMode = displayMode;
+  if (usesDepthBuffer) half.DepthStencilFormat = FirstOf<D3DFORMAT>(pDeviceCombo->DepthStencilFormats);
+  half.MultisampleType = FirstOf<D3DMULTISAMPLE_TYPE>(pDeviceCombo->MultisampleTypes);
+  half.MultisampleQuality = 0;
+  half.VertexProcessing = FirstOf<VertexProcessingType>(pDeviceCombo->VertexProcessingTypes);
+}
+
 }  // namespace
 
 bool CD3DAppShell::SelectWindowedChoice(bool bRequireHal, bool bRequireRef) {
@@ -60,15 +74,9 @@ EndWindowedSearch:
   if (pBestDeviceCombo == nullptr) return false;
 
   DeviceChoiceHalf& half = m_Choice.Windowed;
-  half.Adapter = pBestAdapterInfo;
-  half.Device = pBestDeviceInfo;
-  half.Combo = pBestDeviceCombo;
+  TakeCombo(half, pBestAdapterInfo, pBestDeviceInfo, pBestDeviceCombo, primaryDesktopDisplayMode,
+            m_Enumerator.UsesDepthBuffer);
   m_Choice.IsWindowed = true;
-  half.DisplayMode = primaryDesktopDisplayMode;
-  if (m_Enumerator.UsesDepthBuffer) half.DepthStencilFormat = FirstOf<D3DFORMAT>(pBestDeviceCombo->DepthStencilFormats);
-  half.MultisampleType = FirstOf<D3DMULTISAMPLE_TYPE>(pBestDeviceCombo->MultisampleTypes);
-  half.MultisampleQuality = 0;
-  half.VertexProcessing = FirstOf<VertexProcessingType>(pBestDeviceCombo->VertexProcessingTypes);
   half.PresentInterval = FirstOf<UINT>(pBestDeviceCombo->PresentIntervals);
   return true;
 }
@@ -134,15 +142,8 @@ EndFullscreenSearch:
   }
 
   DeviceChoiceHalf& half = m_Choice.Fullscreen;
-  half.Adapter = pBestAdapterInfo;
-  half.Device = pBestDeviceInfo;
-  half.Combo = pBestDeviceCombo;
+  TakeCombo(half, pBestAdapterInfo, pBestDeviceInfo, pBestDeviceCombo, bestDisplayMode, m_Enumerator.UsesDepthBuffer);
   m_Choice.IsWindowed = false;
-  half.DisplayMode = bestDisplayMode;
-  if (m_Enumerator.UsesDepthBuffer) half.DepthStencilFormat = FirstOf<D3DFORMAT>(pBestDeviceCombo->DepthStencilFormats);
-  half.MultisampleType = FirstOf<D3DMULTISAMPLE_TYPE>(pBestDeviceCombo->MultisampleTypes);
-  half.MultisampleQuality = 0;
-  half.VertexProcessing = FirstOf<VertexProcessingType>(pBestDeviceCombo->VertexProcessingTypes);
   half.PresentInterval = D3DPRESENT_INTERVAL_DEFAULT;
   return true;
 }
