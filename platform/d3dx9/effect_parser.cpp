@@ -154,23 +154,34 @@ class Parser {
     return {};
   }
 
-  // Skips a balanced (), [], {} or <> group starting at the current token.
+  // Skips a balanced (), [] or {} group starting at the current token. A ';'
+  // or '{' inside parentheses or brackets is an error at that token (a
+  // missing ')' is found on its own line, not at the end of the function),
+  // except for the two ';' of a for loop's header.
   void SkipGroup() {
-    std::vector<char> stack;
+    std::vector<char> stack;  // '(', '[', '{', or 'f' for a for loop's '('
+    bool afterFor = false;
     do {
       const Token& t = Next();
       if (t.kind == Token::End) {
         Fail(t, "syntax error: unexpected end of file");
         return;
       }
-      if (t.kind != Token::Punct) continue;
-      char c = t.text[0];
-      if (t.text.size() != 1) continue;
-      if (c == '(' || c == '[' || c == '{')
-        stack.push_back(c);
-      else if (c == ')' || c == ']' || c == '}') {
-        char open = c == ')' ? '(' : c == ']' ? '[' : '{';
-        if (stack.empty() || stack.back() != open) {
+      const bool forKeyword = t.kind == Token::Identifier && t.text == "for";
+      const bool opensForHeader = afterFor;
+      afterFor = forKeyword;
+      if (t.kind != Token::Punct || t.text.size() != 1) continue;
+      const char c = t.text[0];
+      const bool inParentheses = !stack.empty() && (stack.back() == '(' || stack.back() == '[' || stack.back() == 'f');
+      if ((c == ';' && inParentheses && stack.back() != 'f') || (c == '{' && inParentheses)) {
+        Fail(t, "syntax error: unexpected token '" + t.text + "'");
+        return;
+      }
+      if (c == '(' || c == '[' || c == '{') {
+        stack.push_back(c == '(' && opensForHeader ? 'f' : c);
+      } else if (c == ')' || c == ']' || c == '}') {
+        const char open = c == ')' ? '(' : c == ']' ? '[' : '{';
+        if (stack.empty() || (stack.back() != open && !(open == '(' && stack.back() == 'f'))) {
           Fail(t, "syntax error: unbalanced '" + t.text + "'");
           return;
         }

@@ -168,6 +168,10 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
       {"float a[0];", 1, "array size"},
       {"sampler S = sampler_state { AddressU[0", 1, "end of file"},
       {"technique T { pass P { VertexShader = compile vs_2_0 VS(1, ; } }", 1, "end of file"},
+      // A missing ')' is reported where the statement ends, not at the function's end.
+      {"float4 PS() : COLOR {\n  float3 n = normalize(float3(1, 0, 0);\n  return 1;\n}", 2, "unexpected token ';'"},
+      {"float4 PS() : COLOR {\n  if (true {\n  return 1; }\n}", 2, "unexpected token '{'"},
+      {"float4 PS() : COLOR {\n  float a[2;\n  return 1;\n}", 2, "unexpected token ';'"},
   };
   for (const Case& c : cases) {
     PreprocessedSource pp;
@@ -182,6 +186,17 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
 }
 
 }  // namespace
+
+TEST(EffectParser, ForLoopHeadersKeepTheirSemicolons) {
+  PreprocessedSource pp;
+  std::vector<Diagnostic> errors;
+  const char* source =
+      "float4 PS() : COLOR {\n  float s = 0;\n  for (int i = 0; i < 4; i++) { s += (i * 2); }\n"
+      "  for(int j=0;j<2;++j) s += j;\n  return s;\n}";
+  ASSERT_TRUE(Preprocess(source, "loops.fx", {}, nullptr, pp, errors));
+  EffectDescription d;
+  EXPECT_TRUE(ParseEffect(pp, d, errors)) << (errors.empty() ? "" : errors[0].message);
+}
 
 TEST(EffectParser, FloatTooLargeForAnIntegerStateReadsAsZero) {
   EffectDescription d = ParseOk("technique T { pass P { ZEnable = 1e39; CullMode = 2.0; } }");
