@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!call.present || call.null || !call.variable.empty() || !call.args.empty() || call.entry.empty()) continue;
         const bool vertex = call.profile.rfind("vs_", 0) == 0;
         if (!vertex && call.profile.rfind("ps_", 0) != 0) continue;
+        // Entry points are checked as effect creation checks them.
+        const FunctionDecl* entry = FindEntryPoint(desc, call.entry, 0);
+        if (!entry || UnnamedInput(*entry)) continue;
         if (++compiles > 4) return 0;  // a few entry points say as much as many
         CompiledShader out;
         std::vector<ShaderMessage> messages;

@@ -140,17 +140,15 @@ class Builder {
     }
     std::string hlsl = desc_.hlsl;
     std::string entry = call.entry;
-    const FunctionDecl* f = nullptr;
-    for (const FunctionDecl& fn : desc_.functions) {
-      if (fn.name != call.entry) continue;
-      size_t uniforms = 0;
-      for (const FunctionParam& p : fn.params) uniforms += p.uniform;
-      if (uniforms == call.args.size()) f = &fn;
-    }
+    const FunctionDecl* f = FindEntryPoint(desc_, call.entry, call.args.size());
     if (!f) {
       Fail(
           call.line, call.column,
           "entry point '" + call.entry + "' with " + std::to_string(call.args.size()) + " uniform arguments not found");
+      return nullptr;
+    }
+    if (const FunctionParam* p = UnnamedInput(*f)) {
+      Fail(p->line, p->column, "parameter '" + p->text + "' of entry point '" + call.entry + "' has no name");
       return nullptr;
     }
     if (!call.args.empty()) {

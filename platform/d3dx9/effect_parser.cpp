@@ -97,6 +97,17 @@ bool IsModifier(const std::string& t) {
   return false;
 }
 
+// Words before a parameter's type that are not its type or name.
+bool IsParameterModifier(const std::string& word) {
+  static const char* const kModifiers[] = {"in", "out", "inout", "uniform", "const", "static", "extern",
+                                           "precise", "linear", "centroid", "nointerpolation", "noperspective",
+                                           "sample", "row_major", "column_major", "snorm", "unorm", "point",
+                                           "line", "triangle", "lineadj", "triangleadj"};
+  for (const char* m : kModifiers)
+    if (word == m) return true;
+  return false;
+}
+
 class Parser {
  public:
   Parser(const PreprocessedSource& src, EffectDescription& out, std::vector<Diagnostic>& errors)
@@ -594,8 +605,10 @@ class Parser {
       }
       FunctionParam p;
       size_t b = Peek().begin;
+      p.line = Peek().line;
+      p.column = Peek().column;
       std::string lastIdent;
-      int level = 0;
+      int level = 0, words = 0;  // type and name words, without modifiers
       bool afterColon = false, afterEquals = false;
       while (!failed_ && Peek().kind != Token::End) {
         if (level == 0 && (Is(",") || Is(")"))) break;
@@ -604,11 +617,15 @@ class Parser {
         if (level == 0 && Is(":")) afterColon = true;
         if (level == 0 && Is("=")) afterEquals = true;
         if (Peek().kind == Token::Identifier && Peek().text == "uniform") p.uniform = true;
-        if (Peek().kind == Token::Identifier && level == 0 && !afterColon && !afterEquals) lastIdent = Peek().text;
+        if (Peek().kind == Token::Identifier && level == 0 && !afterColon && !afterEquals) {
+          lastIdent = Peek().text;
+          words += !IsParameterModifier(lastIdent);
+        }
         Next();
       }
       p.text = Text(b, Peek().begin);
       p.name = lastIdent;
+      p.named = words >= 2;
       f.params.push_back(p);
       Accept(",");
     }
@@ -720,6 +737,23 @@ bool ParseEffect(const PreprocessedSource& source, EffectDescription& out, std::
   out = EffectDescription();
   Parser p(source, out, errors);
   return p.Run();
+}
+
+const FunctionDecl* FindEntryPoint(const EffectDescription& effect, const std::string& name, size_t uniformArgs) {
+  const FunctionDecl* found = nullptr;
+  for (const FunctionDecl& fn : effect.functions) {
+    if (fn.name != name) continue;
+    size_t uniforms = 0;
+    for (const FunctionParam& p : fn.params) uniforms += p.uniform;
+    if (uniforms == uniformArgs) found = &fn;
+  }
+  return found;
+}
+
+const FunctionParam* UnnamedInput(const FunctionDecl& entry) {
+  for (const FunctionParam& p : entry.params)
+    if (!p.uniform && !p.named) return &p;
+  return nullptr;
 }
 
 }  // namespace prism::d3dx9

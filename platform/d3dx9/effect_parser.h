@@ -87,6 +87,8 @@ struct FunctionParam {
   std::string text;  // the whole declaration as written
   std::string name;
   bool uniform = false;
+  bool named = false;  // a name after the type ("float4 Pos", not just "float4")
+  int line = 0, column = 0;
 };
 
 struct FunctionDecl {
@@ -106,5 +108,13 @@ struct EffectDescription {
 
 // Parses preprocessed source; on failure, errors hold the user's file and line.
 bool ParseEffect(const PreprocessedSource& source, EffectDescription& out, std::vector<Diagnostic>& errors);
+
+// The function a compile call names: `name` with as many uniform parameters
+// as the call gives literal arguments; null when there is none.
+const FunctionDecl* FindEntryPoint(const EffectDescription& effect, const std::string& name, size_t uniformArgs);
+
+// An input of an entry point that the HLSL compiler cannot bind (one without
+// a name: the compiler crashes on it), or null when every input has a name.
+const FunctionParam* UnnamedInput(const FunctionDecl& entry);
 
 }  // namespace prism::d3dx9

@@ -193,6 +193,9 @@ TEST(BadInput, EffectFiles) {
       {"syntax error in the pixel shader", {{"hlsl.fx", RenameEverywhere(fx, good, "float3 N = normalize(Normal;")}}, {}, 0, rejected, {}, false},
       {"undeclared identifier", {{"hlsl.fx", RenameEverywhere(fx, good, "float3 N = normalize(Nromal);")}}, {}, 0, rejected, {}, false},
       {"garbage hlsl.fx", {{"hlsl.fx", Garbage(3000, 5)}}, {}, 0, rejected, {}, false},
+      // Found by fuzzing: the HLSL compiler crashed on an entry point input without a name.
+      {"pixel shader input without a name", {{"hlsl.fx", RenameEverywhere(fx, "float4 PS(float2 Tex", "float4 PS(float2")}},
+       {}, 0, rejected, {}, false},
       {"truncated hlsl.fx", {{"hlsl.fx", fx.substr(0, fx.size() / 2)}}, {}, 0, rejected, {}, false},
       // An effect with no technique compiles; nothing can be drawn with it, so
       // the frame shows only the background and the overlay.

@@ -382,6 +382,10 @@ TEST_F(EffectDevice, PassesThatCannotBeBuiltAreRejectedAtTheirLine) {
       {shaders + "float4 NotATexture;\nsampler S = sampler_state { Texture = <NotATexture>; };", 4, "not a texture"},
       {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 VS(1); PixelShader = compile ps_2_0 PS(); } }",
        4, "uniform arguments"},
+      // Found by fuzzing: the HLSL compiler crashed on an entry point input without a name.
+      {shaders + "float4 PS2(float : COLOR0) : COLOR { return 1; }\n"
+                 "technique T { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS2(); } }",
+       3, "has no name"},
   };
   for (const Case& c : cases) {
     ID3DXEffect* effect = nullptr;
