@@ -194,8 +194,11 @@ TEST(BadInput, EffectFiles) {
       {"undeclared identifier", {{"hlsl.fx", RenameEverywhere(fx, good, "float3 N = normalize(Nromal);")}}, {}, 0, rejected, {}, false},
       {"garbage hlsl.fx", {{"hlsl.fx", Garbage(3000, 5)}}, {}, 0, rejected, {}, false},
       // Found by fuzzing: the HLSL compiler crashed on an entry point input without a name.
-      {"pixel shader input without a name", {{"hlsl.fx", RenameEverywhere(fx, "float4 PS(float2 Tex", "float4 PS(float2")}},
-       {}, 0, rejected, {}, false},
+      {"pixel shader input without a name",
+       {{"hlsl.fx", RenameEverywhere(fx, "float4 PS(float2 Tex", "float4 PS(float2 : TEXCOORD5, float2 Tex")}}, {}, 0,
+       {"ERROR: hlsl.fx(44,11): error: parameter 'float2 : TEXCOORD5' of entry point 'PS' has no name",
+        "CreateEffectFromFile (hr=", kGeneric, kSwitchToRef, kFatal},
+       {}, false},
       {"truncated hlsl.fx", {{"hlsl.fx", fx.substr(0, fx.size() / 2)}}, {}, 0, rejected, {}, false},
       // An effect with no technique compiles; nothing can be drawn with it, so
       // the frame shows only the background and the overlay.
