@@ -591,7 +591,20 @@ class Preprocessor {
     return false;
   }
 
+  // Each '(', prefix operator and '?' nests the reading one call deeper: a
+  // long run of them is an error, not the end of the stack.
+  struct Nesting {
+    Preprocessor* p;
+    bool tooDeep;
+    explicit Nesting(Preprocessor* pp) : p(pp), tooDeep(++pp->exprDepth_ > kMaxExpressionDepth) {
+      if (tooDeep && !p->failed_) p->Error("#if expression nested too deeply");
+    }
+    ~Nesting() { --p->exprDepth_; }
+  };
+
   long long Ternary() {
+    const Nesting nesting(this);
+    if (nesting.tooDeep) return 0;
     long long c = Binary(0);
     if (Accept("?")) {
       long long a = Ternary();
@@ -664,6 +677,8 @@ class Preprocessor {
 
   long long Unary() {
     if (failed_) return 0;
+    const Nesting nesting(this);
+    if (nesting.tooDeep) return 0;
     if (Accept("!")) return !Unary();
     if (Accept("~")) return ~Unary();
     if (Accept("-")) return static_cast<long long>(0ull - static_cast<unsigned long long>(Unary()));
@@ -699,6 +714,8 @@ class Preprocessor {
   std::vector<Diagnostic>& errors_;
   std::map<std::string, Macro> macros_;
   bool failed_ = false;
+  static constexpr int kMaxExpressionDepth = 256;
+  int exprDepth_ = 0;  // nesting of the #if expression being read
   bool needMore_ = false;
   size_t steps_ = 0;
   int file_ = 0;

@@ -148,6 +148,22 @@ TEST(EffectPreprocessor, RunawayIncludesAndMacrosFailCleanly) {
   errors.clear();
   EXPECT_FALSE(Preprocess(src, "big.fx", {}, nullptr, out, errors));
   EXPECT_FALSE(errors.empty());
+
+  // Found by fuzzing: thousands of '!' in an #if overflowed the stack. Long
+  // runs of prefix operators, parentheses and '?' are errors; a modest depth is fine.
+  const std::string deep[] = {"#if " + std::string(100000, '!') + "1\n#endif\n",
+                              "#if " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\n#endif\n",
+                              "#if " + [] { std::string t; for (int i = 0; i < 5000; ++i) t += "1?"; return t; }() + "1" +
+                                  [] { std::string t; for (int i = 0; i < 5000; ++i) t += ":0"; return t; }() + "\n#endif\n"};
+  for (const std::string& d : deep) {
+    errors.clear();
+    EXPECT_FALSE(Preprocess(d, "deep.fx", {}, nullptr, out, errors)) << d.substr(0, 12);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find("nested too deeply"), std::string::npos) << errors[0].message;
+  }
+  errors.clear();
+  EXPECT_TRUE(Preprocess("#if " + std::string(50, '(') + "!!1" + std::string(50, ')') + "\nyes\n#endif\n", "ok.fx", {},
+                         nullptr, out, errors));
 }
 
 }  // namespace
