@@ -592,6 +592,55 @@ class Parser {
     }
   }
 
+  // Effect parameters are read-only in shader code. The HLSL compiler
+  // crashes on `name++` or `name--` of one inside a call's arguments, so a
+  // postfix change of a parameter the function does not redeclare is refused
+  // here, at the operator.
+  void CheckPostfixChanges(size_t begin, size_t end, const FunctionDecl& f) {
+    std::vector<std::string> locals;
+    for (const FunctionParam& p : f.params) locals.push_back(p.name);
+    for (size_t i = begin + 1; i < end; ++i)
+      if (toks_[i].kind == Token::Identifier && toks_[i - 1].kind == Token::Identifier &&
+          toks_[i - 1].text != "return" && toks_[i - 1].text != "else")
+        locals.push_back(toks_[i].text);  // "float x": a declaration
+    for (size_t i = begin + 1; i < end; ++i) {
+      const Token& op = toks_[i];
+      if (op.kind != Token::Punct || (op.text != "++" && op.text != "--")) continue;
+      // The operand's root: back over member names, indices and one group.
+      size_t j = i - 1;
+      std::string root;
+      while (j > begin) {
+        const Token& t = toks_[j];
+        if (t.kind == Token::Punct && (t.text == "]" || t.text == ")")) {
+          const std::string close = t.text, open = close == "]" ? "[" : "(";
+          int depth = 0;
+          size_t k = j;
+          for (; k > begin; --k) {
+            if (toks_[k].kind != Token::Punct) continue;
+            if (toks_[k].text == close) ++depth;
+            if (toks_[k].text == open && --depth == 0) break;
+          }
+          if (close == ")") {
+            if (k + 1 < j && toks_[k + 1].kind == Token::Identifier) root = toks_[k + 1].text;
+            break;
+          }
+          j = k - 1;
+        } else if (t.kind == Token::Identifier && toks_[j - 1].kind == Token::Punct && toks_[j - 1].text == ".") {
+          j -= 2;
+        } else {
+          if (t.kind == Token::Identifier) root = t.text;
+          break;
+        }
+      }
+      if (root.empty() || std::find(locals.begin(), locals.end(), root) != locals.end()) continue;
+      for (const ParameterDecl& p : out_.parameters)
+        if (p.name == root) {
+          Fail(op, "l-value specifies const object '" + root + "'");
+          return;
+        }
+    }
+  }
+
   void Function(const Token& typeTok, const std::string& returnType) {
     FunctionDecl f;
     f.returnType = returnType;
@@ -630,10 +679,13 @@ class Parser {
       Accept(",");
     }
     if (Accept(":")) f.returnSemantic = ": " + ExpectIdentifier("a semantic");
-    if (Is("{"))
+    if (Is("{")) {
+      const size_t body = pos_;
       SkipGroup();
-    else
+      if (!failed_) CheckPostfixChanges(body, pos_, f);
+    } else {
       Expect(";");
+    }
     if (!failed_) out_.functions.push_back(std::move(f));
   }
 

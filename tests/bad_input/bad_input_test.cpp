@@ -194,6 +194,10 @@ TEST(BadInput, EffectFiles) {
       {"undeclared identifier", {{"hlsl.fx", RenameEverywhere(fx, good, "float3 N = normalize(Nromal);")}}, {}, 0, rejected, {}, false},
       {"garbage hlsl.fx", {{"hlsl.fx", Garbage(3000, 5)}}, {}, 0, rejected, {}, false},
       // Found by fuzzing: the HLSL compiler crashed on an entry point input without a name.
+      // Found by fuzzing: the HLSL compiler crashed on a parameter changed inside a call.
+      {"a parameter changed in a call", {{"hlsl.fx", RenameEverywhere(fx, "mul(Pos, mWVP)", "mul(Pos, mWVP++)")}}, {}, 0,
+       {"ERROR: hlsl.fx(33,", "l-value specifies const object 'mWVP'", "CreateEffectFromFile (hr=", kGeneric, kFatal},
+       {}, false},
       {"pixel shader input without a name",
        {{"hlsl.fx", RenameEverywhere(fx, "float4 PS(float2 Tex", "float4 PS(float2 : TEXCOORD5, float2 Tex")}}, {}, 0,
        {"ERROR: hlsl.fx(44,11): error: parameter 'float2 : TEXCOORD5' of entry point 'PS' has no name",

@@ -172,6 +172,10 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
       {"float4 PS() : COLOR {\n  float3 n = normalize(float3(1, 0, 0);\n  return 1;\n}", 2, "unexpected token ';'"},
       {"float4 PS() : COLOR {\n  if (true {\n  return 1; }\n}", 2, "unexpected token '{'"},
       {"float4 PS() : COLOR {\n  float a[2;\n  return 1;\n}", 2, "unexpected token ';'"},
+      // Found by fuzzing: the HLSL compiler crashed on a parameter changed inside a call.
+      {"float f;\nfloat4 PS() : COLOR {\n  return saturate(f++);\n}", 3, "const object 'f'"},
+      {"float4x4 m;\nfloat4 VS(float4 p : POSITION) : POSITION {\n  return mul(p, (m)--);\n}", 3, "const object 'm'"},
+      {"float4 v;\nfloat4 PS() : COLOR {\n  return normalize(v.xyz++);\n}", 3, "const object 'v'"},
   };
   for (const Case& c : cases) {
     PreprocessedSource pp;
@@ -186,6 +190,18 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
 }
 
 }  // namespace
+
+// Locals and inputs of the same name as a parameter may change.
+TEST(EffectParser, LocalsShadowingParametersMayChange) {
+  PreprocessedSource pp;
+  std::vector<Diagnostic> errors;
+  const char* source =
+      "float f;\nfloat k;\nfloat4 PS(float k : TEXCOORD0) : COLOR {\n  float f = 0;\n  f++;\n  k--;\n"
+      "  return saturate(f++);\n}";
+  ASSERT_TRUE(Preprocess(source, "shadow.fx", {}, nullptr, pp, errors));
+  EffectDescription d;
+  EXPECT_TRUE(ParseEffect(pp, d, errors)) << (errors.empty() ? "" : errors[0].message);
+}
 
 TEST(EffectParser, ForLoopHeadersKeepTheirSemicolons) {
   PreprocessedSource pp;
