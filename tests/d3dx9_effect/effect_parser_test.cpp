@@ -191,27 +191,22 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
 
 }  // namespace
 
-// Locals and inputs of the same name as a parameter may change.
-TEST(EffectParser, LocalsShadowingParametersMayChange) {
-  PreprocessedSource pp;
-  std::vector<Diagnostic> errors;
-  const char* source =
-      "float f;\nfloat k;\nfloat4 PS(float k : TEXCOORD0) : COLOR {\n  float f = 0;\n  f++;\n  k--;\n"
-      "  return saturate(f++);\n}";
-  ASSERT_TRUE(Preprocess(source, "shadow.fx", {}, nullptr, pp, errors));
-  EffectDescription d;
-  EXPECT_TRUE(ParseEffect(pp, d, errors)) << (errors.empty() ? "" : errors[0].message);
-}
-
-TEST(EffectParser, ForLoopHeadersKeepTheirSemicolons) {
-  PreprocessedSource pp;
-  std::vector<Diagnostic> errors;
-  const char* source =
+// Function bodies the checks must let through: a for loop's header keeps its
+// semicolons, and locals or inputs named like a parameter may change.
+TEST(EffectParser, AcceptsValidFunctionBodies) {
+  const char* sources[] = {
       "float4 PS() : COLOR {\n  float s = 0;\n  for (int i = 0; i < 4; i++) { s += (i * 2); }\n"
-      "  for(int j=0;j<2;++j) s += j;\n  return s;\n}";
-  ASSERT_TRUE(Preprocess(source, "loops.fx", {}, nullptr, pp, errors));
-  EffectDescription d;
-  EXPECT_TRUE(ParseEffect(pp, d, errors)) << (errors.empty() ? "" : errors[0].message);
+      "  for(int j=0;j<2;++j) s += j;\n  return s;\n}",
+      "float f;\nfloat k;\nfloat4 PS(float k : TEXCOORD0) : COLOR {\n  float f = 0;\n  f++;\n  k--;\n"
+      "  return saturate(f++);\n}",
+  };
+  for (const char* source : sources) {
+    PreprocessedSource pp;
+    std::vector<Diagnostic> errors;
+    ASSERT_TRUE(Preprocess(source, "valid.fx", {}, nullptr, pp, errors));
+    EffectDescription d;
+    EXPECT_TRUE(ParseEffect(pp, d, errors)) << source << " → " << (errors.empty() ? "" : errors[0].message);
+  }
 }
 
 TEST(EffectParser, FloatTooLargeForAnIntegerStateReadsAsZero) {
