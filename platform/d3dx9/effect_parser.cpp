@@ -97,13 +97,14 @@ bool IsModifier(const std::string& t) {
   return false;
 }
 
-// Words before a parameter's type that are not its type or name.
+// Words before a parameter's type that are not its type or name: the
+// declaration modifiers plus directions and interpolation.
 bool IsParameterModifier(const std::string& word) {
-  static const char* const kModifiers[] = {"in", "out", "inout", "uniform", "const", "static", "extern",
-                                           "precise", "linear", "centroid", "nointerpolation", "noperspective",
-                                           "sample", "row_major", "column_major", "snorm", "unorm", "point",
-                                           "line", "triangle", "lineadj", "triangleadj"};
-  for (const char* m : kModifiers)
+  static const char* const kParameterOnly[] = {"in",          "out",    "inout",  "linear", "centroid",
+                                               "noperspective", "sample", "snorm", "unorm",  "point",
+                                               "line",          "triangle", "lineadj", "triangleadj"};
+  if (IsModifier(word)) return true;
+  for (const char* m : kParameterOnly)
     if (word == m) return true;
   return false;
 }
