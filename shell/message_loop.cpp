@@ -25,7 +25,9 @@ INT CD3DAppShell::Run() {
     } else {
       // A lost device is probed from the idle pass; the sleep keeps it from spinning.
       if (m_bLostDevice) Sleep(100);
-      if (m_bRunning) {
+      // No frame without a device: after a fatal report has closed the
+      // application the pause is lifted while the quit message is on its way.
+      if (m_bRunning && m_pDevice != nullptr) {
         if (FAILED(AdvanceFrame())) SendMessageA(m_hAppWnd, WM_CLOSE, 0, 0);
       }
     }
@@ -49,7 +51,9 @@ HRESULT CD3DAppShell::AdvanceFrame() {
           m_pDirect3D->GetAdapterDisplayMode(pAdapterInfo->AdapterOrdinal, &m_Choice.Windowed.DisplayMode);
           m_PresentParams.BackBufferFormat = m_Choice.Windowed.DisplayMode.Format;
         }
-        return ResetDevice();
+        // Lost again between the probe and the reset: wait for the next probe.
+        hr = ResetDevice();
+        return hr == D3DERR_DEVICELOST ? S_OK : hr;
       }
       return hr;
     }

@@ -152,6 +152,11 @@ HRESULT CD3DAppShell::OnClientResize() {
       rcClientOld.bottom - rcClientOld.top == m_rcClientRect.bottom - m_rcClientRect.top)
     return S_OK;
 
+  // A fullscreen window is the display mode's screen: the back buffer already
+  // has the mode's size (the mode switch set it while size changes were
+  // suppressed), so a size message there, as on restoring, resets nothing.
+  if (!m_bWindowedMode) return S_OK;
+
   SetPaused(true);
   m_PresentParams.BackBufferWidth = static_cast<UINT>(m_rcClientRect.right - m_rcClientRect.left);
   m_PresentParams.BackBufferHeight = static_cast<UINT>(m_rcClientRect.bottom - m_rcClientRect.top);
@@ -159,7 +164,12 @@ HRESULT CD3DAppShell::OnClientResize() {
   HRESULT hr = S_OK;
   if (m_pDevice != nullptr) {
     hr = ResetDevice();
-    if (FAILED(hr)) {
+    if (hr == D3DERR_DEVICELOST) {
+      // The device cannot be reset yet: the loop probes it and resets it with
+      // the new size once it can, as after any loss.
+      m_bLostDevice = true;
+      hr = S_OK;
+    } else if (FAILED(hr)) {
       if (hr != D3DERR_OUTOFVIDEOMEMORY) hr = SHELLERR_DEVICE_RESET_FAILED;
       ReportFailure(hr, REPORT_FATAL);
     }

@@ -21,6 +21,8 @@ namespace {
 constexpr guint kDragEndMs = 250;
 // How long a size we asked for is recognised as ours when the window manager confirms it.
 constexpr gint64 kExpectedUs = 1000000;
+// How long a restored window waits for the window manager's focus.
+constexpr guint kRestoreFocusMs = 500;
 
 RECT RectOf(int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; }
 
@@ -120,6 +122,14 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   if (iconic && !w->iconic) {
     ApplyMinimized(hwnd);
   } else if (!iconic && w->iconic) {
+    // A restored window is activated before its size message, as the real
+    // system delivers them: a fullscreen device is usable again by then.
+    SetActiveTopLevel(hwnd, true);
+    if (!(w = WindowFromHandle(hwnd))) return FALSE;
+    // Should the window manager not hand over the focus after all, give up the
+    // activation again once it is clear.
+    if (!gtk_window_is_active(GTK_WINDOW(n->window)) && !n->focusCheck)
+      n->focusCheck = g_timeout_add(kRestoreFocusMs, CheckFocusLeft, n);
     ApplyRestored(hwnd);
   } else if (zoomed && !w->zoomed) {
     ApplyMaximized(hwnd, w->windowRect);  // the new size follows with the configure

@@ -166,6 +166,42 @@ TEST_F(LoopTest, QuitFromGetMessageRunsOneIdlePassThatSleepsForALostDevice) {
   s.SetPaused(false);
 }
 
+TEST_F(LoopTest, ResetRefusedAsLostAgainKeepsProbing) {
+  TestShell& s = CreatedShell();
+  s.m_bLostDevice = true;
+  Device()->cooperativeLevel = D3DERR_DEVICENOTRESET;
+  Device()->resetResults = {D3DERR_DEVICELOST};
+  EXPECT_EQ(S_OK, s.AdvanceFrame());
+  EXPECT_TRUE(s.m_bLostDevice);
+  EXPECT_NE(nullptr, s.m_hAppWnd) << "not closed";
+  log.clear();
+  EXPECT_EQ(S_OK, s.AdvanceFrame());
+  EXPECT_EQ((Log{"device.TestCooperativeLevel", "d3d.GetAdapterDisplayMode 0", "device.Reset", "RestoreVolatileObjects"}),
+            log)
+      << "the next probe resets it (the volatile objects went with the refused reset)";
+}
+
+TEST_F(LoopTest, NoFrameRunsWithoutADevice) {
+  // A fatal report inside the paused loop's wait closes the application, then
+  // the pause around it is lifted: the idle pass after GetMessageA's quit finds
+  // the loop running and no device.
+  TestShell& s = CreatedShell();
+  ValidateRect(s.m_hAppWnd, nullptr);
+  s.SetPaused(true);
+  HWND hwnd = s.m_hAppWnd;
+  prism::test::SetIdleHook([&] {
+    if (s.m_pDevice == nullptr) return false;
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    s.SetPaused(false);
+    return true;
+  });
+  EXPECT_EQ(0, s.Run());
+  prism::test::SetIdleHook(nullptr);
+  EXPECT_TRUE(s.m_bRunning);
+  EXPECT_EQ(nullptr, s.m_pDevice);
+  EXPECT_EQ(0, s.calls["StepFrame"]);
+}
+
 TEST_F(LoopTest, ProbeFailuresOtherThanLossCloseTheApplication) {
   TestShell& s = CreatedShell();
   s.m_bLostDevice = true;

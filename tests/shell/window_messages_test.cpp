@@ -211,6 +211,41 @@ TEST_F(ShellTest, FailedResizeResetIsFatalWithItsMessage) {
   EXPECT_EQ((std::vector<std::string>{"Not enough video memory.\n\nThis sample will now exit."}), Boxes());
 }
 
+TEST_F(ShellTest, FullscreenMinimiseAndRestoreResetNothing) {
+  // The screen-sized client differs from the windowed one kept while size
+  // changes were suppressed, but the back buffer already has the mode's size.
+  TestShell& s = CreatedShell();
+  ASSERT_EQ(S_OK, s.SwitchWindowMode());
+  ASSERT_FALSE(s.m_bWindowedMode);
+  D3DPRESENT_PARAMETERS before = s.m_PresentParams;
+  int resets = Device()->resets;
+  InjectMinimize(s.m_hAppWnd);
+  InjectRestore(s.m_hAppWnd);
+  EXPECT_EQ(resets, Device()->resets);
+  EXPECT_EQ(before.BackBufferWidth, s.m_PresentParams.BackBufferWidth);
+  EXPECT_EQ(before.BackBufferHeight, s.m_PresentParams.BackBufferHeight);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(0, g_nPauseDepth);
+  EXPECT_NE(nullptr, s.m_hAppWnd);
+}
+
+TEST_F(ShellTest, ResizeResetOfALostDeviceWaitsForTheLoop) {
+  TestShell& s = CreatedShell();
+  Device()->resetResults = {D3DERR_DEVICELOST};
+  InjectUserResize(s.m_hAppWnd, 320, 240);
+  EXPECT_TRUE(Boxes().empty()) << "a lost device is no failure";
+  EXPECT_TRUE(s.m_bLostDevice);
+  EXPECT_FALSE(s.m_bVolatileObjectsReady);
+  EXPECT_EQ(0, g_nPauseDepth);
+  ASSERT_NE(nullptr, s.m_hAppWnd);
+  // Once it can be reset, the loop's probe resets it at the new size.
+  Device()->cooperativeLevel = D3DERR_DEVICENOTRESET;
+  ASSERT_EQ(S_OK, s.AdvanceFrame());
+  EXPECT_EQ(320u, Device()->params.BackBufferWidth);
+  EXPECT_EQ(240u, Device()->params.BackBufferHeight);
+  EXPECT_TRUE(s.m_bVolatileObjectsReady);
+}
+
 TEST_F(ShellTest, SystemCommandsAreSwallowedOnlyInFullscreen) {
   TestShell& s = CreatedShell();
   const WPARAM commands[] = {SC_SIZE, SC_MOVE, SC_MAXIMIZE, SC_KEYMENU, SC_MONITORPOWER};

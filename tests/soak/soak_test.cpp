@@ -406,20 +406,29 @@ TEST_F(SceneRun, FullscreenMinimiseAndRestoreKeepsRunning) {
 
 namespace {
 
-// A drag of the frame while the device is lost: the shell resets the device at
-// once for the new size rather than waiting for the loop's loss probe; a lost
-// device cannot be reset yet, so the reset fails and the application closes
-// with the reset message, which is what the resize handling prescribes.
-TEST_F(SceneRun, ResizeWhileTheDeviceIsLostClosesWithTheResetMessage) {
+// A drag of the frame while the device is lost: the reset for the new size
+// cannot be made yet, so it waits for the loop's loss probe, which resets the
+// device at the new size once the loss ends. No message, nothing closes.
+TEST_F(SceneRun, ResizeWhileTheDeviceIsLostWaitsForTheDevice) {
   HWND window = app_->Window();
-  ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(app_->Device()));
+  IDirect3DDevice9* device = app_->Device();
+  ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(device));
   Frames(3);
   prism::test::InjectUserResize(window, 640, 480);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message != WM_QUIT) DispatchMessageA(&msg);
-  EXPECT_EQ(nullptr, app_->Window()) << "the application is still open";
-  EXPECT_NE(std::string::npos, Boxes().find("Could not reset the Direct3D device.")) << Boxes();
-  prism::test::ClearMessageBoxes();
+  Frames(3);
+  EXPECT_EQ(Boxes(), "");
+  ASSERT_EQ(window, app_->Window()) << "the application closed";
+  prism::d3d9_test::EndDeviceLoss(device);
+  Frames(3);
+  EXPECT_EQ(app_->Device()->TestCooperativeLevel(), D3D_OK);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(D3D_OK, app_->Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+  D3DSURFACE_DESC desc{};
+  back->GetDesc(&desc);
+  back->Release();
+  EXPECT_EQ(640u, desc.Width);
+  EXPECT_EQ(480u, desc.Height);
+  EXPECT_EQ(Boxes(), "");
 }
 
 }  // namespace

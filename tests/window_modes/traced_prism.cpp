@@ -1,6 +1,6 @@
 // traced_prism: the viewer exactly as the entry routine builds it, with one line
 // on standard error for every device reset, creation and release, every size or
-// size-move message, the application time twice a second, and optionally a number
+// size-move message and activation, the application time twice a second, and optionally a number
 // of forced device losses (WINDOW_MODES_LOSSES losses, one every
 // WINDOW_MODES_LOSS_EVERY frames), so the window tests can count what happened.
 #include <windows.h>
@@ -62,6 +62,7 @@ class CTracedSceneApp : public CSceneApp {
     return CSceneApp::ShutdownScene();
   }
   LRESULT HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    if (uMsg == WM_ACTIVATE) std::fprintf(stderr, "WM_ACTIVATE %d\n", LOWORD(wParam) != WA_INACTIVE ? 1 : 0);
     if (uMsg == WM_ENTERSIZEMOVE) std::fprintf(stderr, "WM_ENTERSIZEMOVE\n");
     if (uMsg == WM_EXITSIZEMOVE) std::fprintf(stderr, "WM_EXITSIZEMOVE\n");
     if (uMsg == WM_SIZE)

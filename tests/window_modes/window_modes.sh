@@ -4,7 +4,7 @@
 # with xdotool/wmctrl and judged from screenshots (kept in SHOT_DIR/CASE) and,
 # for the traced build, from its trace lines.
 # usage: window_modes.sh CASE PRISM_EXE TRACED_EXE SHOT_PROBE MEDIA_DIR SHOT_DIR
-#   CASE: resize | fullscreen | moved_fullscreen | minimise | settings | exit | focus_loss
+#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | settings | exit | focus_loss
 set -u
 case=$1 prism_exe=$2 traced_exe=$3 probe=$4 media=$5
 shots=$6/$case
@@ -172,6 +172,20 @@ case_minimise() {
   quit_with_escape
 }
 
+# other_client_takes_focus: a second X client shows a window and takes the focus.
+other_client_takes_focus() {
+  [ -z "$other_pid" ] && { xmessage -name prism_other -geometry 300x80+950+700 "another client" >/dev/null 2>&1 &
+    other_pid=$!; }
+  local other=""
+  for _ in $(seq 50); do
+    other=$(xdotool search --onlyvisible --name '^prism_other$' 2>/dev/null | head -1)
+    [ -n "$other" ] && break
+    sleep 0.1
+  done
+  [ -n "$other" ] || fail "the second client's window did not show"
+  xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
+}
+
 case_focus_loss() {
   start_app traced
   wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset"
@@ -183,16 +197,7 @@ case_focus_loss() {
   local restores
   restores=$(count_log '^RESTORE ')
   # A second X client takes the focus: the device is lost, nothing is presented.
-  xmessage -name prism_other -geometry 300x80+950+700 "another client" >/dev/null 2>&1 &
-  other_pid=$!
-  local other=""
-  for _ in $(seq 50); do
-    other=$(xdotool search --onlyvisible --name '^prism_other$' 2>/dev/null | head -1)
-    [ -n "$other" ] && break
-    sleep 0.1
-  done
-  [ -n "$other" ] || fail "the second client's window did not show"
-  xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
+  other_client_takes_focus
   sleep 1
   shot lost1
   sleep 1.2
@@ -212,6 +217,59 @@ case_focus_loss() {
   expect_frame_size recovered "$screen_w" "$screen_h"
   xdotool key --clearmodifiers alt+Return
   wait_log '^RESTORE 500 375 windowed=1 lost=0' || fail "no way back to the window"
+  quit_with_escape
+}
+
+# frames_advance: the traced viewer's application time moves on.
+frames_advance() {
+  local before
+  before=$(count_log '^TIME ')
+  wait_count '^TIME ' $((before + 1)) 6
+}
+
+# expect_clean_log: nothing critical, no failure message on standard error.
+expect_clean_log() {
+  grep -Eq 'CRITICAL|Gtk-WARNING|assertion .* failed' "$log" && fail "$1: GTK complained: $(grep -Em1 'CRITICAL|WARNING|assertion' "$log")"
+  return 0
+}
+
+case_fullscreen_minimise() {
+  # Fullscreen, minimise, restore: the device comes back without a message and
+  # the viewer renders on; the restore's size message resets nothing.
+  start_app traced
+  wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset"
+  focus_app
+  xdotool key --clearmodifiers alt+Return
+  wait_log "^RESTORE $screen_w $screen_h windowed=0" || fail "Alt+Enter did not go fullscreen"
+  shot_size fullscreen "$screen_w" "$screen_h"
+  local round restores
+  for round in 1 2; do
+    restores=$(count_log '^RESTORE ')
+    xdotool windowminimize --sync "$wid"
+    for _ in $(seq 50); do iconic && break; sleep 0.1; done
+    iconic || fail "round $round: the window is not minimised"
+    wait_log '^WM_SIZE 1 ' || fail "round $round: no SIZE_MINIMIZED"
+    if [ "$round" = 2 ]; then
+      # Another client takes the focus while the viewer is an icon.
+      other_client_takes_focus
+      wait_log '^WM_ACTIVATE 0' || fail "the viewer was not deactivated by the other client"
+    fi
+    shot "minimised_$round"
+    wmctrl -i -a "$wid"
+    wait_viewable || fail "round $round: the window did not come back"
+    frames_advance || fail "round $round: no frames after restoring"
+    shot_size "restored_$round" "$screen_w" "$screen_h"
+    [ "$(xdotool search --onlyvisible --name '^Prism$' | wc -l)" = 1 ] || fail "round $round: a message box showed"
+    # Active (still, or again) at the restore's size message; a reset only by the loop's
+    # probe of the device lost while minimised (lost=1), none from the size.
+    awk '/^WM_ACTIVATE/ {active = $2} /^WM_SIZE 1 / {m = 1; ok = 0; seen = 0}
+      m && /^WM_SIZE 0 / && !seen {seen = 1; ok = active} END {exit !(seen && ok)}' "$log" ||
+      fail "round $round: the restore's WM_SIZE came before the activation: $(grep -E '^WM_(SIZE|ACTIVATE)' "$log" | tail -4 | tr '\n' ' ')"
+    grep '^RESTORE ' "$log" | tail -n +$((restores + 1)) | grep -qv "windowed=0 lost=1" &&
+      fail "round $round: restoring reset the device for its size: $(grep '^RESTORE ' "$log" | tail -1)"
+    echo "round $round: $(($(count_log '^RESTORE ') - restores)) reset(s) after restoring, frames go on"
+  done
+  expect_clean_log "fullscreen, minimise, restore"
   quit_with_escape
 }
 
