@@ -110,6 +110,19 @@ LRESULT CD3DAppShell::HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM 
       m_hAppWnd = nullptr;
       return 0;
     }
+
+    case WM_DESTROY:
+      // Destroyed without the close handling (another program took the window
+      // away): the same shut-down, so the program ends instead of running on
+      // without a window. The window's menu goes with the window.
+      if (hWnd == m_hAppWnd && m_pDirect3D != nullptr) {
+        CloseDevice();
+        ReleaseDirect3D();
+        ShutdownScene();
+        PostQuitMessage(0);
+        m_hAppWnd = nullptr;
+      }
+      break;
   }
 
   return DefWindowProcA(hWnd, uMsg, wParam, lParam);

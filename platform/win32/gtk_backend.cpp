@@ -38,6 +38,41 @@ gboolean EndDrag(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Timers, idles and the frame of a native window, before it goes.
+void ForgetNative(NativeWindow* n) {
+  if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
+  if (n->menuExitIdle) g_source_remove(n->menuExitIdle);
+  if (n->focusCheck) g_source_remove(n->focusCheck);
+  if (n->frame) cairo_surface_destroy(n->frame);
+  n->dragEndTimer = n->menuExitIdle = n->focusCheck = 0;
+  n->frame = nullptr;
+}
+
+gboolean DestroyLostWindow(gpointer data) {
+  auto* n = static_cast<NativeWindow*>(data);
+  HWND hwnd = n->hwnd;
+  delete n;
+  if (WindowFromHandle(hwnd)) DestroyWindow(hwnd);
+  return G_SOURCE_REMOVE;
+}
+
+// Another client destroyed the X window. GTK would destroy the widget now and
+// trip over the window it no longer has; the widget is left alone instead (the
+// program ends without it). The record loses its native window at once, so
+// nothing touches the dead widgets, and is destroyed from the main loop, so the
+// program sees WM_DESTROY as from DestroyWindow.
+gboolean OnNativeDestroyed(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* n = static_cast<NativeWindow*>(data);
+  Window* w = WindowFromHandle(n->hwnd);
+  if (!w || w->native != n) return FALSE;
+  w->native = nullptr;
+  ForgetNative(n);
+  g_signal_handlers_disconnect_by_data(n->window, n);
+  g_signal_handlers_disconnect_by_data(n->client, n);
+  g_idle_add(DestroyLostWindow, n);
+  return TRUE;
+}
+
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   // The close box: WM_SYSCOMMAND SC_CLOSE, which the default procedure makes WM_CLOSE.
   PostMessageA(HandleOf(data), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -271,6 +306,7 @@ class DesktopBackend final : public Backend {
         gtk_window_set_icon(win, icon);
         g_object_unref(icon);
       }
+    g_signal_connect(n->window, "destroy-event", G_CALLBACK(OnNativeDestroyed), n);
     g_signal_connect(n->window, "delete-event", G_CALLBACK(OnDelete), n);
     g_signal_connect(n->window, "key-press-event", G_CALLBACK(OnKey), n);
     g_signal_connect(n->window, "key-release-event", G_CALLBACK(OnKey), n);
@@ -291,11 +327,8 @@ class DesktopBackend final : public Backend {
     NativeWindow* n = Native(w);
     if (!n) return;
     w.native = nullptr;
-    if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
-    if (n->menuExitIdle) g_source_remove(n->menuExitIdle);
-    if (n->focusCheck) g_source_remove(n->focusCheck);
+    ForgetNative(n);
     gtk_widget_destroy(n->window);
-    if (n->frame) cairo_surface_destroy(n->frame);
     delete n;
   }
 

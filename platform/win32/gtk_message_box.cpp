@@ -16,6 +16,33 @@ void OnResponse(GtkDialog*, gint response, gpointer data) {
   state->response = response;
 }
 
+// Escape and the window manager's close: the box answers as closed without a
+// button and stays ours to destroy.
+gboolean OnDeleteBox(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* state = static_cast<BoxState*>(data);
+  state->done = true;
+  state->response = GTK_RESPONSE_DELETE_EVENT;
+  return TRUE;
+}
+
+// The icon of the box's type at the left of its text, as the system's boxes
+// show it (GTK's message dialogs show none of their own).
+void AddIcon(GtkMessageDialog* dialog, UINT type) {
+  const char* name = nullptr;
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: name = "dialog-error"; break;
+    case MB_ICONQUESTION: name = "dialog-question"; break;
+    case MB_ICONEXCLAMATION: name = "dialog-warning"; break;
+    case MB_ICONASTERISK: name = "dialog-information"; break;
+  }
+  GtkWidget* row = name ? gtk_widget_get_parent(gtk_message_dialog_get_message_area(dialog)) : nullptr;
+  if (!row || !GTK_IS_BOX(row)) return;
+  GtkWidget* image = gtk_image_new_from_icon_name(name, GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(row), image, 0);
+}
+
 int ButtonId(int response, UINT type) {
   switch (response) {
     case GTK_RESPONSE_OK: return IDOK;
@@ -45,7 +72,9 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
     case MB_ICONASTERISK: kind = GTK_MESSAGE_INFO; break;
   }
   GtkWidget* dialog = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", Utf8(text).c_str());
+  g_object_ref_sink(dialog);  // ours until the end, whatever closes it
   gtk_window_set_title(GTK_WINDOW(dialog), Utf8(caption).c_str());
+  AddIcon(GTK_MESSAGE_DIALOG(dialog), type);
   GtkDialog* d = GTK_DIALOG(dialog);
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
@@ -74,6 +103,24 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
   gtk_dialog_set_default_response(d, buttons <= MB_RETRYCANCEL ? kFirstResponse[buttons] : GTK_RESPONSE_OK);
   BoxState state;
   g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &state);
+  g_signal_connect(dialog, "delete-event", G_CALLBACK(OnDeleteBox), &state);
+  // A modal frame as the system's boxes have it: caption and close box only.
+  gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+  gtk_widget_realize(dialog);
+  if (GdkWindow* gdk = gtk_widget_get_window(dialog)) {
+    gdk_window_set_decorations(gdk, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+    gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+  }
+  // The buttons keep the system's width (75 dialog units of 8-point text, about
+  // 88 pixels), centred, rather than filling the row.
+  GtkWidget* first = gtk_dialog_get_widget_for_response(d, buttons <= MB_RETRYCANCEL ? kFirstResponse[buttons] : GTK_RESPONSE_OK);
+  GtkWidget* row = first ? gtk_widget_get_parent(first) : nullptr;
+  if (row && GTK_IS_BUTTON_BOX(row)) {
+    gtk_button_box_set_layout(GTK_BUTTON_BOX(row), GTK_BUTTONBOX_CENTER);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(row));
+    for (GList* c = children; c; c = c->next) gtk_widget_set_size_request(GTK_WIDGET(c->data), 88, -1);
+    g_list_free(children);
+  }
   gtk_widget_show_all(dialog);
   ReleaseAllKeys();  // the box takes the keyboard; releases would not reach the window
   bool quit = false;
@@ -82,7 +129,9 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
     // WM_QUIT ends the box and stays queued for the outer loop.
     quit = !DispatchPendingMessages();
   }
+  g_signal_handlers_disconnect_by_data(dialog, &state);
   gtk_widget_destroy(dialog);
+  g_object_unref(dialog);
   return quit && !state.done ? IDCANCEL : ButtonId(state.response, type);
 }
 

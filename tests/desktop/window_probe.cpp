@@ -73,7 +73,10 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // A message box keeps window messages flowing while it is open.
         PostMessageA(hwnd, WM_USER, 0, 0);
         g_inBox = true;
-        int answer = MessageBoxA(nullptr, "The probe's message box.", "Probe Box", MB_ICONWARNING | MB_OK);
+        // Each box shows the next icon: warning, error, information.
+        static const UINT kIcons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION};
+        static int boxes = 0;
+        int answer = MessageBoxA(nullptr, "The probe's message box.", "Probe Box", kIcons[boxes++ % 3] | MB_OK);
         g_inBox = false;
         Log("BOX %ld", answer);
       }

@@ -300,20 +300,33 @@ TEST_F(ShellTest, MouseMoveSetsTheDeviceCursorWhileRunning) {
 }
 
 TEST_F(ShellTest, CloseShutsDownInOrder) {
-  TestShell& s = CreatedShell();
-  HWND h = s.m_hAppWnd;
-  EXPECT_EQ(0, Send(s, WM_COMMAND, SHELL_CMD_EXIT));
-  EXPECT_EQ((Log{"ReleaseVolatileObjects", "DestroyDeviceObjects", "device.Release", "d3d.Release", "ShutdownScene"}),
-            log);
-  EXPECT_EQ(nullptr, s.m_hAppWnd);
-  EXPECT_EQ(nullptr, s.m_pDirect3D);
-  EXPECT_FALSE(IsWindow(h));
-  EXPECT_EQ(0u, Device()->refCount);
-  EXPECT_EQ(0u, d3d.refCount);
-  MSG msg;
-  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message);
-  EXPECT_EQ(0u, msg.wParam);
+  // The close handling, and the window destroyed by something else: the same
+  // shut-down once, then the quit message.
+  for (bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "WM_CLOSE" : "DestroyWindow");
+    TestShell& s = CreatedShell();
+    HWND h = s.m_hAppWnd;
+    if (closed)
+      EXPECT_EQ(0, Send(s, WM_COMMAND, SHELL_CMD_EXIT));
+    else
+      EXPECT_TRUE(DestroyWindow(h));
+    EXPECT_EQ((Log{"ReleaseVolatileObjects", "DestroyDeviceObjects", "device.Release", "d3d.Release", "ShutdownScene"}),
+              log);
+    EXPECT_EQ(nullptr, s.m_hAppWnd);
+    EXPECT_EQ(nullptr, s.m_pDirect3D);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(0u, Device()->refCount);
+    EXPECT_EQ(0u, d3d.refCount);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(static_cast<UINT>(WM_QUIT), msg.message);
+    EXPECT_EQ(0u, msg.wParam);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "one quit message";
+    prism::test::ResetWindowSystem();
+    shell.reset();
+    g_pAppShell = nullptr;
+    log.clear();
+  }
 }
 
 }  // namespace

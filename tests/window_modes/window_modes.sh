@@ -4,7 +4,7 @@
 # with xdotool/wmctrl and judged from screenshots (kept in SHOT_DIR/CASE) and,
 # for the traced build, from its trace lines.
 # usage: window_modes.sh CASE PRISM_EXE TRACED_EXE SHOT_PROBE MEDIA_DIR SHOT_DIR
-#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | settings | exit | focus_loss
+#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | destroyed | settings | exit | focus_loss
 set -u
 case=$1 prism_exe=$2 traced_exe=$3 probe=$4 media=$5
 shots=$6/$case
@@ -271,6 +271,25 @@ case_fullscreen_minimise() {
   done
   expect_clean_log "fullscreen, minimise, restore"
   quit_with_escape
+}
+
+case_destroyed() {
+  # Another client destroys the viewer's X window: the viewer ends by itself,
+  # with no complaint from GTK; the same with the settings dialog open.
+  start_app prism
+  measure_after_start
+  xdotool windowclose "$wid"
+  expect_exit "the window destroyed by another client"
+  expect_clean_log "the window destroyed by another client"
+  start_app prism
+  measure_after_start
+  open_settings
+  shot destroyed_dialog_before
+  xdotool windowclose "$wid"
+  expect_exit "the window destroyed under the settings dialog"
+  expect_clean_log "the window destroyed under the settings dialog"
+  xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null 2>&1 && fail "the dialog stayed on the screen"
+  return 0
 }
 
 case_exit() {
