@@ -29,16 +29,33 @@ void Press(HWND dialog, int id) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-// Up/Left and Down/Right on a button: the previous or next usable button of its group.
-void MoveInGroup(HWND dialog, HWND focus, bool backwards) {
+// The controls of a control's group: from the one with WS_GROUP at or before
+// it up to the next WS_GROUP. Empty when the control is not the dialog's.
+std::vector<HWND> GroupOf(HWND dialog, HWND control) {
   std::vector<HWND> all = ChildrenOf(dialog);
-  auto at = std::find(all.begin(), all.end(), focus);
-  if (at == all.end()) return;
+  auto at = std::find(all.begin(), all.end(), control);
+  if (at == all.end()) return {};
   auto first = at;
   while (first != all.begin() && !(WindowFromHandle(*first)->style & WS_GROUP)) --first;
   auto last = at + 1;
   while (last != all.end() && !(WindowFromHandle(*last)->style & WS_GROUP)) ++last;
-  std::vector<HWND> group(first, last);
+  return std::vector<HWND>(first, last);
+}
+
+// A radio group is one tab stop: Tab reaches its checked button only, the
+// arrows move inside it.
+bool SkippedByTab(HWND dialog, HWND control) {
+  if (!IsAutoRadio(control) || SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED) return false;
+  for (HWND other : GroupOf(dialog, control))
+    if (other != control && IsAutoRadio(other) && Usable(other) && SendMessageA(other, BM_GETCHECK, 0, 0) == BST_CHECKED)
+      return true;
+  return false;
+}
+
+// Up/Left and Down/Right on a button: the previous or next usable button of its group.
+void MoveInGroup(HWND dialog, HWND focus, bool backwards) {
+  std::vector<HWND> group = GroupOf(dialog, focus);
+  if (group.empty()) return;
   size_t n = group.size(), i = static_cast<size_t>(std::find(group.begin(), group.end(), focus) - group.begin());
   for (size_t step = 1; step < n; ++step) {
     HWND next = group[(i + (backwards ? n - step : step)) % n];
@@ -101,14 +118,15 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
   size_t i = at == all.end() ? (backwards ? 0 : n - 1) : static_cast<size_t>(at - all.begin());
   for (size_t step = 1; step <= n; ++step) {
     HWND next = all[(i + (backwards ? n - step % n : step)) % n];
-    if ((WindowFromHandle(next)->style & WS_TABSTOP) && Usable(next)) return next;
+    if ((WindowFromHandle(next)->style & WS_TABSTOP) && Usable(next) && !SkippedByTab(dialog, next)) return next;
   }
   return nullptr;
 }
 
 HWND FirstTabStop(HWND dialog) {
   for (HWND control : ChildrenOf(dialog))
-    if ((WindowFromHandle(control)->style & WS_TABSTOP) && Usable(control)) return control;
+    if ((WindowFromHandle(control)->style & WS_TABSTOP) && Usable(control) && !SkippedByTab(dialog, control))
+      return control;
   return nullptr;
 }
 

@@ -21,9 +21,18 @@ constexpr char kCss[] =
     ".prism-dialog, .prism-dialog * { font-family: \"Liberation Sans\"; font-size: 8pt; }\n"
     ".prism-dialog button { min-height: 0; min-width: 0; padding: 1px 6px; }\n"
     ".prism-dialog combobox button { padding: 0px 4px; }\n"
+    // A drop-down list opens below the control and scrolls, rather than as a
+    // menu over it.
+    ".prism-dialog combobox { -GtkComboBox-appears-as-list: true; }\n"
     ".prism-dialog combobox arrow { min-height: 10px; min-width: 10px; }\n"
     ".prism-dialog radiobutton { padding: 0; min-height: 0; }\n"
-    ".prism-dialog frame > border { border-radius: 0; }\n";
+    ".prism-dialog frame > border { border-radius: 0; }\n"
+    // A group box's title sits a little in from the frame's corner.
+    ".prism-dialog frame > label { margin-left: 6px; padding: 0 2px; }\n"
+    // The default push button carries a dark outline.
+    ".prism-dialog button.prism-default { border-color: #202020; box-shadow: inset 0 0 0 1px #202020; }\n"
+    // The open list of a drop-down list, in the dialog's font.
+    ".prism-dialog-list, .prism-dialog-list * { font-family: \"Liberation Sans\"; font-size: 8pt; }\n";
 
 void InstallCss() {
   static bool installed = false;
@@ -177,13 +186,14 @@ class GtkDialogView final : public DialogView {
       for (GList* cell = cells; cell; cell = cell->next) g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
       g_list_free(cells);
       g_signal_connect(combo, "changed", G_CALLBACK(OnComboChanged), this);
+      g_signal_connect(combo, "notify::popup-shown", G_CALLBACK(OnPopupShown), this);
       return combo;
     }
     if (kind != ControlKind::Button) return nullptr;
     DWORD type = ButtonType(control);
     if (type == BS_GROUPBOX) {
       GtkWidget* frame = gtk_frame_new(GtkMnemonicText(c.title, false).c_str());
-      gtk_frame_set_label_align(GTK_FRAME(frame), 0.02f, 0.5f);
+      gtk_frame_set_label_align(GTK_FRAME(frame), 0.0f, 0.5f);
       return frame;
     }
     if (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
@@ -204,6 +214,7 @@ class GtkDialogView final : public DialogView {
     g_signal_connect(button, "clicked", G_CALLBACK(OnButtonClicked), this);
     if (type == BS_DEFPUSHBUTTON) {
       gtk_widget_set_can_default(button, TRUE);
+      gtk_style_context_add_class(gtk_widget_get_style_context(button), "prism-default");
       defaultButton_ = button;
     }
     return button;
@@ -255,6 +266,20 @@ class GtkDialogView final : public DialogView {
     HWND control = self->ControlOfWidget(GTK_WIDGET(combo));
     int index = gtk_combo_box_get_active(combo);
     if (control && index >= 0) UserSelectItem(control, index);
+  }
+
+  // The open list takes the keyboard: releases would not reach the dialog, so
+  // no key may stay down meanwhile.
+  static void OnPopupShown(GObject* combo, GParamSpec*, gpointer) {
+    gboolean shown = FALSE;
+    g_object_get(combo, "popup-shown", &shown, nullptr);
+    if (!shown) return;
+    ReleaseAllKeys();
+    // The list's own window is not inside the dialog's: give it the dialog's look.
+    AtkObject* list = gtk_combo_box_get_popup_accessible(GTK_COMBO_BOX(combo));
+    GtkWidget* view = list && GTK_IS_ACCESSIBLE(list) ? gtk_accessible_get_widget(GTK_ACCESSIBLE(list)) : nullptr;
+    if (GtkWidget* popup = view ? gtk_widget_get_toplevel(view) : nullptr)
+      gtk_style_context_add_class(gtk_widget_get_style_context(popup), "prism-dialog-list");
   }
 
   static void OnRadioToggled(GtkToggleButton* button, gpointer data) {

@@ -3,6 +3,8 @@
 // the menu bar is the only non-client part, so AdjustWindowRect matches what shows.
 #include "win32/gtk_backend.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 
 #include <cstdio>
@@ -16,9 +18,12 @@
 namespace prism::win32::gtk {
 namespace {
 
-// A drag of the frame ends this long after its last size change (the window
-// manager does not say when the user lets go).
+// A size change the window manager makes without a pointer button held (its
+// keyboard resize, another program's request) ends this long after the last.
 constexpr guint kDragEndMs = 250;
+// A drag of the frame with the pointer ends when its button is released; the
+// window manager holds the pointer meanwhile, so the buttons are polled.
+constexpr guint kDragPollMs = 30;
 // How long a size we asked for is recognised as ours when the window manager confirms it.
 constexpr gint64 kExpectedUs = 1000000;
 // How long a restored window waits for the window manager's focus.
@@ -28,9 +33,36 @@ RECT RectOf(int x, int y, int w, int h) { return RECT{x, y, x + w, y + h}; }
 
 HWND HandleOf(gpointer data) { return static_cast<NativeWindow*>(data)->hwnd; }
 
+// Whether a pointer button is down, wherever the pointer is and whoever holds it.
+bool PointerButtonHeld() {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return false;
+  GdkModifierType mask = static_cast<GdkModifierType>(0);
+  gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &mask);
+  return (mask & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) != 0;
+}
+
+// The window manager may move the window without telling until the end of the
+// drag: its place is read from the server while the drag lasts.
+void FollowWindowOrigin(NativeWindow* n) {
+  Window* w = WindowFromHandle(n->hwnd);
+  GdkWindow* gw = gtk_widget_get_window(n->window);
+  if (!w || !gw || w->iconic || n->fullscreen) return;
+  int x = 0, y = 0;
+  gdk_window_get_origin(gw, &x, &y);
+  if (x == w->windowRect.left && y == w->windowRect.top) return;
+  RECT r = w->windowRect;
+  OffsetRect(&r, x - r.left, y - r.top);
+  UserSetWindowRect(n->hwnd, r);
+}
+
 gboolean EndDrag(gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
+  if (n->dragHeld) FollowWindowOrigin(n);
+  if (n->dragHeld && PointerButtonHeld()) return G_SOURCE_CONTINUE;
   n->dragEndTimer = 0;
+  n->dragHeld = false;
   EndUserSizeMove(n->hwnd);
   // The drag ended inside a wait for messages; wake that wait so the caller's
   // loop goes on (a paused loop that was just resumed must start producing frames).
@@ -45,6 +77,7 @@ void ForgetNative(NativeWindow* n) {
   if (n->focusCheck) g_source_remove(n->focusCheck);
   if (n->frame) cairo_surface_destroy(n->frame);
   n->dragEndTimer = n->menuExitIdle = n->focusCheck = 0;
+  n->dragHeld = false;
   n->frame = nullptr;
 }
 
@@ -100,14 +133,62 @@ gboolean CheckFocusLeft(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// A modifier released while the focus was elsewhere (a hidden dialog, another
+// client) never reached us: on focus-in, one that is not held now is released.
+// Keys pressed meanwhile still arrive as events of their own.
+void ReleaseModifiersNotHeld() {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  guint state = keymap ? gdk_keymap_get_modifier_state(keymap) : 0;
+  struct Modifier {
+    UINT vk;
+    guint mask;
+  };
+  static const Modifier kModifiers[] = {{VK_MENU, GDK_MOD1_MASK}, {VK_SHIFT, GDK_SHIFT_MASK}, {VK_CONTROL, GDK_CONTROL_MASK}};
+  for (const Modifier& m : kModifiers)
+    if (!(state & m.mask) && KeyHeld(m.vk)) ReleaseKey(m.vk);
+}
+
+// A drag held from now until the pointer's release.
+void HoldDrag(NativeWindow* n) {
+  if (n->dragHeld) return;
+  if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
+  n->dragHeld = true;
+  n->dragEndTimer = g_timeout_add(kDragPollMs, EndDrag, n);
+}
+
+// The focus went while a pointer button is down on the window manager's frame
+// (caption or border): its move or size loop has taken the keyboard. That is
+// the start of the drag, as the button down on the frame is on the real system;
+// the focus comes back when it ends.
+bool BeganFrameDrag(NativeWindow* n) {
+  Window* w = WindowFromHandle(n->hwnd);
+  GdkWindow* gw = gtk_widget_get_window(n->window);
+  if (!w || !gw || w->iconic || w->zoomed || n->fullscreen || !PointerButtonHeld()) return false;
+  // The window manager takes the keyboard once the pointer has moved a little,
+  // which may be onto the client area already: anywhere inside the frame counts,
+  // unless another window of ours is under the pointer (a click moved the focus there).
+  GdkRectangle frame{};
+  gdk_window_get_frame_extents(gw, &frame);
+  POINT p = ActiveBackend().CursorPos();
+  if (p.x < frame.x || p.x >= frame.x + frame.width || p.y < frame.y || p.y >= frame.y + frame.height) return false;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GdkWindow* under = seat ? gdk_device_get_window_at_position(gdk_seat_get_pointer(seat), nullptr, nullptr) : nullptr;
+  if (under && gdk_window_get_toplevel(under) != gw) return false;
+  HWND hwnd = n->hwnd;
+  BeginUserSizeMove(hwnd);
+  if (WindowFromHandle(hwnd)) HoldDrag(n);
+  return true;
+}
+
 gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   if (!WindowFromHandle(n->hwnd)) return FALSE;
   if (event->in) {
     if (n->focusCheck) g_source_remove(n->focusCheck);
     n->focusCheck = 0;
+    ReleaseModifiersNotHeld();
     SetActiveTopLevel(n->hwnd, true);
-  } else if (!n->focusCheck) {
+  } else if (!n->focusCheck && !n->dragHeld && !BeganFrameDrag(n)) {
     n->focusCheck = g_timeout_add(150, CheckFocusLeft, n);
   }
   return FALSE;
@@ -133,14 +214,21 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
   // While a size we asked for is on its way, the size from before it is an echo.
   if (waiting && !ours && sized && event->width == n->previousWidth && event->height == n->previousHeight)
     return FALSE;
-  if (!sized || ours || w->zoomed || n->fullscreen) {
+  // The user drags the frame or the caption (a pointer button is held), or the
+  // window manager sizes the window: one enter/exit pair per drag. Moves by
+  // programs, sizes we asked for and state changes are no drag.
+  bool held = !ours && PointerButtonHeld();
+  if ((!sized && !held) || ours || w->zoomed || n->fullscreen) {
     ApplyWindowRect(hwnd, now, SWP_NOZORDER | SWP_NOACTIVATE);
     return FALSE;
   }
-  // A size we did not ask for: the user drags the frame. One enter/exit pair per drag.
   BeginUserSizeMove(hwnd);
   UserSetWindowRect(hwnd, now);
-  if ((w = WindowFromHandle(hwnd))) {
+  if (!WindowFromHandle(hwnd)) return FALSE;
+  if (held) {
+    // From now on the drag ends at the release, however long the pointer rests.
+    HoldDrag(n);
+  } else if (!n->dragHeld) {
     if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
     n->dragEndTimer = g_timeout_add(kDragEndMs, EndDrag, n);
   }
@@ -516,6 +604,21 @@ class DesktopBackend final : public Backend {
   int menuBar_;
 };
 
+// X errors are fatal in GDK. A window another client destroyed makes the
+// requests still on their way for it fail (drawing, properties); those errors
+// name a window that is gone and are let pass. Every other error goes on to GDK.
+XErrorHandler g_gdkErrorHandler = nullptr;
+
+int PassWindowGoneErrors(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  return g_gdkErrorHandler ? g_gdkErrorHandler(display, error) : 0;
+}
+
+void InstallXErrorHandler() {
+  if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return;
+  g_gdkErrorHandler = XSetErrorHandler(PassWindowGoneErrors);
+}
+
 int MeasureMenuBarHeight() {
   GtkWidget* bar = gtk_menu_bar_new();
   GtkWidget* item = gtk_menu_item_new_with_mnemonic("_File");
@@ -560,6 +663,7 @@ Backend* CreateDesktopBackend() {
                  display && *display ? display : "unset");
     return nullptr;
   }
+  gtk::InstallXErrorHandler();
   return new gtk::DesktopBackend(gtk::MeasureMenuBarHeight());
 }
 

@@ -27,7 +27,8 @@ struct NativeWindow {
   int expectedWidth = -1, expectedHeight = -1;  // a size we asked for ourselves
   gint64 expectedUntil = 0;
   int previousWidth = -1, previousHeight = -1;   // the size before that request
-  guint dragEndTimer = 0;        // ends a user drag a moment after its last configure
+  guint dragEndTimer = 0;        // ends a drag: at the button's release, or a moment after its last size
+  bool dragHeld = false;         // the drag is the pointer's: it ends at the release
   UINT chosenCommand = 0;        // menu item activated in the current menu loop
   guint menuExitIdle = 0;
   guint focusCheck = 0;          // decides whether a focus-out left the application

@@ -80,6 +80,19 @@ void ReleaseAllKeys() {
   g_altAlone = false;
 }
 
+void ReleaseKey(UINT vk) {
+  if (vk == 0 || vk > 0xFE) return;
+  UINT generic = Generic(vk);
+  UINT sides[] = {vk, vk, vk};
+  if (generic == VK_SHIFT) sides[0] = VK_LSHIFT, sides[1] = VK_RSHIFT, sides[2] = VK_SHIFT;
+  if (generic == VK_CONTROL) sides[0] = VK_LCONTROL, sides[1] = VK_RCONTROL, sides[2] = VK_CONTROL;
+  if (generic == VK_MENU) sides[0] = VK_LMENU, sides[1] = VK_RMENU, sides[2] = VK_MENU;
+  for (UINT side : sides) g_asyncDown[side] = g_syncDown[side] = false;
+  if (generic == VK_MENU) g_altAlone = false;
+}
+
+bool KeyHeld(UINT vk) { return vk > 0 && vk <= 0xFE && g_asyncDown[vk]; }
+
 bool AltPressedAlone() { return g_altAlone; }
 
 void ApplyRetrievedKeyMessage(const MSG& msg) {

@@ -94,6 +94,8 @@ bool QuitPending();
 // Keyboard (keyboard.cpp). Called by the backends and test hooks for real key events.
 void KeyEvent(UINT vk, bool down);
 void ReleaseAllKeys();
+void ReleaseKey(UINT vk);  // silently, both states, with its sided keys
+bool KeyHeld(UINT vk);     // as the real key events left it
 bool AltPressedAlone();  // for the Alt-alone menu key, as of the retrieved messages
 void ApplyRetrievedKeyMessage(const MSG& msg);  // keeps GetKeyState in step with retrieved messages
 

@@ -223,6 +223,28 @@ TEST_F(DialogControlsTest, TabWalksTheTabStopsSkippingDisabledOnes) {
   EXPECT_EQ((std::vector<int>{100, 200, 201, 202, IDOK, IDCANCEL, 100, IDCANCEL}), walk);
 }
 
+TEST_F(DialogControlsTest, ARadioGroupWithACheckedButtonIsOneTabStopAtThatButton) {
+  std::vector<int> walk;
+  auto record = [&](HWND) { walk.push_back(GetDlgCtrlID(GetFocus())); };
+  auto tab = [&](HWND d) {
+    record(d);
+    prism::test::InjectKeyPress(VK_TAB);
+  };
+  auto backTab = [&](HWND d) {
+    record(d);
+    prism::test::InjectKeyDown(VK_SHIFT);
+    prism::test::InjectKeyPress(VK_TAB);
+    prism::test::InjectKeyUp(VK_SHIFT);
+  };
+  Run({[&](HWND d) {
+         EnableWindow(GetDlgItem(d, 101), FALSE);
+         CheckRadioButton(d, 200, 202, 201);
+         tab(d);
+       },
+       tab, backTab, backTab, record, [](HWND) { prism::test::InjectKeyPress(VK_ESCAPE); }});
+  EXPECT_EQ((std::vector<int>{100, 201, IDOK, 201, 100}), walk);
+}
+
 TEST_F(DialogControlsTest, AltMnemonicsFocusTheLabelledControlOrClickTheButton) {
   std::vector<int> focus;
   auto alt = [](char key) { return [key](HWND) { prism::test::InjectKeyPress(static_cast<UINT>(key), true); }; };

@@ -45,7 +45,8 @@ expect_count "DIALOG UP" 1
 find_dialog
 expect_focus 1002
 import -window root "$out/dialog_windowed.png" 2>/dev/null || true
-for id in 1000 1016 1018 1007 1008 1005 1011 1009 1010 1 2 1002; do
+# The radio group is one tab stop, at its checked button ("&Windowed").
+for id in 1000 1016 1007 1008 1005 1011 1009 1010 1 2 1002; do
   xdotool key --clearmodifiers Tab
   expect_focus "$id"
 done

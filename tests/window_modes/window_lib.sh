@@ -125,12 +125,16 @@ object_height() {
 # OCR. ocr_scale: how much the picture is scaled on the screen (a fullscreen mode
 # smaller than the monitor's).
 ocr_scale=1
-frame_line() {
+# overlay_line NAME ROW: the overlay line drawn ROW pixels below the client's top.
+overlay_line() {
   local width=$((cw < 620 * ocr_scale ? cw : 620 * ocr_scale))
-  convert "$shots/$1.png" -crop "${width}x$((20 * ocr_scale))+$cx0+$cy0" +repage -fx 'r>0.6&&g>0.6&&b<0.5?0:1' \
-    -resize $((300 / ocr_scale))% "$work/ocr.png" 2>/dev/null || fail "cannot cut the frame line out of $1"
+  convert "$shots/$1.png" -crop "${width}x$((20 * ocr_scale))+$cx0+$((cy0 + $2))" +repage -fx 'r>0.6&&g>0.6&&b<0.5?0:1' \
+    -resize $((300 / ocr_scale))% "$work/ocr.png" 2>/dev/null || fail "cannot cut an overlay line out of $1"
   tesseract "$work/ocr.png" - --psm 7 2>/dev/null | head -1
 }
+frame_line() { overlay_line "$1" 0; }
+# keys_line NAME: the bottom line, "Arrow keys: Up=0 Down=0 Left=0 Right=0" (windowed, unscaled).
+keys_line() { overlay_line "$1" $((ch - 20)); }
 
 # expect_frame_size NAME W H: the frame line names the size "(WxH)". The line
 # is rebuilt about once a second, so new screenshots are read for a while.

@@ -4,7 +4,7 @@
 # with xdotool/wmctrl and judged from screenshots (kept in SHOT_DIR/CASE) and,
 # for the traced build, from its trace lines.
 # usage: window_modes.sh CASE PRISM_EXE TRACED_EXE SHOT_PROBE MEDIA_DIR SHOT_DIR
-#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | destroyed | settings | exit | focus_loss
+#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | destroyed | combo_keys | drag_still | move | settings | exit | focus_loss
 set -u
 case=$1 prism_exe=$2 traced_exe=$3 probe=$4 media=$5
 shots=$6/$case
@@ -149,9 +149,16 @@ case_minimise() {
   done
   [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "the restored window does not show the 500x375 scene"
   sleep 0.4
-  tC=$(now)
-  shot later
-  pA=$(band_row before) pB=$(band_row restored) pC=$(band_row later)
+  # A shot taken while a frame is being put up may miss the band: the first
+  # shot that shows it counts.
+  for _ in $(seq 10); do
+    tC=$(now)
+    shot later
+    pC=$(band_row later)
+    [ "$pC" != none ] && break
+    sleep 0.05
+  done
+  pA=$(band_row before) pB=$(band_row restored)
   echo "band row: ${pA} before minimising, ${pB} after restoring, ${pC} a moment later"
   echo "pixels changed in the body: $(diff_body before restored) before/restored, $(diff_body restored later) restored/later"
   [ "$pA" != none ] && [ "$pB" != none ] && [ "$pC" != none ] ||
@@ -292,6 +299,80 @@ case_destroyed() {
   return 0
 }
 
+# frame_extents: the window manager's frame around the window: left right top bottom.
+frame_extents() { xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g'; }
+
+# cpu_ticks: processor time the viewer has used, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+
+case_drag_still() {
+  # A drag of the frame's corner held still for a second: paused throughout,
+  # one reset, at the release.
+  start_app traced
+  wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset"
+  measure_after_start
+  local x y w h fl fr ft fb restores gx gy
+  read -r x y w h < <(geometry)
+  read -r fl fr ft fb < <(frame_extents)
+  [ -n "$fb" ] || fail "the window manager gives no frame extents"
+  gx=$((x + w + fr - 2)) gy=$((y + h + fb - 2))  # the frame's bottom-right grip
+  restores=$(count_log '^RESTORE ')
+  xdotool mousemove "$gx" "$gy" mousedown 1
+  for step in 1 2 3 4 5; do xdotool mousemove $((gx + step * 20)) $((gy + step * 15)); sleep 0.05; done
+  wait_log '^WM_ENTERSIZEMOVE$' 5 || { xdotool mouseup 1; fail "the drag did not begin a size-move"; }
+  sleep 1  # held still
+  local during=$(($(count_log '^RESTORE ') - restores)) exits
+  exits=$(count_log '^WM_EXITSIZEMOVE$')
+  shot drag_held
+  xdotool mouseup 1
+  [ "$during" = 0 ] || fail "$during reset(s) while the drag was held still"
+  [ "$exits" = 0 ] || fail "the drag ended while the button was still held"
+  wait_log '^WM_EXITSIZEMOVE$' || fail "the release did not end the drag"
+  wait_count '^RESTORE ' "$restores" || fail "no reset at the release"
+  read -r x y w h < <(geometry)
+  frames_advance || fail "no frames after the drag"
+  [ "$(count_log '^RESTORE ')" = $((restores + 1)) ] || fail "the drag reset $(($(count_log '^RESTORE ') - restores)) times"
+  [ "$(count_log '^WM_ENTERSIZEMOVE$')" = 1 ] && [ "$(count_log '^WM_EXITSIZEMOVE$')" = 1 ] || fail "more than one size-move pair"
+  grep '^RESTORE ' "$log" | tail -1 | grep -q "^RESTORE $w " || fail "the reset is not at the new width $w: $(grep '^RESTORE ' "$log" | tail -1)"
+  echo "drag held still: one reset at the release, to $(grep '^RESTORE ' "$log" | tail -1 | cut -d' ' -f2,3)"
+  quit_with_escape
+}
+
+case_move() {
+  # The caption dragged and held: the viewer pauses (its clock stands still),
+  # uses next to no processor time, and goes on after the release without a reset.
+  start_app traced
+  wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset"
+  measure_after_start
+  frames_advance || fail "no frames at the start"
+  local x y w h fl fr ft fb restores tx ty
+  read -r x y w h < <(geometry)
+  read -r fl fr ft fb < <(frame_extents)
+  [ -n "$ft" ] || fail "the window manager gives no frame extents"
+  tx=$((x + w / 2)) ty=$((y - ft / 2))  # the caption
+  restores=$(count_log '^RESTORE ')
+  xdotool mousemove "$tx" "$ty" mousedown 1
+  for step in 1 2 3 4 5; do xdotool mousemove $((tx + step * 20)) $((ty + step * 12)); sleep 0.05; done
+  wait_log '^WM_ENTERSIZEMOVE$' 5 || { xdotool mouseup 1; fail "the move did not begin a size-move"; }
+  local times ticks
+  times=$(count_log '^TIME ') ticks=$(cpu_ticks)
+  sleep 1.5  # held still
+  local frozen=$(($(count_log '^TIME ') - times)) used=$(($(cpu_ticks) - ticks))
+  xdotool mousemove $((tx + 140)) $((ty + 80))
+  sleep 0.2
+  local moved=$(($(count_log '^TIME ') - times))
+  shot move_held
+  xdotool mouseup 1
+  echo "during the move: $frozen clock line(s) held still, $moved moving, $used of $((150 * $(getconf CLK_TCK) / 100)) ticks of processor time"
+  [ "$frozen" = 0 ] && [ "$moved" = 0 ] || fail "the clock ran on during the move"
+  [ "$used" -lt $(($(getconf CLK_TCK) / 2)) ] || fail "the paused viewer used $used ticks in 1.5 s"
+  wait_log '^WM_EXITSIZEMOVE$' || fail "the release did not end the move"
+  frames_advance || fail "no frames after the move"
+  [ "$(count_log '^RESTORE ')" = "$restores" ] || fail "the move reset the device"
+  [ "$(count_log '^WM_ENTERSIZEMOVE$')" = 1 ] && [ "$(count_log '^WM_EXITSIZEMOVE$')" = 1 ] || fail "more than one size-move pair"
+  quit_with_escape
+}
+
 case_exit() {
   # The File menu's "E&xit": open the menu with a click, click the item (the
   # second one, below "Config display..." and the separator).
@@ -349,10 +430,11 @@ change_setting() {
 
 # wait_frame_line NAME TEXT: screenshots until the frame line holds TEXT (the OCR
 # may read 8 as S). The line is rebuilt about once a second; reading the screen
-# takes a while too, so allow three seconds from the new device being ready.
+# takes a while too, so allow six seconds from the new device being ready (a busy
+# machine renders the multisampled frames slowly).
 wait_frame_line() {
   local text=""
-  while awk -v a="$ready_time" -v b="$(now)" 'BEGIN { exit !(b - a < 3) }'; do
+  while awk -v a="$ready_time" -v b="$(now)" 'BEGIN { exit !(b - a < 6) }'; do
     shot "$1"
     try_measure "$1" && text=$(frame_line "$1" | tr S 8)
     case "$text" in *"$2"*)
@@ -362,7 +444,7 @@ wait_frame_line() {
     esac
     sleep 0.2
   done
-  fail "the frame line did not show '$2' within 3s of the new device (last read: '$text')"
+  fail "the frame line did not show '$2' within 6s of the new device (last read: '$text')"
 }
 
 format_name() {  # D3DFORMAT value -> the name the frame line uses
@@ -370,6 +452,73 @@ format_name() {  # D3DFORMAT value -> the name the frame line uses
     20) echo R8G8B8 ;; 21) echo A8R8G8B8 ;; 22) echo X8R8G8B8 ;; 23) echo R5G6B5 ;; 24) echo X1R5G5B5 ;;
     25) echo A1R5G5B5 ;; 31) echo A2B10G10R10 ;; 35) echo A2R10G10B10 ;; *) echo "format $1" ;;
   esac
+}
+
+# wait_keys_line NAME TEXT: screenshots until the bottom overlay line holds TEXT.
+wait_keys_line() {
+  local text="" deadline=$(($(date +%s) + 6))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    shot "$1"
+    try_measure "$1" && text=$(keys_line "$1")
+    case "$text" in *"$2"*) echo "keys line ($1): $text"; return 0 ;; esac
+    sleep 0.3
+  done
+  fail "the keys line of $1 does not read '$2': '$text'"
+}
+
+dialog_shown() { xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null 2>&1; }
+
+wait_dialog_gone() {
+  for _ in $(seq 30); do dialog_shown || return 0; sleep 0.1; done
+  fail "$1"
+}
+
+case_combo_keys() {
+  # A drop-down list opened from the keyboard takes the keyboard: no key stays
+  # down, Esc then cancels the dialog, and the scene sees no arrow held.
+  start_app prism
+  measure_after_start
+  local placed
+  placed=$(geometry)
+  open_settings
+  xdotool key --clearmodifiers alt+m
+  sleep 0.2
+  xdotool key --clearmodifiers alt+Down
+  sleep 0.5
+  shot dialog_list_dropped
+  xdotool key --clearmodifiers Escape  # closes the list
+  sleep 0.3
+  dialog_shown || fail "Escape in the open list closed the dialog"
+  xdotool key --clearmodifiers Escape  # cancels the dialog
+  wait_dialog_gone "Esc after the list did not cancel the dialog"
+  wait_geometry "$placed" || fail "the viewer moved: $(geometry)"
+  focus_app
+  wait_keys_line after_list "Down=0"
+  grep -q 'no trigger event' "$log" && fail "a pop-up opened without its trigger event"
+  expect_clean_log "the list opened from the keyboard"
+
+  # Alt held in the dialog, the viewer minimised, Alt released while hidden,
+  # the viewer restored: Esc cancels the dialog.
+  open_settings
+  xdotool keydown alt
+  sleep 0.2
+  xdotool windowminimize --sync "$wid"
+  for _ in $(seq 50); do iconic && break; sleep 0.1; done
+  iconic || fail "the window is not minimised"
+  xdotool keyup alt
+  sleep 0.3
+  wmctrl -i -a "$wid"
+  wait_viewable || fail "the window did not come back"
+  for _ in $(seq 50); do dialog_shown && break; sleep 0.1; done
+  dialog_shown || fail "the dialog did not come back with its owner"
+  local dialog
+  dialog=$(xdotool search --onlyvisible --name '^Direct3D Settings$' | head -1)
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  shot dialog_after_minimise
+  xdotool key Escape
+  wait_dialog_gone "Esc did not cancel the dialog after Alt was released while minimised"
+  quit_with_escape
 }
 
 case_settings() {
@@ -383,8 +532,10 @@ case_settings() {
   local ms
   ms=$(grep '^RESTORE ' "$log" | tail -1 | sed -n 's/.* ms=\([0-9]*\).*/\1/p')
   [ "$ms" != 0 ] || fail "the new device has no multisampling: $(grep '^RESTORE ' "$log" | tail -1)"
-  if [ "$ms" = 1 ]; then wait_frame_line multisample "(Nonmaskable Multisample)"
-  else wait_frame_line multisample "(${ms}x Multisample)"; fi
+  # The line runs to the 500-pixel edge of the client area, where its last word
+  # is cut off when the frame rate takes more digits: match its beginning.
+  if [ "$ms" = 1 ]; then wait_frame_line multisample "(Nonmaskable"
+  else wait_frame_line multisample "(${ms}x Multi"; fi
 
   # Another back-buffer format.
   open_settings
