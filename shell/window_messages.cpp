@@ -157,6 +157,11 @@ void CD3DAppShell::ApplySizeMessage(WPARAM wSizeType) {
 HRESULT CD3DAppShell::OnClientResize() {
   RECT rcClientOld = m_rcClientRect;
   if (m_bSuppressResize) return S_OK;
+  // A fullscreen window is the display mode's screen: the back buffer already
+  // has the mode's size (the mode switch set it while size changes were
+  // suppressed), so a size message there, as on restoring, resets nothing; and
+  // the rectangles kept are the windowed placement to return to.
+  if (!m_bWindowedMode) return S_OK;
 
   GetWindowRect(m_hAppWnd, &m_rcWindowRect);
   GetClientRect(m_hAppWnd, &m_rcClientRect);
@@ -164,11 +169,6 @@ HRESULT CD3DAppShell::OnClientResize() {
   if (rcClientOld.right - rcClientOld.left == m_rcClientRect.right - m_rcClientRect.left &&
       rcClientOld.bottom - rcClientOld.top == m_rcClientRect.bottom - m_rcClientRect.top)
     return S_OK;
-
-  // A fullscreen window is the display mode's screen: the back buffer already
-  // has the mode's size (the mode switch set it while size changes were
-  // suppressed), so a size message there, as on restoring, resets nothing.
-  if (!m_bWindowedMode) return S_OK;
 
   SetPaused(true);
   m_PresentParams.BackBufferWidth = static_cast<UINT>(m_rcClientRect.right - m_rcClientRect.left);

@@ -218,6 +218,7 @@ TEST_F(ShellTest, FullscreenMinimiseAndRestoreResetNothing) {
   ASSERT_EQ(S_OK, s.SwitchWindowMode());
   ASSERT_FALSE(s.m_bWindowedMode);
   D3DPRESENT_PARAMETERS before = s.m_PresentParams;
+  RECT placement = s.m_rcWindowRect;
   int resets = Device()->resets;
   InjectMinimize(s.m_hAppWnd);
   InjectRestore(s.m_hAppWnd);
@@ -226,7 +227,13 @@ TEST_F(ShellTest, FullscreenMinimiseAndRestoreResetNothing) {
   EXPECT_EQ(before.BackBufferHeight, s.m_PresentParams.BackBufferHeight);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(0, g_nPauseDepth);
-  EXPECT_NE(nullptr, s.m_hAppWnd);
+  ASSERT_NE(nullptr, s.m_hAppWnd);
+  // Back in a window, at the placement it had before fullscreen.
+  ASSERT_EQ(S_OK, s.SwitchWindowMode());
+  RECT rc;
+  GetWindowRect(s.m_hAppWnd, &rc);
+  EXPECT_TRUE(SameRect(placement, rc));
+  EXPECT_EQ(static_cast<UINT>(ClientOf(s.m_hAppWnd).right), Device()->params.BackBufferWidth);
 }
 
 TEST_F(ShellTest, ResizeResetOfALostDeviceWaitsForTheLoop) {

@@ -245,6 +245,9 @@ case_fullscreen_minimise() {
   # the viewer renders on; the restore's size message resets nothing.
   start_app traced
   wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset"
+  measure_after_start
+  local placed
+  placed=$(geometry)
   focus_app
   xdotool key --clearmodifiers alt+Return
   wait_log "^RESTORE $screen_w $screen_h windowed=0" || fail "Alt+Enter did not go fullscreen"
@@ -277,6 +280,11 @@ case_fullscreen_minimise() {
     echo "round $round: $(($(count_log '^RESTORE ') - restores)) reset(s) after restoring, frames go on"
   done
   expect_clean_log "fullscreen, minimise, restore"
+  # Back in a window at the placement it had.
+  focus_app
+  xdotool key --clearmodifiers alt+Return
+  wait_geometry "$placed" || fail "Alt+Enter did not go back to '$placed': $(geometry)"
+  shot_size back 500 375
   quit_with_escape
 }
 
