@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace prism::win32 {
 
 struct Window;
+class DialogView;
 
 // Sizes of the non-client parts the backend really shows, in pixels.
 struct FrameMetrics {
@@ -56,6 +58,8 @@ class Backend {
   // Opens the menu bar for the keyboard; the backend reports the loop through
   // MenuLoopEntered/MenuLoopExited (headless: entered and left at once).
   virtual void OpenMenuBar(Window& w) = 0;
+  // The view of a modal dialog whose windows and controls exist.
+  virtual std::unique_ptr<DialogView> CreateDialogView(HWND dialog) = 0;
   // Shows a modal message box and returns the button id.
   virtual int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
 

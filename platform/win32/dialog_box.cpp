@@ -112,7 +112,6 @@ HWND CreateDialogWindows(const res::DialogTemplate& t, HINSTANCE instance, HWND 
 // The dialog's own loop. A WM_QUIT ends it and stays queued for the outer loop.
 void RunModalLoop(DialogState& d) {
   HWND dialog = d.hwnd;
-  int unanswered = 0;  // headless: closings sent without the dialog ending
   while (DialogOf(dialog) && !d.ended) {
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -127,20 +126,9 @@ void RunModalLoop(DialogState& d) {
       }
       continue;
     }
-    if (d.view) d.view->Flush();
-    if (!ActiveBackend().IsHeadless()) {
-      ActiveBackend().ProcessEvents(true);
-      continue;
-    }
-    if (RunDialogHook(dialog) > 0) continue;
-    if (!DialogOf(dialog) || d.ended) break;
-    // Nobody answers: closed as by the close box, so an unattended run changes nothing.
-    if (unanswered++ == 0) {
-      SendMessageA(dialog, WM_CLOSE, 0, 0);
-    } else {
-      d.ended = true;
-      d.result = IDCANCEL;
-    }
+    if (!d.view) break;
+    d.view->Flush();
+    d.view->AwaitInput();
   }
 }
 
@@ -197,7 +185,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
     return -1;
   }
   SetWindowLongPtrA(dialog, 8 /* DWLP_DLGPROC on the 64-bit layout */, reinterpret_cast<LONG_PTR>(lpDialogFunc));
-  if (!ActiveBackend().IsHeadless()) d->view = CreateGtkDialogView(dialog);
+  d->view = ActiveBackend().CreateDialogView(dialog);
   OpenDialogs().push_back(dialog);
 
   // Modal: the owner takes no input until the dialog ends.

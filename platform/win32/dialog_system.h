@@ -38,7 +38,8 @@ bool IsAutoRadio(HWND control);
 bool UserSelectItem(HWND combo, int index);
 bool UserClickButton(HWND button);
 
-// The view a backend shows a dialog through (headless: none).
+// The view a backend shows a dialog through (Backend::CreateDialogView): GTK
+// widgets on the desktop, a test's script headless.
 class DialogView {
  public:
   virtual ~DialogView() = default;
@@ -50,8 +51,12 @@ class DialogView {
   // Brings the widgets up to date (called before the modal loop waits).
   virtual void Flush() = 0;
   virtual void OpenDropDown(HWND combo) = 0;
+  // Nothing is queued: waits for the user's next action. The dialog, and with
+  // it this view, may be gone on return.
+  virtual void AwaitInput() = 0;
 };
 std::unique_ptr<DialogView> CreateGtkDialogView(HWND dialog);
+std::unique_ptr<DialogView> CreateScriptedDialogView(HWND dialog);
 
 // Modal dialogs (dialog_box.cpp).
 struct DialogState {

@@ -67,106 +67,109 @@ std::string GtkMnemonicText(const std::string& text, bool keepMnemonic) {
 
 class GtkDialogView final : public DialogView {
  public:
-  explicit GtkDialogView(HWND dialog) : dialog_(dialog) {}
+  explicit GtkDialogView(HWND dialog) : m_dialog(dialog) {}
 
   ~GtkDialogView() override {
-    for (auto& [hwnd, widget] : widgets_) g_signal_handlers_disconnect_by_data(widget, this);
-    for (GtkWidget* anchor : anchors_) {
+    for (auto& [hwnd, widget] : m_widgets) g_signal_handlers_disconnect_by_data(widget, this);
+    for (GtkWidget* anchor : m_anchors) {
       gtk_widget_destroy(anchor);
       g_object_unref(anchor);
     }
-    if (window_) {
-      g_signal_handlers_disconnect_by_data(window_, this);
-      gtk_window_set_modal(GTK_WINDOW(window_), FALSE);
-      gtk_widget_hide(window_);
+    if (m_window) {
+      g_signal_handlers_disconnect_by_data(m_window, this);
+      gtk_window_set_modal(GTK_WINDOW(m_window), FALSE);
+      gtk_widget_hide(m_window);
       // Gone from the screen now, not when the loop next runs: the caller may be
       // busy for a while (a new device) before it does.
-      gdk_display_flush(gtk_widget_get_display(window_));
+      gdk_display_flush(gtk_widget_get_display(m_window));
     }
     if (GtkWindow* owner = OwnerWindow()) gtk_window_present(owner);
   }
 
   void Build() override {
-    Window* w = WindowFromHandle(dialog_);
+    Window* w = WindowFromHandle(m_dialog);
     gtk::NativeWindow* n = w ? gtk::Native(*w) : nullptr;
     if (!n) return;
     InstallCss();
-    window_ = n->window;
-    GtkWindow* win = GTK_WINDOW(window_);
-    gtk_style_context_add_class(gtk_widget_get_style_context(window_), "prism-dialog");
+    m_window = n->window;
+    GtkWindow* win = GTK_WINDOW(m_window);
+    gtk_style_context_add_class(gtk_widget_get_style_context(m_window), "prism-dialog");
     gtk_widget_set_no_show_all(n->client, TRUE);
     gtk_widget_hide(n->client);
-    fixed_ = gtk_fixed_new();
+    m_fixed = gtk_fixed_new();
     int clientWidth = w->clientRect.right - w->clientRect.left, clientHeight = w->clientRect.bottom - w->clientRect.top;
-    gtk_widget_set_size_request(fixed_, clientWidth, clientHeight);
-    gtk_box_pack_start(GTK_BOX(n->box), fixed_, TRUE, TRUE, 0);
+    gtk_widget_set_size_request(m_fixed, clientWidth, clientHeight);
+    gtk_box_pack_start(GTK_BOX(n->box), m_fixed, TRUE, TRUE, 0);
     gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_skip_taskbar_hint(win, TRUE);
     gtk_window_set_resizable(win, FALSE);
     if (GtkWindow* owner = OwnerWindow()) gtk_window_set_transient_for(win, owner);
     gtk_window_set_modal(win, TRUE);
     gtk_window_set_mnemonics_visible(win, TRUE);
-    g_signal_connect(window_, "set-focus", G_CALLBACK(OnSetFocus), this);
+    g_signal_connect(m_window, "set-focus", G_CALLBACK(OnSetFocus), this);
     // The system's dialogs always underline their mnemonics; GTK hides them on focus changes.
-    g_signal_connect(window_, "notify::mnemonics-visible", G_CALLBACK(OnMnemonicsVisible), this);
+    g_signal_connect(m_window, "notify::mnemonics-visible", G_CALLBACK(OnMnemonicsVisible), this);
 
     GSList* radioGroup = nullptr;
-    for (HWND control : ChildrenOf(dialog_)) {
+    for (HWND control : ChildrenOf(m_dialog)) {
       Window* c = WindowFromHandle(control);
       GtkWidget* widget = MakeWidget(control, *c, &radioGroup);
       if (!widget) continue;
-      widgets_[control] = widget;
+      m_widgets[control] = widget;
       int x = c->windowRect.left - w->clientRect.left, y = c->windowRect.top - w->clientRect.top;
       int width = c->windowRect.right - c->windowRect.left;
       int height = c->windowRect.bottom - c->windowRect.top;
       // A drop-down list's template height includes its open list; closed it is one row.
       gtk_widget_set_size_request(widget, width, KindOf(control) == ControlKind::ComboBox ? -1 : height);
-      gtk_fixed_put(GTK_FIXED(fixed_), widget, x, y);
-      dirty_.insert(control);
+      gtk_fixed_put(GTK_FIXED(m_fixed), widget, x, y);
+      m_dirty.insert(control);
     }
-    if (defaultButton_) gtk_widget_grab_default(defaultButton_);
-    focusDirty_ = true;
-    focus_ = GetFocus();
+    if (m_defaultButton) gtk_widget_grab_default(m_defaultButton);
+    m_focusDirty = true;
+    m_focus = GetFocus();
     Flush();
-    gtk_widget_show_all(fixed_);
+    gtk_widget_show_all(m_fixed);
     // A modal frame: caption, system menu and close box; no sizing, no minimise or maximise.
-    gtk_widget_realize(window_);
-    if (GdkWindow* gdk = gtk_widget_get_window(window_)) {
+    gtk_widget_realize(m_window);
+    if (GdkWindow* gdk = gtk_widget_get_window(m_window)) {
       gdk_window_set_decorations(gdk, static_cast<GdkWMDecoration>(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
       gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
     }
   }
 
-  void MarkDirty(HWND control) override { dirty_.insert(control); }
+  void MarkDirty(HWND control) override { m_dirty.insert(control); }
 
   void FocusChanged(HWND control) override {
-    focus_ = control;
-    focusDirty_ = true;
+    m_focus = control;
+    m_focusDirty = true;
   }
 
   void Flush() override {
-    if (!fixed_) return;
-    ++syncing_;
+    if (!m_fixed) return;
+    ++m_syncing;
     std::set<HWND> dirty;
-    dirty.swap(dirty_);
+    dirty.swap(m_dirty);
     for (HWND control : dirty) Sync(control);
-    if (focusDirty_) {
-      focusDirty_ = false;
-      auto it = widgets_.find(focus_);
-      if (it != widgets_.end() && gtk_widget_get_sensitive(it->second)) gtk_widget_grab_focus(it->second);
+    if (m_focusDirty) {
+      m_focusDirty = false;
+      auto it = m_widgets.find(m_focus);
+      if (it != m_widgets.end() && gtk_widget_get_sensitive(it->second)) gtk_widget_grab_focus(it->second);
     }
-    --syncing_;
+    --m_syncing;
   }
+
+  // The native events may end the dialog and this view: nothing of it is used after.
+  void AwaitInput() override { ActiveBackend().ProcessEvents(true); }
 
   void OpenDropDown(HWND combo) override {
     Flush();
-    auto it = widgets_.find(combo);
-    if (it != widgets_.end()) gtk_combo_box_popup(GTK_COMBO_BOX(it->second));
+    auto it = m_widgets.find(combo);
+    if (it != m_widgets.end()) gtk_combo_box_popup(GTK_COMBO_BOX(it->second));
   }
 
  private:
   GtkWindow* OwnerWindow() const {
-    Window* w = WindowFromHandle(dialog_);
+    Window* w = WindowFromHandle(m_dialog);
     return w && w->owner ? gtk::GtkWindowOf(w->owner) : nullptr;
   }
 
@@ -201,12 +204,12 @@ class GtkDialogView final : public DialogView {
         // A hidden first member stands for "none checked", which GTK's groups cannot show otherwise.
         GtkWidget* none = gtk_radio_button_new(nullptr);
         g_object_ref_sink(none);
-        anchors_.push_back(none);
+        m_anchors.push_back(none);
         *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(none));
       }
       GtkWidget* radio = gtk_radio_button_new_with_mnemonic(*radioGroup, GtkMnemonicText(c.title, true).c_str());
       *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(radio));
-      radioAnchor_[control] = anchors_.back();
+      m_radioAnchor[control] = m_anchors.back();
       g_signal_connect(radio, "toggled", G_CALLBACK(OnRadioToggled), this);
       return radio;
     }
@@ -215,21 +218,21 @@ class GtkDialogView final : public DialogView {
     if (type == BS_DEFPUSHBUTTON) {
       gtk_widget_set_can_default(button, TRUE);
       gtk_style_context_add_class(gtk_widget_get_style_context(button), "prism-default");
-      defaultButton_ = button;
+      m_defaultButton = button;
     }
     return button;
   }
 
   void Sync(HWND control) {
-    auto it = widgets_.find(control);
+    auto it = m_widgets.find(control);
     Window* c = WindowFromHandle(control);
-    if (it == widgets_.end() || !c) return;
+    if (it == m_widgets.end() || !c) return;
     GtkWidget* widget = it->second;
     gtk_widget_set_sensitive(widget, IsWindowEnabled(control));
     ControlState* s = ControlOf(control);
     if (!s) return;
     if (s->kind == ControlKind::ComboBox) {
-      std::vector<std::string>& shown = shownItems_[control];
+      std::vector<std::string>& shown = m_shownItems[control];
       bool same = shown.size() == s->items.size();
       for (size_t i = 0; same && i < shown.size(); ++i) same = shown[i] == s->items[i].text;
       GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(widget);
@@ -247,7 +250,7 @@ class GtkDialogView final : public DialogView {
       if (s->check == BST_CHECKED)
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), TRUE);
       else if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widget)))
-        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(radioAnchor_[control]), TRUE);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(m_radioAnchor[control]), TRUE);
     } else if (GTK_IS_LABEL(widget)) {
       gtk_label_set_text_with_mnemonic(GTK_LABEL(widget), GtkMnemonicText(c->title, true).c_str());
     }
@@ -255,14 +258,14 @@ class GtkDialogView final : public DialogView {
 
   HWND ControlOfWidget(GtkWidget* widget) const {
     for (GtkWidget* at = widget; at; at = gtk_widget_get_parent(at))
-      for (const auto& [hwnd, w] : widgets_)
+      for (const auto& [hwnd, w] : m_widgets)
         if (w == at) return hwnd;
     return nullptr;
   }
 
   static void OnComboChanged(GtkComboBox* combo, gpointer data) {
     auto* self = static_cast<GtkDialogView*>(data);
-    if (self->syncing_) return;
+    if (self->m_syncing) return;
     HWND control = self->ControlOfWidget(GTK_WIDGET(combo));
     int index = gtk_combo_box_get_active(combo);
     if (control && index >= 0) UserSelectItem(control, index);
@@ -284,13 +287,13 @@ class GtkDialogView final : public DialogView {
 
   static void OnRadioToggled(GtkToggleButton* button, gpointer data) {
     auto* self = static_cast<GtkDialogView*>(data);
-    if (self->syncing_ || !gtk_toggle_button_get_active(button)) return;
+    if (self->m_syncing || !gtk_toggle_button_get_active(button)) return;
     if (HWND control = self->ControlOfWidget(GTK_WIDGET(button))) UserClickButton(control);
   }
 
   static void OnButtonClicked(GtkButton* button, gpointer data) {
     auto* self = static_cast<GtkDialogView*>(data);
-    if (self->syncing_) return;
+    if (self->m_syncing) return;
     if (HWND control = self->ControlOfWidget(GTK_WIDGET(button))) UserClickButton(control);
   }
 
@@ -301,23 +304,23 @@ class GtkDialogView final : public DialogView {
   // A click moved the GTK focus: the model's focus follows.
   static void OnSetFocus(GtkWindow*, GtkWidget* widget, gpointer data) {
     auto* self = static_cast<GtkDialogView*>(data);
-    if (self->syncing_ || !widget) return;
+    if (self->m_syncing || !widget) return;
     HWND control = self->ControlOfWidget(widget);
     if (control && GetFocus() != control) SetFocus(control);
   }
 
-  HWND dialog_;
-  GtkWidget* window_ = nullptr;
-  GtkWidget* fixed_ = nullptr;
-  GtkWidget* defaultButton_ = nullptr;
-  std::map<HWND, GtkWidget*> widgets_;
-  std::map<HWND, std::vector<std::string>> shownItems_;
-  std::vector<GtkWidget*> anchors_;           // the hidden "none checked" member of each radio group
-  std::map<HWND, GtkWidget*> radioAnchor_;
-  std::set<HWND> dirty_;
-  HWND focus_ = nullptr;
-  bool focusDirty_ = false;
-  int syncing_ = 0;
+  HWND m_dialog;
+  GtkWidget* m_window = nullptr;
+  GtkWidget* m_fixed = nullptr;
+  GtkWidget* m_defaultButton = nullptr;
+  std::map<HWND, GtkWidget*> m_widgets;
+  std::map<HWND, std::vector<std::string>> m_shownItems;
+  std::vector<GtkWidget*> m_anchors;           // the hidden "none checked" member of each radio group
+  std::map<HWND, GtkWidget*> m_radioAnchor;
+  std::set<HWND> m_dirty;
+  HWND m_focus = nullptr;
+  bool m_focusDirty = false;
+  int m_syncing = 0;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "prism/resources.h"
+#include "win32/dialog_system.h"
 #include "win32/display_tick.h"
 
 namespace prism::win32::gtk {
@@ -341,11 +342,11 @@ GdkPixbuf* PixbufOfIcon(HICON icon) {
 
 class DesktopBackend final : public Backend {
  public:
-  explicit DesktopBackend(int menuBarHeight) : menuBar_(menuBarHeight) {}
+  explicit DesktopBackend(int menuBarHeight) : m_menuBar(menuBarHeight) {}
 
   bool IsHeadless() const override { return false; }
   // The window manager draws the frame outside the window; only the menu bar is ours.
-  FrameMetrics Metrics() const override { return FrameMetrics{0, 0, 0, 0, menuBar_}; }
+  FrameMetrics Metrics() const override { return FrameMetrics{0, 0, 0, 0, m_menuBar}; }
 
   int MonitorCount() override { return gdk_display_get_n_monitors(gdk_display_get_default()); }
 
@@ -569,6 +570,8 @@ class DesktopBackend final : public Backend {
     if (NativeWindow* n = Native(w)) OpenMenuBarForKeyboard(*n);
   }
 
+  std::unique_ptr<DialogView> CreateDialogView(HWND dialog) override { return CreateGtkDialogView(dialog); }
+
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
     return RunMessageBox(GtkWindowOf(owner), text, caption, type);
   }
@@ -601,7 +604,7 @@ class DesktopBackend final : public Backend {
   }
 
  private:
-  int menuBar_;
+  int m_menuBar;
 };
 
 // X errors are fatal in GDK. A window another client destroyed makes the

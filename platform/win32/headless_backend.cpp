@@ -7,6 +7,7 @@
 #include <map>
 
 #include "win32/backend.h"
+#include "win32/dialog_system.h"
 #include "win32/display_tick.h"
 #include "win32/window_system.h"
 
@@ -90,6 +91,8 @@ class HeadlessBackend final : public Backend {
     MenuLoopEntered(w.handle);
     MenuLoopExited(w.handle, 0);
   }
+
+  std::unique_ptr<DialogView> CreateDialogView(HWND dialog) override { return CreateScriptedDialogView(dialog); }
 
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
