@@ -113,7 +113,10 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
-gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
+gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+  // The menu bar in menu mode takes the keys itself.
+  auto* n = static_cast<NativeWindow*>(data);
+  if (n->menuBar && gtk_widget_has_grab(n->menuBar)) return FALSE;
   UINT vk = VirtualKeyOf(event);
   if (!vk) return FALSE;
   KeyEvent(vk, event->type == GDK_KEY_PRESS);

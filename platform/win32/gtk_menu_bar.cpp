@@ -55,6 +55,19 @@ void OnMenuDeactivated(GtkMenuShell*, gpointer data) {
   if (!n->menuExitIdle) n->menuExitIdle = g_idle_add(ExitMenuLoop, n->hwnd);
 }
 
+// Esc in a menu of the bar closes that menu only: the bar stays in menu mode
+// with its item marked, and a second Esc (taken by the bar) leaves it.
+gboolean OnMenuKey(GtkWidget* menu, GdkEventKey* event, gpointer) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  GtkWidget* item = gtk_menu_get_attach_widget(GTK_MENU(menu));
+  GtkWidget* bar = item ? gtk_widget_get_parent(item) : nullptr;
+  // Only a bar that holds the menu mode itself (opened from the bar) stays in it.
+  if (!bar || !GTK_IS_MENU_BAR(bar) || !gtk_widget_has_grab(bar)) return FALSE;
+  gtk_menu_popdown(GTK_MENU(menu));
+  gtk_widget_set_state_flags(item, GTK_STATE_FLAG_PRELIGHT, FALSE);
+  return TRUE;
+}
+
 void OnItemActivated(GtkMenuItem* item, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   n->chosenCommand = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "prism-command"));
@@ -93,6 +106,7 @@ GtkWidget* BuildMenu(NativeWindow& n, HMENU handle, bool bar) {
         GtkWidget* sub = BuildMenu(n, item.submenu, false);
         g_signal_connect(sub, "show", G_CALLBACK(OnMenuShown), &n);
         g_signal_connect(sub, "deactivate", G_CALLBACK(OnMenuDeactivated), &n);
+        if (bar) g_signal_connect(sub, "key-press-event", G_CALLBACK(OnMenuKey), nullptr);
         gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), sub);
       } else {
         g_object_set_data(G_OBJECT(widget), "prism-command", GUINT_TO_POINTER(item.id));

@@ -53,12 +53,21 @@ sleep 0.5
 xdotool key --clearmodifiers Escape
 expect_line "WM_COMMAND 40006"
 
-# The File menu of resource 141: clicking it opens and Esc closes the menu loop.
+# The File menu of resource 141: clicking it opens the menu loop; Esc closes
+# the menu and leaves the bar in menu mode, a second Esc leaves the loop, and
+# neither reaches the window as its Esc shortcut.
+exits_before=$(grep -c '^WM_COMMAND 40006' "$log")
 xdotool mousemove --window "$id" 15 8 click 1
 expect_line "WM_ENTERMENULOOP"
 sleep 0.3
 xdotool key Escape
+sleep 0.5
+grep -qx "WM_EXITMENULOOP" "$log" && fail "the first Esc left the menu loop"
+import -window root "$out/menu_mode.png" 2>/dev/null || true
+xdotool key Escape
 expect_line "WM_EXITMENULOOP"
+sleep 0.3
+[ "$(grep -c '^WM_COMMAND 40006' "$log")" = "$exits_before" ] || fail "an Esc of the menu reached the window"
 
 # A resize by the window manager: exactly one enter/size/exit sequence.
 sizes_before=$(grep -c '^WM_SIZE' "$log")
