@@ -9,9 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -22,14 +20,14 @@ inline DWORD ReadU32(const BYTE* p) {
 }
 inline WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
-enum class Tok { End, Error, Name, String, Number, Guid, OBrace, CBrace, Template, Separator, Other };
+// Separators (',' and ';') are kept apart from the punctuation of template
+// declarations ('[', ']', '...', type keywords), which only templates hold.
+enum class TokenKind { End, Error, Name, String, Number, Guid, OpenBrace, CloseBrace, Template, Separator, Punctuation };
 
-// A token points into the file: no copy of names, and numbers are either one
-// text value or a binary list still in the file's bytes.
 struct Token {
-  Tok kind = Tok::End;
-  std::string_view text;  // names and strings
-  double number = 0.0;    // a text number
+  TokenKind kind = TokenKind::End;
+  std::string_view text;       // names and strings
+  double number = 0.0;         // a text number or a binary integer
   const BYTE* list = nullptr;  // a binary list: `count` items of `width` bytes
   DWORD count = 0;
   BYTE width = 0;
@@ -89,27 +87,27 @@ class Lexer {
     const WORD id = ReadU16(m_p);
     m_p += 2;
     switch (id) {
-      case 1:  // name
-      case 2: {  // string
+      case 1:    // name
+      case 2: {  // string (its terminator follows as a separator token)
         if (!Has(4)) return Fail();
         const DWORD len = ReadU32(m_p);
         m_p += 4;
         if (!Has(len)) return Fail();
-        t.kind = id == 1 ? Tok::Name : Tok::String;
+        t.kind = id == 1 ? TokenKind::Name : TokenKind::String;
         t.text = std::string_view(reinterpret_cast<const char*>(m_p), len);
         m_p += len;
         return t;
       }
       case 3:  // integer
         if (!Has(4)) return Fail();
-        t.kind = Tok::Number;
+        t.kind = TokenKind::Number;
         t.number = ReadU32(m_p);
         m_p += 4;
         return t;
       case 5:  // GUID
         if (!Has(16)) return Fail();
         m_p += 16;
-        t.kind = Tok::Guid;
+        t.kind = TokenKind::Guid;
         return t;
       case 6:
       case 7: {  // integer or float list
@@ -118,7 +116,7 @@ class Lexer {
         m_p += 4;
         const size_t width = id == 6 ? 4 : (m_doubles ? 8 : 4);
         if ((size_t)(m_end - m_p) / width < count) return Fail();
-        t.kind = Tok::Number;
+        t.kind = TokenKind::Number;
         t.list = m_p;
         t.count = count;
         t.width = (BYTE)width;
@@ -126,16 +124,17 @@ class Lexer {
         m_p += (size_t)count * width;
         return t;
       }
-      case 10: t.kind = Tok::OBrace; return t;
-      case 11: t.kind = Tok::CBrace; return t;
+      case 10: t.kind = TokenKind::OpenBrace; return t;
+      case 11: t.kind = TokenKind::CloseBrace; return t;
       case 19:  // comma
       case 20:  // semicolon
-        t.kind = Tok::Separator;
+        t.kind = TokenKind::Separator;
         return t;
-      case 31: t.kind = Tok::Template; return t;
+      case 31: t.kind = TokenKind::Template; return t;
       default:
-        if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
-          t.kind = Tok::Other;
+        // Parentheses, brackets, angles, the dot and the type keywords.
+        if ((id >= 12 && id <= 18) || (id >= 40 && id <= 53)) {
+          t.kind = TokenKind::Punctuation;
           return t;
         }
         return Fail();
@@ -154,13 +153,13 @@ class Lexer {
     }
     if (m_p == m_end) return t;
     const BYTE c = *m_p;
-    if (c == '{') { ++m_p; t.kind = Tok::OBrace; return t; }
-    if (c == '}') { ++m_p; t.kind = Tok::CBrace; return t; }
+    if (c == '{') { ++m_p; t.kind = TokenKind::OpenBrace; return t; }
+    if (c == '}') { ++m_p; t.kind = TokenKind::CloseBrace; return t; }
     if (c == '<') {
       while (m_p < m_end && *m_p != '>') ++m_p;
       if (m_p == m_end) return Fail();
       ++m_p;
-      t.kind = Tok::Guid;
+      t.kind = TokenKind::Guid;
       return t;
     }
     if (c == '"') {
@@ -168,42 +167,59 @@ class Lexer {
       const BYTE* start = m_p;
       while (m_p < m_end && *m_p != '"') ++m_p;
       if (m_p == m_end) return Fail();
-      t.kind = Tok::String;
+      t.kind = TokenKind::String;
       t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
       ++m_p;
+      return t;
+    }
+    if (c == '.' && Has(3) && m_p[1] == '.' && m_p[2] == '.') {  // an open template's "[...]"
+      m_p += 3;
+      t.kind = TokenKind::Punctuation;
       return t;
     }
     if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
       const BYTE* start = m_p;
       while (m_p < m_end && Is(*m_p, kNumberChar)) ++m_p;
-      const char* first = reinterpret_cast<const char*>(start);
-      const char* last = reinterpret_cast<const char*>(m_p);
-      double value = 0.0;
-      if (SimpleDecimal(first, last, &value)) {
-        t.kind = Tok::Number;
-        t.number = value;
-        return t;
-      }
-      auto [stop, ec] = std::from_chars(first, last, value);
-      if (ec == std::errc() && stop == last) {
-        // The whole token is a plain decimal number (from_chars and strtod agree).
-        if (!std::isfinite(value)) return Fail();
-        t.kind = Tok::Number;
-        t.number = value;
-        return t;
-      }
-      return Unusual(first, last, c, t);
+      return NumberOrName(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(m_p));
     }
     if (IsAlpha(c) || c == '_') {
       const BYTE* start = m_p;
       while (m_p < m_end && Is(*m_p, kNameChar)) ++m_p;
       t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
-      t.kind = t.text == "template" ? Tok::Template : Tok::Name;
+      t.kind = t.text == "template" ? TokenKind::Template : TokenKind::Name;
       return t;
     }
     if (c == '[' || c == ']' || c == '(' || c == ')') {
       ++m_p;
-      t.kind = Tok::Other;
+      t.kind = TokenKind::Punctuation;
+      return t;
+    }
+    return Fail();
+  }
+
+  // A word that starts like a number: a decimal number ("-0.5", "1e-3",
+  // "+2"), or a name that starts with a digit ("01_Box").
+  Token NumberOrName(const char* first, const char* last) {
+    Token t;
+    double value = 0.0;
+    if (SimpleDecimal(first, last, &value)) {
+      t.kind = TokenKind::Number;
+      t.number = value;
+      return t;
+    }
+    const char* from = *first == '+' ? first + 1 : first;
+    auto [stop, ec] = std::from_chars(from, last, value, std::chars_format::general);
+    const bool signTwice = from != first && from < last && *from == '-';
+    if (ec == std::errc() && stop == last && !signTwice) {
+      if (!std::isfinite(value)) return Fail();
+      t.kind = TokenKind::Number;
+      t.number = value;
+      return t;
+    }
+    if (ec == std::errc::result_out_of_range) return Fail();
+    if (IsDigit((BYTE)*first) || IsAlpha((BYTE)*first)) {
+      t.kind = TokenKind::Name;
+      t.text = std::string_view(first, last - first);
       return t;
     }
     return Fail();
@@ -211,7 +227,7 @@ class Lexer {
 
   // "[-]digits[.digits]" with at most 15 significant digits: the digits as an
   // integer divided by a power of ten, both exact in a double, so the one
-  // division rounds exactly as strtod does.
+  // division rounds exactly as a full decimal conversion does.
   static bool SimpleDecimal(const char* p, const char* last, double* out) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -234,34 +250,15 @@ class Lexer {
         return false;
       }
     }
-    if (!seen) return false;
-    if (fraction > 15) return false;
+    if (!seen || fraction > 15) return false;
     const double value = fraction ? (double)digits / kPowers[fraction] : (double)digits;
     *out = negative ? -value : value;
     return true;
   }
 
-  // A token that from_chars does not take whole ("+1", "0x10", "1e400",
-  // "01_Box"): strtod decides, as for every token before.
-  Token Unusual(const char* first, const char* last, BYTE c, Token t) {
-    const std::string text(first, last);
-    char* stop = nullptr;
-    const double value = std::strtod(text.c_str(), &stop);
-    if (stop != text.c_str() + text.size() && (IsAlpha(c) || IsDigit(c))) {
-      // A name that starts with a digit ("01_Box").
-      t.kind = Tok::Name;
-      t.text = std::string_view(first, last - first);
-      return t;
-    }
-    if (stop == text.c_str() || !std::isfinite(value)) return Fail();
-    t.kind = Tok::Number;
-    t.number = value;
-    return t;
-  }
-
   Token Fail() {
     Token t;
-    t.kind = Tok::Error;
+    t.kind = TokenKind::Error;
     m_p = m_end;
     return t;
   }

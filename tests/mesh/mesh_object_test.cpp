@@ -117,18 +117,20 @@ TEST_F(MeshObjectTest, UnreadableTextureLeavesNullAndTheLoadSucceeds) {
   EXPECT_EQ(mesh.m_ppTextureArray[0], nullptr);
 }
 
-TEST_F(MeshObjectTest, FileWithoutMaterialsHasArraysOnlyForTheReportedCount) {
+// A mesh without a material list is drawn with one default material:
+// mid-grey, no texture.
+TEST_F(MeshObjectTest, FileWithoutMaterialsGetsOneGreyUntexturedMaterial) {
   CMeshObject mesh("m");
   ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "plain_cube.x"), S_OK);
   ASSERT_NE(mesh.m_pSourceMesh, nullptr);
-  if (mesh.m_dwMaterialCount == 0) {
-    EXPECT_EQ(mesh.m_pMaterialArray, nullptr);
-    EXPECT_EQ(mesh.m_ppTextureArray, nullptr);
-  } else {
-    EXPECT_NE(mesh.m_pMaterialArray, nullptr);
-    ASSERT_NE(mesh.m_ppTextureArray, nullptr);
-    for (DWORD i = 0; i < mesh.m_dwMaterialCount; ++i) EXPECT_EQ(mesh.m_ppTextureArray[i], nullptr);
-  }
+  ASSERT_EQ(mesh.m_dwMaterialCount, 1u);
+  ASSERT_NE(mesh.m_pMaterialArray, nullptr);
+  ASSERT_NE(mesh.m_ppTextureArray, nullptr);
+  EXPECT_EQ(mesh.m_ppTextureArray[0], nullptr);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.r, 0.5f);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.g, 0.5f);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.b, 0.5f);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.a, 1.0f);
   EXPECT_EQ(mesh.RestoreVolatileObjects(dev_.device()), S_OK);
 }
 
