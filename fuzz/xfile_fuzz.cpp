@@ -1,5 +1,6 @@
-// Fuzzes the X-file path: any bytes either fail with a result code or give a
-// mesh whose indices and attributes are in range.
+// Fuzzes the X-file reader (MSZIP, lexer, parser, mesh assembly): any bytes
+// either fail with a result code or give a mesh whose indices and
+// attributes are in range, every attribute naming one of its materials.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const prism::d3dx9::MeshData& mesh = contents.mesh;
   if (!prism::d3dx9::IndicesValid(mesh)) std::abort();
   for (DWORD a : mesh.attributes)
-    if (!contents.materials.empty() && a >= contents.materials.size()) std::abort();
+    if (a >= contents.materials.size()) std::abort();
+  if (mesh.attributes.size() * 3 != mesh.indices.size()) std::abort();
   return 0;
 }

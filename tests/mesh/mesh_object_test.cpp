@@ -89,6 +89,23 @@ TEST_F(MeshObjectTest, LoadsSubsetsMaterialsAndTheTexturesTheSearchFinds) {
   EXPECT_EQ(mesh.m_ppTextureArray[3], nullptr);
 }
 
+// Materials that name the same file share one texture, each holding a
+// reference of its own, so the release loop frees it exactly.
+TEST_F(MeshObjectTest, MaterialsNamingOneFileShareOneTextureWithOneReferenceEach) {
+  CMeshObject mesh("m");
+  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "shared_texture.x"), S_OK);
+  ASSERT_EQ(mesh.m_dwMaterialCount, 4u);
+  IDirect3DTexture9* shared = mesh.m_ppTextureArray[0];
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(mesh.m_ppTextureArray[1], nullptr);
+  EXPECT_EQ(mesh.m_ppTextureArray[2], shared);
+  EXPECT_EQ(mesh.m_ppTextureArray[3], shared);
+  shared->AddRef();
+  EXPECT_EQ(shared->Release(), 3u) << "one reference per material that names the file";
+  EXPECT_EQ(mesh.DestroyDeviceObjects(), S_OK);
+  EXPECT_EQ(dev_.ExtraReferences(), 0u);
+}
+
 TEST_F(MeshObjectTest, RestoreMakesADefaultPoolCopyAndReleaseDropsIt) {
   CMeshObject mesh("m");
   EXPECT_EQ(mesh.RestoreVolatileObjects(dev_.device()), E_FAIL) << "before any load";
