@@ -92,6 +92,18 @@ std::vector<DWORD> PointReps(const MeshData& mesh, FLOAT epsilon) {
   return reps;
 }
 
+constexpr DWORD kScoredOrderMaxValence = 1024;
+constexpr unsigned kFifoCacheSize = 16;
+
+// The most faces any vertex of these corners belongs to; `valence` is all
+// zero before and after.
+DWORD MaxValence(const DWORD* indices, size_t count, std::vector<DWORD>& valence) {
+  DWORD most = 0;
+  for (size_t i = 0; i < count; ++i) most = std::max(most, ++valence[indices[i]]);
+  for (size_t i = 0; i < count; ++i) valence[indices[i]] = 0;
+  return most;
+}
+
 std::vector<DWORD> RemapAdjacency(const std::vector<DWORD>& oldAdjacency, const std::vector<DWORD>& faceRemap,
                                   DWORD oldFaces) {
   std::vector<DWORD> oldToNew(oldFaces, kNoNeighbour);
@@ -232,11 +244,18 @@ HRESULT Optimize(MeshData& mesh, DWORD flags, const DWORD* adjacencyIn, Optimize
   // Post-transform cache order inside each attribute group.
   if (flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) {
     std::vector<DWORD> optimised(indices.size());
+    std::vector<DWORD> valence(oldVertices, 0);
     for (size_t start = 0; start < faces.size();) {
       size_t end = start;
       while (end < faces.size() && attributes[end] == attributes[start]) ++end;
       const size_t count = (end - start) * 3;
-      meshopt_optimizeVertexCache(&optimised[start * 3], &indices[start * 3], count, oldVertices);
+      // The scored order revisits every triangle of a cached vertex at each
+      // step, quadratic for a vertex shared by very many faces (a fan around
+      // one centre); the FIFO-cache order is linear and is used there.
+      if (MaxValence(&indices[start * 3], count, valence) > kScoredOrderMaxValence)
+        meshopt_optimizeVertexCacheFifo(&optimised[start * 3], &indices[start * 3], count, oldVertices, kFifoCacheSize);
+      else
+        meshopt_optimizeVertexCache(&optimised[start * 3], &indices[start * 3], count, oldVertices);
       // meshoptimizer keeps each triangle's corners; find which face went where.
       std::multimap<std::tuple<DWORD, DWORD, DWORD>, DWORD> byCorners;
       for (size_t f = start; f < end; ++f)
