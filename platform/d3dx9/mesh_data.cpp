@@ -133,56 +133,70 @@ std::vector<DWORD> GenerateAdjacency(const MeshData& mesh, FLOAT epsilon) {
   std::vector<DWORD> adjacency((size_t)faces * 3, kNoNeighbour);
   if (!IndicesValid(mesh) || mesh.stride < 12) return adjacency;
   std::vector<DWORD> reps = PointReps(mesh, epsilon < 0.0f ? 0.0f : epsilon);
-  // The directed edges by point, sorted by (from, to) and then by face: a
-  // face's edge a->b meets another face's b->a, the earliest free one in
-  // face order. Every group of equal edges keeps a cursor past its used
-  // entries, so the matching is linear after the sort, however many faces
-  // share a point.
-  auto corner = [&](DWORD f, int e) { return reps[mesh.indices[(size_t)f * 3 + e]]; };
-  struct Edge {
-    uint64_t points;  // from << 32 | to
-    DWORD faceEdge;   // face * 3 + edge
-    bool operator<(const Edge& o) const { return points < o.points || (points == o.points && faceEdge < o.faceEdge); }
-  };
-  std::vector<Edge> edges;
-  edges.reserve((size_t)faces * 3);
+  // The directed edges grouped by their first point (a counting sort that
+  // keeps face order), each group sorted by the second point: a face's edge
+  // a->b meets another face's b->a, the earliest free one in face order,
+  // found by a binary search in b's group. Every run of equal edges keeps a
+  // cursor past its used entries, so however many faces share a point the
+  // matching stays close to linear.
+  std::vector<DWORD> cornerPoints(mesh.indices.size());
+  for (size_t i = 0; i < cornerPoints.size(); ++i) cornerPoints[i] = reps[mesh.indices[i]];
+  std::vector<DWORD>().swap(reps);
+  auto corner = [&](DWORD f, int e) { return cornerPoints[(size_t)f * 3 + e]; };
+  const DWORD points = mesh.NumVertices();
+  std::vector<DWORD> start((size_t)points + 1, 0);
   for (DWORD f = 0; f < faces; ++f)
     for (int e = 0; e < 3; ++e) {
       const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
-      if (a != b) edges.push_back(Edge{((uint64_t)a << 32) | b, f * 3 + (DWORD)e});
+      if (a != b) ++start[(size_t)a + 1];
     }
-  std::sort(edges.begin(), edges.end());
-  // Per group (by its first entry), the first entry that may still be free.
-  std::vector<size_t> cursor(edges.size());
-  std::iota(cursor.begin(), cursor.end(), size_t{0});
-  auto findGroup = [&](uint64_t points) -> size_t {
-    auto it = std::lower_bound(edges.begin(), edges.end(), Edge{points, 0});
-    return it != edges.end() && it->points == points ? (size_t)(it - edges.begin()) : edges.size();
+  for (DWORD p = 0; p < points; ++p) start[(size_t)p + 1] += start[p];
+  struct Edge {
+    DWORD to;
+    DWORD faceEdge;  // face * 3 + edge
+    bool operator<(const Edge& o) const { return to < o.to || (to == o.to && faceEdge < o.faceEdge); }
   };
+  std::vector<Edge> edges(start[points]);
   {
-    // Where each face edge sits in the sorted table.
-    std::vector<size_t> slot((size_t)faces * 3, edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) slot[edges[i].faceEdge] = i;
-    for (DWORD f = 0; f < faces; ++f) {
+    std::vector<DWORD> fill(start.begin(), start.end() - 1);
+    for (DWORD f = 0; f < faces; ++f)
       for (int e = 0; e < 3; ++e) {
-        const size_t self = slot[(size_t)f * 3 + e];
-        if (self == edges.size() || adjacency[(size_t)f * 3 + e] != kNoNeighbour) continue;
-        const uint64_t points = edges[self].points;
-        const uint64_t reverse = (points << 32) | (points >> 32);
-        const size_t group = findGroup(reverse);
-        if (group == edges.size()) continue;
-        size_t& first = cursor[group];
-        while (first < edges.size() && edges[first].points == reverse &&
-               adjacency[edges[first].faceEdge] != kNoNeighbour)
-          ++first;
-        for (size_t i = first; i < edges.size() && edges[i].points == reverse; ++i) {
-          const DWORD other = edges[i].faceEdge;
-          const DWORD g = other / 3;
-          if (g == f || adjacency[other] != kNoNeighbour) continue;
-          adjacency[(size_t)f * 3 + e] = g;
-          adjacency[other] = f;
-          break;
-        }
+        const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
+        if (a != b) edges[fill[a]++] = Edge{b, f * 3 + (DWORD)e};
+      }
+  }
+  for (DWORD p = 0; p < points; ++p) {
+    Edge* first = edges.data() + start[p];
+    Edge* last = edges.data() + start[(size_t)p + 1];
+    if (last - first > 16) {
+      std::sort(first, last);
+    } else {
+      // Most points have a handful of edges.
+      for (Edge* i = first + 1; i < last; ++i)
+        for (Edge* j = i; j > first && *j < *(j - 1); --j) std::swap(*j, *(j - 1));
+    }
+  }
+  // Per run of equal edges (by its first entry), the first entry that may still be free.
+  std::vector<DWORD> cursor(edges.size());
+  std::iota(cursor.begin(), cursor.end(), 0u);
+  for (DWORD f = 0; f < faces; ++f) {
+    for (int e = 0; e < 3; ++e) {
+      if (adjacency[(size_t)f * 3 + e] != kNoNeighbour) continue;
+      const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
+      if (a == b) continue;
+      const Edge* first = edges.data() + start[b];
+      const Edge* last = edges.data() + start[(size_t)b + 1];
+      const Edge* run = std::lower_bound(first, last, Edge{a, 0});
+      if (run == last || run->to != a) continue;
+      DWORD& i = cursor[(DWORD)(run - edges.data())];
+      const DWORD end = (DWORD)(last - edges.data());
+      while (i < end && edges[i].to == a && adjacency[edges[i].faceEdge] != kNoNeighbour) ++i;
+      for (DWORD k = i; k < end && edges[k].to == a; ++k) {
+        const DWORD other = edges[k].faceEdge;
+        if (other / 3 == f || adjacency[other] != kNoNeighbour) continue;
+        adjacency[(size_t)f * 3 + e] = other / 3;
+        adjacency[other] = f;
+        break;
       }
     }
   }

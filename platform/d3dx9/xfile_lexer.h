@@ -178,6 +178,7 @@ class Lexer {
       return t;
     }
     if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
+      if (PlainNumber(&t)) return t;
       const BYTE* start = m_p;
       while (m_p < m_end && Is(*m_p, kNumberChar)) ++m_p;
       return NumberOrName(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(m_p));
@@ -197,16 +198,61 @@ class Lexer {
     return Fail();
   }
 
+  // The common case read in one scan: "[-]digits[.digits][e[+-]digits]"
+  // with at most 15 significant digits and a power of ten within 10^22 once
+  // the point is moved, ended by a separator, a brace or the end. The digits
+  // as an integer and the power are both exact in a double, so the one
+  // multiplication or division rounds exactly as a full decimal conversion.
+  // Anything else leaves the position alone for the full reading.
+  bool PlainNumber(Token* t) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const BYTE* p = m_p;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const BYTE* first = p;
+    uint64_t digits = 0;
+    for (; p < m_end && IsDigit(*p); ++p) digits = digits * 10 + (*p - '0');
+    const BYTE* point = p;
+    int fraction = 0;
+    if (p < m_end && *p == '.') {
+      ++p;
+      for (; p < m_end && IsDigit(*p); ++p) digits = digits * 10 + (*p - '0');
+      fraction = (int)(p - point - 1);
+    }
+    const size_t count = (size_t)(point - first) + (size_t)fraction;
+    if (count == 0) return false;
+    if (count > 15) {
+      // Leading zeros are not significant ("0.0000001234").
+      size_t zeros = 0;
+      for (const BYTE* q = first; q < p && (*q == '0' || *q == '.'); ++q) zeros += *q == '0';
+      if (count - zeros > 15) return false;
+    }
+    int exponent = 0;
+    if (p < m_end && (*p == 'e' || *p == 'E')) {
+      ++p;
+      const bool down = p < m_end && *p == '-';
+      if (p < m_end && (*p == '-' || *p == '+')) ++p;
+      const BYTE* exponentStart = p;
+      for (; p < m_end && IsDigit(*p) && exponent < 1000; ++p) exponent = exponent * 10 + (*p - '0');
+      if (p == exponentStart) return false;
+      if (down) exponent = -exponent;
+    }
+    if (p < m_end && Is(*p, kNumberChar | kNameChar)) return false;
+    const int power = exponent - fraction;
+    if (power < -22 || power > 22) return false;
+    const double value = power < 0 ? (double)digits / kPowers[-power] : (double)digits * kPowers[power];
+    t->kind = TokenKind::Number;
+    t->number = negative ? -value : value;
+    m_p = p;
+    return true;
+  }
+
   // A word that starts like a number: a decimal number ("-0.5", "1e-3",
   // "+2"), or a name that starts with a digit ("01_Box").
   Token NumberOrName(const char* first, const char* last) {
     Token t;
     double value = 0.0;
-    if (SimpleDecimal(first, last, &value)) {
-      t.kind = TokenKind::Number;
-      t.number = value;
-      return t;
-    }
     const char* from = *first == '+' ? first + 1 : first;
     auto [stop, ec] = std::from_chars(from, last, value, std::chars_format::general);
     const bool signTwice = from != first && from < last && *from == '-';
@@ -223,37 +269,6 @@ class Lexer {
       return t;
     }
     return Fail();
-  }
-
-  // "[-]digits[.digits]" with at most 15 significant digits: the digits as an
-  // integer divided by a power of ten, both exact in a double, so the one
-  // division rounds exactly as a full decimal conversion does.
-  static bool SimpleDecimal(const char* p, const char* last, double* out) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    uint64_t digits = 0;
-    int significant = 0, fraction = 0;
-    bool point = false, seen = false;
-    for (; p < last; ++p) {
-      const BYTE c = (BYTE)*p;
-      if (IsDigit(c)) {
-        seen = true;
-        if (digits != 0 || c != '0') ++significant;
-        if (significant > 15) return false;
-        digits = digits * 10 + (c - '0');
-        fraction += point;
-      } else if (c == '.' && !point) {
-        point = true;
-      } else {
-        return false;
-      }
-    }
-    if (!seen || fraction > 15) return false;
-    const double value = fraction ? (double)digits / kPowers[fraction] : (double)digits;
-    *out = negative ? -value : value;
-    return true;
   }
 
   Token Fail() {

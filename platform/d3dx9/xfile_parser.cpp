@@ -79,10 +79,15 @@ class Parser {
   }
 
   bool Count(DWORD* out) {
+    if (m_token.list && m_token.integers) {  // binary integers need no conversion
+      *out = ReadU32(m_token.list + (size_t)m_item * 4);
+      if (++m_item == m_token.count) Advance();
+      return true;
+    }
     double v;
-    if (!Number(&v) || !(v >= 0.0) || v > 4294967295.0 || v != std::floor(v)) return false;
+    if (!Number(&v) || !(v >= 0.0) || v > 4294967295.0) return false;
     *out = (DWORD)v;
-    return true;
+    return (double)*out == v;  // whole numbers only
   }
 
   bool Float(float* out) {
@@ -102,6 +107,18 @@ class Parser {
   // lying count allocates no more than the file's size.
   bool AppendFloats(std::vector<float>& out, size_t n) {
     out.reserve(out.size() + std::min(n, m_lexer.Remaining() + 1));
+    // Runs of binary 32-bit floats are taken whole.
+    while (n > 0 && m_token.list && !m_token.integers && m_token.width == 4) {
+      const size_t take = std::min<size_t>(n, m_token.count - m_item);
+      const size_t at = out.size();
+      out.resize(at + take);
+      std::memcpy(out.data() + at, m_token.list + (size_t)m_item * 4, take * 4);
+      for (size_t i = at; i < out.size(); ++i)
+        if (!std::isfinite(out[i])) return false;
+      n -= take;
+      m_item += (DWORD)take;
+      if (m_item == m_token.count) Advance();
+    }
     for (size_t i = 0; i < n; ++i) {
       float f;
       if (!Float(&f)) return false;

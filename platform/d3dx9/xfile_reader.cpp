@@ -75,15 +75,16 @@ std::array<float, 9> NormalMatrix(const Matrix& m) {
   return out;
 }
 
-// A normal's value as a key: equal normals (with -0 as +0) are one.
-struct NormalKey {
-  uint32_t bits[3];
-  bool operator==(const NormalKey& o) const { return std::memcmp(bits, o.bits, 12) == 0; }
+// A file vertex with one normal value (-0 as +0): the key of its copy.
+struct CopyKey {
+  DWORD vertex;
+  uint32_t normal[3];
+  bool operator==(const CopyKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
-struct NormalKeyHash {
-  size_t operator()(const NormalKey& k) const {
-    uint64_t h = ((uint64_t)k.bits[0] * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)k.bits[1] * 0xC2B2AE3D27D4EB4Full) ^
-                 ((uint64_t)k.bits[2] * 0x165667B19E3779F9ull);
+struct CopyKeyHash {
+  size_t operator()(const CopyKey& k) const {
+    uint64_t h = ((uint64_t)k.vertex * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)k.normal[0] * 0xC2B2AE3D27D4EB4Full) ^
+                 ((uint64_t)k.normal[1] * 0x165667B19E3779F9ull) ^ ((uint64_t)k.normal[2] * 0x27D4EB2F165667C5ull);
     return (size_t)(h ^ (h >> 32));
   }
 };
@@ -96,34 +97,31 @@ struct MeshVertices {
   std::vector<DWORD> normal;   // normal index per output vertex, kNone without one
 };
 
+// A vertex keeps the first normal a face gives it; a face that gives it
+// another value uses a copy with that normal, one copy per value.
 MeshVertices SplitByNormals(const FileMesh& mesh) {
   MeshVertices out;
   out.corners = mesh.faceIndices;
   if (mesh.normalIndices.empty()) return out;
   const DWORD n = mesh.vertexCount;
   out.normal.assign(n, kNone);
-  // Normal index -> the first normal index of the same value.
-  std::vector<DWORD> canonical(mesh.normals.size() / 3);
-  {
-    std::unordered_map<NormalKey, DWORD, NormalKeyHash> first;
-    first.reserve(canonical.size());
-    for (DWORD i = 0; i < canonical.size(); ++i) {
-      NormalKey key;
-      for (int c = 0; c < 3; ++c) {
-        const float v = mesh.normals[(size_t)i * 3 + c] + 0.0f;  // -0 becomes +0
-        std::memcpy(&key.bits[c], &v, 4);
-      }
-      canonical[i] = first.emplace(key, i).first->second;
-    }
-  }
-  // (file vertex, normal) -> its copy.
-  std::unordered_map<uint64_t, DWORD> copies;
+  const float* normals = mesh.normals.data();
+  auto sameValue = [&](DWORD i, DWORD j) {
+    return i == j || (normals[(size_t)i * 3] == normals[(size_t)j * 3] &&
+                      normals[(size_t)i * 3 + 1] == normals[(size_t)j * 3 + 1] &&
+                      normals[(size_t)i * 3 + 2] == normals[(size_t)j * 3 + 2]);
+  };
+  std::unordered_map<CopyKey, DWORD, CopyKeyHash> copies;
   for (size_t c = 0; c < out.corners.size(); ++c) {
     const DWORD v = mesh.faceIndices[c];
-    const DWORD k = canonical[mesh.normalIndices[c]];
+    const DWORD k = mesh.normalIndices[c];
     if (out.normal[v] == kNone) out.normal[v] = k;
-    if (out.normal[v] == k) continue;
-    const uint64_t key = ((uint64_t)v << 32) | k;
+    if (sameValue(out.normal[v], k)) continue;
+    CopyKey key{v, {}};
+    for (int i = 0; i < 3; ++i) {
+      const float value = normals[(size_t)k * 3 + i] + 0.0f;  // -0 becomes +0
+      std::memcpy(&key.normal[i], &value, 4);
+    }
     auto [it, added] = copies.emplace(key, n + (DWORD)out.source.size());
     if (added) {
       out.source.push_back(v);

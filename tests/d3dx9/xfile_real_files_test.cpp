@@ -82,7 +82,9 @@ TEST(XFileRealFiles, EveryFileLoadsWithItsTrianglesVerticesAndMaterials) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     const std::string ext = entry.path().extension().string();
-    if (ext == ".x" || ext == ".X") EXPECT_TRUE(listed.count(name)) << name << " has no row in the table";
+    if (ext == ".x" || ext == ".X") {
+      EXPECT_TRUE(listed.count(name)) << name << " has no row in the table";
+    }
   }
 }
 
