@@ -73,76 +73,81 @@ class Lexer {
   Lexer(const BYTE* data, size_t size, bool binary, bool doubles)
       : m_p(data), m_end(data + size), m_binary(binary), m_doubles(doubles) {}
 
-  Token Next() { return m_binary ? NextBinary() : NextText(); }
+  // Reads the next token into `t` (written in place: the parser keeps one).
+  void Next(Token* t) {
+    *t = Token{};
+    if (m_binary)
+      NextBinary(*t);
+    else
+      NextText(*t);
+  }
   // Bytes not read yet: a bound for what the rest of the file can hold.
   size_t Remaining() const { return (size_t)(m_end - m_p); }
 
  private:
   bool Has(size_t n) const { return (size_t)(m_end - m_p) >= n; }
 
-  Token NextBinary() {
-    Token t;
-    if (m_p == m_end) return t;
-    if (!Has(2)) return Fail();
+  void NextBinary(Token& t) {
+    if (m_p == m_end) return;
+    if (!Has(2)) return Fail(t);
     const WORD id = ReadU16(m_p);
     m_p += 2;
     switch (id) {
       case 1:    // name
       case 2: {  // string (its terminator follows as a separator token)
-        if (!Has(4)) return Fail();
+        if (!Has(4)) return Fail(t);
         const DWORD len = ReadU32(m_p);
         m_p += 4;
-        if (!Has(len)) return Fail();
+        if (!Has(len)) return Fail(t);
         t.kind = id == 1 ? TokenKind::Name : TokenKind::String;
         t.text = std::string_view(reinterpret_cast<const char*>(m_p), len);
         m_p += len;
-        return t;
+        return;
       }
       case 3:  // integer
-        if (!Has(4)) return Fail();
+        if (!Has(4)) return Fail(t);
         t.kind = TokenKind::Number;
         t.number = ReadU32(m_p);
         m_p += 4;
-        return t;
+        return;
       case 5:  // GUID
-        if (!Has(16)) return Fail();
+        if (!Has(16)) return Fail(t);
         m_p += 16;
         t.kind = TokenKind::Guid;
-        return t;
+        return;
       case 6:
       case 7: {  // integer or float list
-        if (!Has(4)) return Fail();
+        if (!Has(4)) return Fail(t);
         const DWORD count = ReadU32(m_p);
         m_p += 4;
         const size_t width = id == 6 ? 4 : (m_doubles ? 8 : 4);
-        if ((size_t)(m_end - m_p) / width < count) return Fail();
+        if ((size_t)(m_end - m_p) / width < count) return Fail(t);
         t.kind = TokenKind::Number;
         t.list = m_p;
         t.count = count;
         t.width = (BYTE)width;
         t.integers = id == 6;
         m_p += (size_t)count * width;
-        return t;
+        return;
       }
-      case 10: t.kind = TokenKind::OpenBrace; return t;
-      case 11: t.kind = TokenKind::CloseBrace; return t;
+      case 10: t.kind = TokenKind::OpenBrace; return;
+      case 11: t.kind = TokenKind::CloseBrace; return;
       case 19:  // comma
       case 20:  // semicolon
         t.kind = TokenKind::Separator;
-        return t;
-      case 31: t.kind = TokenKind::Template; return t;
+        return;
+      case 31: t.kind = TokenKind::Template; return;
       default:
         // Parentheses, brackets, angles, the dot and the type keywords.
         if ((id >= 12 && id <= 18) || (id >= 40 && id <= 53)) {
           t.kind = TokenKind::Punctuation;
-          return t;
+          return;
         }
-        return Fail();
+        return Fail(t);
     }
   }
 
-  Token NextText() {
-    Token t;
+  void NextText(Token& t) {
     for (;;) {
       while (m_p < m_end && Is(*m_p, kSeparator)) ++m_p;
       if (m_p < m_end && (*m_p == '#' || (*m_p == '/' && m_p + 1 < m_end && m_p[1] == '/'))) {
@@ -151,51 +156,51 @@ class Lexer {
       }
       break;
     }
-    if (m_p == m_end) return t;
+    if (m_p == m_end) return;
     const BYTE c = *m_p;
-    if (c == '{') { ++m_p; t.kind = TokenKind::OpenBrace; return t; }
-    if (c == '}') { ++m_p; t.kind = TokenKind::CloseBrace; return t; }
+    if (c == '{') { ++m_p; t.kind = TokenKind::OpenBrace; return; }
+    if (c == '}') { ++m_p; t.kind = TokenKind::CloseBrace; return; }
     if (c == '<') {
       while (m_p < m_end && *m_p != '>') ++m_p;
-      if (m_p == m_end) return Fail();
+      if (m_p == m_end) return Fail(t);
       ++m_p;
       t.kind = TokenKind::Guid;
-      return t;
+      return;
     }
     if (c == '"') {
       ++m_p;
       const BYTE* start = m_p;
       while (m_p < m_end && *m_p != '"') ++m_p;
-      if (m_p == m_end) return Fail();
+      if (m_p == m_end) return Fail(t);
       t.kind = TokenKind::String;
       t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
       ++m_p;
-      return t;
+      return;
     }
     if (c == '.' && Has(3) && m_p[1] == '.' && m_p[2] == '.') {  // an open template's "[...]"
       m_p += 3;
       t.kind = TokenKind::Punctuation;
-      return t;
+      return;
     }
     if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
-      if (PlainNumber(&t)) return t;
+      if (PlainNumber(&t)) return;
       const BYTE* start = m_p;
       while (m_p < m_end && Is(*m_p, kNumberChar)) ++m_p;
-      return NumberOrName(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(m_p));
+      return NumberOrName(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(m_p), t);
     }
     if (IsAlpha(c) || c == '_') {
       const BYTE* start = m_p;
       while (m_p < m_end && Is(*m_p, kNameChar)) ++m_p;
       t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
       t.kind = t.text == "template" ? TokenKind::Template : TokenKind::Name;
-      return t;
+      return;
     }
     if (c == '[' || c == ']' || c == '(' || c == ')') {
       ++m_p;
       t.kind = TokenKind::Punctuation;
-      return t;
+      return;
     }
-    return Fail();
+    return Fail(t);
   }
 
   // The common case read in one scan: "[-]digits[.digits][e[+-]digits]"
@@ -250,32 +255,29 @@ class Lexer {
 
   // A word that starts like a number: a decimal number ("-0.5", "1e-3",
   // "+2"), or a name that starts with a digit ("01_Box").
-  Token NumberOrName(const char* first, const char* last) {
-    Token t;
+  void NumberOrName(const char* first, const char* last, Token& t) {
     double value = 0.0;
     const char* from = *first == '+' ? first + 1 : first;
     auto [stop, ec] = std::from_chars(from, last, value, std::chars_format::general);
     const bool signTwice = from != first && from < last && *from == '-';
     if (ec == std::errc() && stop == last && !signTwice) {
-      if (!std::isfinite(value)) return Fail();
+      if (!std::isfinite(value)) return Fail(t);
       t.kind = TokenKind::Number;
       t.number = value;
-      return t;
+      return;
     }
-    if (ec == std::errc::result_out_of_range) return Fail();
+    if (ec == std::errc::result_out_of_range) return Fail(t);
     if (IsDigit((BYTE)*first) || IsAlpha((BYTE)*first)) {
       t.kind = TokenKind::Name;
       t.text = std::string_view(first, last - first);
-      return t;
+      return;
     }
-    return Fail();
+    return Fail(t);
   }
 
-  Token Fail() {
-    Token t;
+  void Fail(Token& t) {
     t.kind = TokenKind::Error;
     m_p = m_end;
-    return t;
   }
 
   const BYTE* m_p;

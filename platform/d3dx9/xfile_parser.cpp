@@ -59,7 +59,7 @@ class Parser {
   // Separators and empty binary lists carry nothing.
   void Advance() {
     do {
-      m_token = m_lexer.Next();
+      m_lexer.Next(&m_token);
     } while (m_token.kind == TokenKind::Separator ||
              (m_token.kind == TokenKind::Number && m_token.list && m_token.count == 0));
     m_item = 0;

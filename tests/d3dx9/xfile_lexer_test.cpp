@@ -18,7 +18,9 @@ using prism::d3dx9::xfile::TokenKind;
 
 Token First(const std::string& text) {
   Lexer lexer(reinterpret_cast<const BYTE*>(text.data()), text.size(), false, false);
-  return lexer.Next();
+  Token t;
+  lexer.Next(&t);
+  return t;
 }
 
 TEST(XFileLexer, NumbersReadAsStrtodReadsThem) {
