@@ -172,8 +172,8 @@ TEST(BadInput, MeshFiles) {
   for (const Case& c : cases) RunCase(c);
 }
 
-// Media that is not a file: a FIFO where the mesh or the texture belongs is
-// refused at once, never waited on. The media search finds no file by that
+// Media that is not a file: a FIFO where the mesh, the texture or the effect
+// belongs is refused at once, never waited on. The media search finds no file by that
 // name, so the mesh is missing media.
 TEST(BadInput, FifoAsMedia) {
   RunCase({"ewer.x is a FIFO", {{"ewer.x", std::nullopt}}, {}, 0,
@@ -181,6 +181,8 @@ TEST(BadInput, FifoAsMedia) {
           {}, {"ewer.x"});
   RunCase({"ewer_glaze.png is a FIFO", {{"ewer_glaze.png", std::nullopt}}, {}, 0, {}, {"Prism:", "hr="}, true, 30},
           {}, {"ewer_glaze.png"});
+  RunCase({"hlsl.fx is a FIFO", {{"hlsl.fx", std::nullopt}}, {}, 0, {"CreateEffectFromFile (hr=", kFatal}, {}, false, 30},
+          {}, {"hlsl.fx"});
 }
 
 std::string Vertex(double x, double y, double z) {

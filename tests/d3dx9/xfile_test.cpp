@@ -80,7 +80,7 @@ TEST(XFileReader, CubeEncodingsLoadToTheSameMesh) {
   }
 }
 
-// Templates the importer does not read are checked for balance and dropped:
+// Objects the reader does not use are checked for balance and skipped:
 // braces and separators inside their strings, references in frames and
 // meshes, headers and comments change nothing.
 TEST(XFileReader, UnreadTemplatesAndReferencesLeaveTheMeshAsItIs) {
@@ -261,8 +261,7 @@ TEST(XFileReader, BadFilesFailWithInvalidData) {
       {"face index equal to the vertex count", replace(cube, "4; 0, 1, 5, 4;;", "4; 0, 1, 5, 8;;")},
       {"fewer materials than the list names", missingMaterial},
       {"material index past the list", replace(strip, "2, 0, 1, 0;;", "2, 0, 3, 0;;")},
-      // The importer's own tokeniser would read ")Material" as one unknown word
-      // and lose the material.
+      // A tokeniser that took ")Material" as one unknown word would lose the material.
       {"a bracket glued to a material", replace(strip, "Material {", ")Material {")},
       {"numbers after the material's colours", replace(strip, "Material {", "Material { 1; 2;")},
       {"a number among the frame's children", replace(cube, "Mesh Cube {", "5; Mesh Cube {")},
