@@ -62,7 +62,9 @@ class Writer {
 
 class TextWriter final : public Writer {
  public:
-  explicit TextWriter(FILE* f) : m_f(f) { fprintf(f, "xof 0303txt 0032\n// A large body of revolution for the benchmarks.\n"); }
+  explicit TextWriter(FILE* f) : m_f(f) {
+    fprintf(f, "xof 0303txt 0032\n// A large body of revolution for the benchmarks.\n");
+  }
   void Open(const char* type, const char* name) override { fprintf(m_f, "%s%s%s {\n", type, *name ? " " : "", name); }
   void Close() override { fprintf(m_f, "}\n"); }
   void Ints(const std::vector<int>& v) override {

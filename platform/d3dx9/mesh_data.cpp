@@ -203,7 +203,8 @@ std::vector<DWORD> GenerateAdjacency(const MeshData& mesh, FLOAT epsilon) {
     DWORD next[2] = {i, j};
     while (next[0] < end[0] || next[1] < end[1]) {
       // The earlier of the two runs' next edges, in face order.
-      const int side = next[1] >= end[1] || (next[0] < end[0] && edges[next[0]].faceEdge < edges[next[1]].faceEdge) ? 0 : 1;
+      const int side =
+          next[1] >= end[1] || (next[0] < end[0] && edges[next[0]].faceEdge < edges[next[1]].faceEdge) ? 0 : 1;
       const DWORD self = edges[next[side]++].faceEdge;
       if (adjacency[self] != kNoNeighbour) continue;
       const int other = 1 - side;

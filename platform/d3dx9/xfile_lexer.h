@@ -22,7 +22,19 @@ inline WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
 // Separators (',' and ';') are kept apart from the punctuation of template
 // declarations ('[', ']', '...', type keywords), which only templates hold.
-enum class TokenKind { End, Error, Name, String, Number, Guid, OpenBrace, CloseBrace, Template, Separator, Punctuation };
+enum class TokenKind {
+  End,
+  Error,
+  Name,
+  String,
+  Number,
+  Guid,
+  OpenBrace,
+  CloseBrace,
+  Template,
+  Separator,
+  Punctuation
+};
 
 struct Token {
   TokenKind kind = TokenKind::End;
@@ -130,13 +142,19 @@ class Lexer {
         m_p += (size_t)count * width;
         return;
       }
-      case 10: t.kind = TokenKind::OpenBrace; return;
-      case 11: t.kind = TokenKind::CloseBrace; return;
+      case 10:
+        t.kind = TokenKind::OpenBrace;
+        return;
+      case 11:
+        t.kind = TokenKind::CloseBrace;
+        return;
       case 19:  // comma
       case 20:  // semicolon
         t.kind = TokenKind::Separator;
         return;
-      case 31: t.kind = TokenKind::Template; return;
+      case 31:
+        t.kind = TokenKind::Template;
+        return;
       default:
         // Parentheses, brackets, angles, the dot and the type keywords.
         if ((id >= 12 && id <= 18) || (id >= 40 && id <= 53)) {
@@ -158,8 +176,16 @@ class Lexer {
     }
     if (m_p == m_end) return;
     const BYTE c = *m_p;
-    if (c == '{') { ++m_p; t.kind = TokenKind::OpenBrace; return; }
-    if (c == '}') { ++m_p; t.kind = TokenKind::CloseBrace; return; }
+    if (c == '{') {
+      ++m_p;
+      t.kind = TokenKind::OpenBrace;
+      return;
+    }
+    if (c == '}') {
+      ++m_p;
+      t.kind = TokenKind::CloseBrace;
+      return;
+    }
     if (c == '<') {
       while (m_p < m_end && *m_p != '>') ++m_p;
       if (m_p == m_end) return Fail(t);

@@ -37,7 +37,8 @@ class Parser {
   bool File() {
     for (;;) {
       switch (m_token.kind) {
-        case TokenKind::End: return ResolveReferences();
+        case TokenKind::End:
+          return ResolveReferences();
         case TokenKind::Template:
           if (!SkipTemplate()) return false;
           break;
@@ -50,7 +51,8 @@ class Parser {
           if (!ok) return false;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
   }
@@ -169,7 +171,9 @@ class Parser {
   bool Children(Child&& child, Ref&& reference) {
     for (;;) {
       switch (m_token.kind) {
-        case TokenKind::CloseBrace: Advance(); return true;
+        case TokenKind::CloseBrace:
+          Advance();
+          return true;
         case TokenKind::Name:
           if (!child(m_token.text)) return false;
           break;
@@ -178,7 +182,8 @@ class Parser {
           if (!Reference(&name) || !reference(name)) return false;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
   }
@@ -192,10 +197,16 @@ class Parser {
       switch (m_token.kind) {
         case TokenKind::End:
         case TokenKind::Error:
-        case TokenKind::Template: return false;
-        case TokenKind::OpenBrace: ++depth; break;
-        case TokenKind::CloseBrace: --depth; break;
-        default: break;
+        case TokenKind::Template:
+          return false;
+        case TokenKind::OpenBrace:
+          ++depth;
+          break;
+        case TokenKind::CloseBrace:
+          --depth;
+          break;
+        default:
+          break;
       }
       Advance();
     }
@@ -214,9 +225,14 @@ class Parser {
         case TokenKind::End:
         case TokenKind::Error:
         case TokenKind::Template:
-        case TokenKind::OpenBrace: return false;
-        case TokenKind::CloseBrace: Advance(); return true;
-        default: Advance(); break;
+        case TokenKind::OpenBrace:
+          return false;
+        case TokenKind::CloseBrace:
+          Advance();
+          return true;
+        default:
+          Advance();
+          break;
       }
     }
   }
@@ -230,8 +246,7 @@ class Parser {
           if (type == "Frame") return Frame(self, depth + 1);
           if (type == "Mesh") return Mesh(self, depth + 1);
           if (type == "Material") return NamedMaterial(depth + 1);
-          if (type == "FrameTransformMatrix")
-            return Open() && Floats(m_out.frames[self].local.data(), 16) && Close();
+          if (type == "FrameTransformMatrix") return Open() && Floats(m_out.frames[self].local.data(), 16) && Close();
           return Skip();
         },
         IgnoreReference);
@@ -448,7 +463,8 @@ class Parser {
           for (int c = 0; c < 2; ++c) mesh->texcoords[v * 2 + c] = floatAt(v * stride + e.offset + c * 4);
       } else if (e.usage == D3DDECLUSAGE_COLOR && e.type == D3DDECLTYPE_D3DCOLOR && mesh->colors.empty()) {
         mesh->colors.resize(n);
-        for (size_t v = 0; v < n; ++v) std::memcpy(&mesh->colors[v], reinterpret_cast<const BYTE*>(data.data()) + v * stride + e.offset, 4);
+        for (size_t v = 0; v < n; ++v)
+          std::memcpy(&mesh->colors[v], reinterpret_cast<const BYTE*>(data.data()) + v * stride + e.offset, 4);
       }
     }
     return true;

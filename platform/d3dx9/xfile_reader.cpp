@@ -182,8 +182,8 @@ class MeshAssembly {
 
  private:
   void AddVertices(const FileMesh& mesh, const MeshVertices& split) {
-    const Matrix transform = mesh.frame == kNoFrame ? Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
-                                                    : m_global[mesh.frame];
+    const Matrix transform =
+        mesh.frame == kNoFrame ? Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} : m_global[mesh.frame];
     const bool moved = !IsIdentity(transform);
     const std::array<float, 9> normalMatrix = NormalMatrix(transform);
     const DWORD count = mesh.vertexCount + (DWORD)split.source.size();

@@ -2,11 +2,11 @@
 // ordinary blocking reads.
 #include "regular_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "path_names.h"

@@ -55,35 +55,70 @@ std::vector<Construct> Constructs() {
   const std::string h = "xof 0303txt 0032\n";
   return {
       {"template declarations, open and restricted, before the mesh",
-       h + "template Vector { <3D82AB5E-62DA-11cf-AB39-0020AF71E433> FLOAT x; FLOAT y; FLOAT z; }\n"
+       h +
+           "template Vector { <3D82AB5E-62DA-11cf-AB39-0020AF71E433> FLOAT x; FLOAT y; FLOAT z; }\n"
            "template Frame { <3D82AB46-62DA-11cf-AB39-0020AF71E433> [...] }\n"
            "template Mesh { <3D82AB44-62DA-11cf-AB39-0020AF71E433> DWORD nVertices; array Vector vertices[nVertices];\n"
            "  DWORD nFaces; array MeshFace faces[nFaces]; [ ... ] }\n"
            "template MeshMaterialList { <F6F23F42-7686-11cf-8F52-0040333594A3> DWORD nMaterials;\n"
            "  [Material <3D82AB4D-62DA-11cf-AB39-0020AF71E433>, TextureFilename] }\n"
-           "Mesh { " + kTriangle + " }\n",
-       1, 3, {0.5f}, {0}, nullptr},
+           "Mesh { " +
+           kTriangle + " }\n",
+       1,
+       3,
+       {0.5f},
+       {0},
+       nullptr},
       {"a Header object, // and # comments, CRLF line ends",
-       "xof 0302txt 0032\r\nHeader { 1; 0; 1; }\r\n// a comment { }\r\n# another ;;\r\nMesh {\r\n" + kTriangle + "\r\n}\r\n",
-       1, 3, {0.5f}, {0}, nullptr},
+       "xof 0302txt 0032\r\nHeader { 1; 0; 1; }\r\n// a comment { }\r\n# another ;;\r\nMesh {\r\n" + kTriangle +
+           "\r\n}\r\n",
+       1,
+       3,
+       {0.5f},
+       {0},
+       nullptr},
       {"64-bit floats",
-       "xof 0303txt 0064\nMesh { 3; 0.0;0.0;0.0;, 0.125000000000;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n", 1, 3, {0.5f}, {0},
+       "xof 0303txt 0064\nMesh { 3; 0.0;0.0;0.0;, 0.125000000000;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n",
+       1,
+       3,
+       {0.5f},
+       {0},
        [](const XFileContents& c) { EXPECT_EQ(Position(c.mesh, 1)[0], 0.125f); }},
       {"materials per mesh list in file order: a global one used twice comes twice",
-       h + kRed + kBlue + "Mesh A { " + kTriangle + " MeshMaterialList { 1; 1; 0;; { Red } } }\n" +
-           "Mesh B { " + kTriangle + " MeshMaterialList { 2; 1; 1;; { Red } { Blue } } }\n",
-       2, 6, {1.0f, 1.0f, 0.0f}, {0, 2}, nullptr},
+       h + kRed + kBlue + "Mesh A { " + kTriangle + " MeshMaterialList { 1; 1; 0;; { Red } } }\n" + "Mesh B { " +
+           kTriangle + " MeshMaterialList { 2; 1; 1;; { Red } { Blue } } }\n",
+       2,
+       6,
+       {1.0f, 1.0f, 0.0f},
+       {0, 2},
+       nullptr},
       {"a material defined inside a frame, used by name from another frame's mesh",
-       h + "Frame One { Material Blue { 0.0;0.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; } }\n"
-           "Frame Two { Mesh { " + kTriangle + " MeshMaterialList { 1; 1; 0;; { Blue } } } }\n",
-       1, 3, {0.0f}, {0}, nullptr},
+       h +
+           "Frame One { Material Blue { 0.0;0.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; } }\n"
+           "Frame Two { Mesh { " +
+           kTriangle + " MeshMaterialList { 1; 1; 0;; { Blue } } } }\n",
+       1,
+       3,
+       {0.0f},
+       {0},
+       nullptr},
       {"references by name, by GUID and by both; a material defined after its use",
-       h + "Frame { { Elsewhere } { <3D82AB44-62DA-11cf-AB39-0020AF71E433> }\n"
-           "Mesh { " + kTriangle + " MeshMaterialList { 2; 1; 1;; { Red <3D82AB4D-62DA-11cf-AB39-0020AF71E433> } { Late } } } }\n" +
+       h +
+           "Frame { { Elsewhere } { <3D82AB44-62DA-11cf-AB39-0020AF71E433> }\n"
+           "Mesh { " +
+           kTriangle + " MeshMaterialList { 2; 1; 1;; { Red <3D82AB4D-62DA-11cf-AB39-0020AF71E433> } { Late } } } }\n" +
            kRed + "Material Late { 0.25;0.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n",
-       1, 3, {1.0f, 0.25f}, {1}, nullptr},
+       1,
+       3,
+       {1.0f, 0.25f},
+       {1},
+       nullptr},
       {"the file's vertices in the file's order, duplicates and unused ones kept",
-       h + "Mesh { 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;0.0;0.0;, 5.0;5.0;5.0;; 1; 3;2,1,0;; }\n", 1, 4, {0.5f}, {0},
+       h + "Mesh { 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;0.0;0.0;, 5.0;5.0;5.0;; 1; 3;2,1,0;; }\n",
+       1,
+       4,
+       {0.5f},
+       {0},
        [](const XFileContents& c) {
          EXPECT_EQ(Position(c.mesh, 1), (Vec3{1, 0, 0}));
          EXPECT_EQ(Position(c.mesh, 3), (Vec3{5, 5, 5}));
@@ -92,36 +127,62 @@ std::vector<Construct> Constructs() {
       {"a vertex split only where faces give it different normals, the copy appended",
        h + "Mesh { 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;, 0.0;0.0;1.0;; 2; 3;0,1,2;, 3;0,2,3;;\n"
            "MeshNormals { 3; 0.0;0.0;1.0;, 1.0;0.0;0.0;, 0.0;0.0;1.0;; 2; 3;0,0,2;, 3;1,1,1;; } }\n",
-       2, 6, {0.5f}, {0, 0},
+       2,
+       6,
+       {0.5f},
+       {0, 0},
        [](const XFileContents& c) {
          // Face 2 gives vertices 0 and 2 another normal: only they are copied
          // (vertex 2's normal index 2 has the value of index 0, so it is no split).
          EXPECT_EQ(c.mesh.indices, (std::vector<DWORD>{0, 1, 2, 4, 5, 3}));
        }},
       {"polygons become fans from their first corner",
-       h + "Mesh { 5; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.5;1.5;0.0;, 0.0;1.0;0.0;; 1; 5;0,1,2,3,4;; }\n", 3, 5, {0.5f},
+       h + "Mesh { 5; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.5;1.5;0.0;, 0.0;1.0;0.0;; 1; 5;0,1,2,3,4;; }\n",
+       3,
+       5,
+       {0.5f},
        {0, 0, 0},
-       [](const XFileContents& c) { EXPECT_EQ(c.mesh.indices, (std::vector<DWORD>{0, 1, 2, 0, 2, 3, 0, 3, 4})); }},
+       [](const XFileContents& c) {
+         EXPECT_EQ(c.mesh.indices, (std::vector<DWORD>{0, 1, 2, 0, 2, 3, 0, 3, 4}));
+       }},
       {"frame transforms through the hierarchy, in row-vector order",
-       h + "Frame Outer { FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 10.0,0.0,0.0,1.0;; }\n"
-           "  Frame Inner { FrameTransformMatrix { 2.0,0.0,0.0,0.0, 0.0,2.0,0.0,0.0, 0.0,0.0,2.0,0.0, 0.0,1.0,0.0,1.0;; }\n"
-           "    Mesh { " + kTriangle + " } } }\n",
-       1, 3, {0.5f}, {0},
+       h +
+           "Frame Outer { FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 10.0,0.0,0.0,1.0;; "
+           "}\n"
+           "  Frame Inner { FrameTransformMatrix { 2.0,0.0,0.0,0.0, 0.0,2.0,0.0,0.0, 0.0,0.0,2.0,0.0, "
+           "0.0,1.0,0.0,1.0;; }\n"
+           "    Mesh { " +
+           kTriangle + " } } }\n",
+       1,
+       3,
+       {0.5f},
+       {0},
        [](const XFileContents& c) {
          // Scaled by 2, moved by (0,1,0) in the outer frame, then by (10,0,0).
          EXPECT_EQ(Position(c.mesh, 0), (Vec3{10, 1, 0}));
          EXPECT_EQ(Position(c.mesh, 1), (Vec3{12, 1, 0}));
        }},
       {"one material index for every face; TextureFileName spelled with a capital N",
-       h + "Mesh { 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;; 2; 3;0,1,2;, 3;0,2,3;;\n"
+       h +
+           "Mesh { 4; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 1.0;1.0;0.0;, 0.0;1.0;0.0;; 2; 3;0,1,2;, 3;0,2,3;;\n"
            "MeshMaterialList { 2; 1; 1;; { Red } Material { 0.0;1.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;;\n"
-           "  TextureFileName { \"sub\\\\green.png\"; } } } }\n" + kRed,
-       2, 4, {1.0f, 0.0f}, {1, 1},
+           "  TextureFileName { \"sub\\\\green.png\"; } } } }\n" +
+           kRed,
+       2,
+       4,
+       {1.0f, 0.0f},
+       {1, 1},
        [](const XFileContents& c) { EXPECT_EQ(c.materials[1].textureFilename.value_or(""), "sub\\\\green.png"); }},
       {"lenient separators: a list ending in ';,', items without a separator, a space after a name",
-       h + "Mesh  Tri  { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0; 0.0;1.0;0.0;,; 1; 3;0,1,2;,; }\n", 1, 3, {0.5f}, {0}, nullptr},
+       h + "Mesh  Tri  { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0; 0.0;1.0;0.0;,; 1; 3;0,1,2;,; }\n",
+       1,
+       3,
+       {0.5f},
+       {0},
+       nullptr},
       {"objects a mesh does not use, nested or not, are skipped whole",
-       h + "AnimTicksPerSecond { 24; }\nMesh Body { " + kTriangle + "\n"
+       h + "AnimTicksPerSecond { 24; }\nMesh Body { " + kTriangle +
+           "\n"
            "  VertexDuplicationIndices { 3; 3; 0, 1, 2; }\n  XSkinMeshHeader { 1; 2; 1; }\n"
            "  SkinWeights { \"Bone\"; 1; 0; 1.0; 1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;; }\n"
            "  MeshFaceWraps { 1; 0;0;; }\n"
@@ -129,19 +190,30 @@ std::vector<Construct> Constructs() {
            "    EffectInstance { \"fx.fx\"; EffectParamDWord { \"x\"; 1; } } } }\n"
            "  KeyValuePair { \"k\"; \"v\"; } }\n"
            "AnimationSet Walk { Animation { { Body } AnimationKey { 0; 1; 0; 4; 1.0;0.0;0.0;0.0;;; } } }\n",
-       1, 3, {1.0f}, {0}, nullptr},
+       1,
+       3,
+       {1.0f},
+       {0},
+       nullptr},
       {"a mesh without a material list among listed ones gets a grey default in its place",
        h + kRed + "Mesh { " + kTriangle + " MeshMaterialList { 1; 1; 0;; { Red } } }\nMesh { " + kTriangle + " }\n" +
            "Mesh { " + kTriangle + " MeshMaterialList { 1; 1; 0;; { Red } } }\n",
-       3, 9, {1.0f, 0.5f, 1.0f}, {0, 1, 2},
+       3,
+       9,
+       {1.0f, 0.5f, 1.0f},
+       {0, 1, 2},
        [](const XFileContents& c) {
          EXPECT_FALSE(c.materials[1].textureFilename.has_value());
          EXPECT_EQ(c.materials[1].material.Diffuse.a, 1.0f);
        }},
       {"texture coordinates and vertex colours, unlisted vertices white",
-       h + "Mesh { " + kTriangle + " MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.25;, 0.0;1.0;; }\n"
+       h + "Mesh { " + kTriangle +
+           " MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.25;, 0.0;1.0;; }\n"
            "MeshVertexColors { 1; 1; 1.0;0.0;0.0;1.0;;; } }\n",
-       1, 3, {0.5f}, {0},
+       1,
+       3,
+       {0.5f},
+       {0},
        [](const XFileContents& c) {
          const auto layout = LayoutOf(c.mesh.fvf);
          ASSERT_EQ(c.mesh.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1));
@@ -156,9 +228,13 @@ std::vector<Construct> Constructs() {
       {"DeclData gives normals and texture coordinates where the mesh has no objects for them",
        // Elements: FLOAT3 normal, FLOAT2 texture coordinate; 5 DWORDs per vertex
        // (0x3F800000 = 1.0, 0x3E800000 = 0.25).
-       h + "Mesh { " + kTriangle + " DeclData { 2; 2;0;3;0;, 1;0;5;0;; 15;\n"
+       h + "Mesh { " + kTriangle +
+           " DeclData { 2; 2;0;3;0;, 1;0;5;0;; 15;\n"
            "  0,0,1065353216, 0,1048576000, 0,0,1065353216, 1065353216,0, 0,0,1065353216, 0,1065353216;; } }\n",
-       1, 3, {0.5f}, {0},
+       1,
+       3,
+       {0.5f},
+       {0},
        [](const XFileContents& c) {
          ASSERT_EQ(c.mesh.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
          EXPECT_EQ(Normal(c.mesh, 2), (Vec3{0, 0, 1}));
