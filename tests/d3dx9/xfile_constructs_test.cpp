@@ -316,6 +316,33 @@ TEST(XFileConstructs, BinaryAndCompressedBinaryReadAsTheTextDoes) {
   }
 }
 
+// A binary file with 64-bit floats: its float lists hold doubles.
+TEST(XFileConstructs, BinaryWith64BitFloatsReadsItsDoubles) {
+  std::string file = "xof 0303bin 0064";
+  auto word = [&](uint16_t w) { file.append(reinterpret_cast<const char*>(&w), 2); };
+  auto dword = [&](uint32_t d) { file.append(reinterpret_cast<const char*>(&d), 4); };
+  word(1);  // name
+  dword(4);
+  file += "Mesh";
+  word(10);  // {
+  word(6);   // integer list: the vertex count
+  dword(1);
+  dword(3);
+  word(7);  // float list of doubles
+  dword(9);
+  for (double v : {0.0, 0.0, 0.0, 0.1, 0.0, 0.0, 0.0, 1.0, 0.0}) file.append(reinterpret_cast<const char*>(&v), 8);
+  word(6);  // the faces
+  dword(5);
+  for (uint32_t v : {1u, 3u, 0u, 1u, 2u}) dword(v);
+  word(11);  // }
+  XFileContents out;
+  ASSERT_EQ(ReadXFile(file.data(), file.size(), &out), S_OK);
+  ASSERT_EQ(out.mesh.NumFaces(), 1u);
+  EXPECT_EQ(Position(out.mesh, 1), (Vec3{0.1f, 0, 0}));
+  const std::string as32 = std::string("xof 0303bin 0032") + file.substr(16);
+  EXPECT_EQ(ReadXFile(as32.data(), as32.size(), &out), D3DXERR_INVALIDDATA) << "the same lists read as 32-bit floats";
+}
+
 // Compressed files that do not hold what they say are refused.
 TEST(XFileConstructs, CompressedFilesAreBoundByTheSizeTheyState) {
   const std::string text = "xof 0303txt 0032\nMesh { " + kTriangle + " }\n" + std::string(70000, ' ');
