@@ -44,6 +44,37 @@ void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBy
 bool BeginShowFrame(HWND hwnd, int width, int height, void** pixels, int* pitchBytes);
 void EndShowFrame(HWND hwnd);
 
+// Where Present sends a frame for a window.
+enum class PresentRoute {
+  Keep,          // nowhere: the frame stays on the GPU for a capture (headless)
+  NativeWindow,  // blitted in GL into a window surface on the client area's native window
+  FrameMemory,   // read back into the backend's frame memory (BeginShowFrame)
+};
+
+// The client area's native window, for a GL window surface (X11: an Xlib
+// Display* and the X window id), with its size in device pixels.
+struct NativeWindowSurface {
+  void* display;
+  unsigned long window;
+  unsigned long visual;  // the X visual id of the window
+  int width, height;
+  bool fullscreen;  // scale with the aspect kept, black bars around it
+};
+
+// The native display GL presents on (desktop on X11: the Xlib Display*);
+// null when there is none (headless, or a backend that is not X11).
+void* NativeDisplay();
+
+// How a frame for the window is shown; for NativeWindow, out is filled.
+// Asking for NativeWindow hands the client area to GL until the next
+// frame shown through frame memory.
+PresentRoute RouteOfPresent(HWND hwnd, NativeWindowSurface* out);
+
+// Called by the window layer just before a window's native window is destroyed,
+// so GL surfaces on it are released first. The Direct3D layer sets it.
+using NativeWindowGoneHook = void (*)(HWND hwnd);
+void SetNativeWindowGoneHook(NativeWindowGoneHook hook);
+
 // Fullscreen presentation: the window becomes a borderless window covering the
 // monitor (EnterFullscreen) or gets its previous placement back (LeaveFullscreen).
 void EnterFullscreen(HWND hwnd, int monitorIndex);

@@ -58,6 +58,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
 Device::~Device() {
   UnregisterFromCapture(this);
   if (m_fullscreenShown) bridge::LeaveFullscreen(m_window);
+  m_windowSurface.reset();
   if (MakeCurrent()) {
     m_pipeline.ReleaseGL();
     DestroyFramebuffer();
@@ -96,13 +97,20 @@ HRESULT Device::CreateFramebuffer() {
                               GL_RENDERBUFFER, m_depth);
   }
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (m_samples > 0) {
-    glGenFramebuffers(1, &m_resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
-    glGenRenderbuffers(1, &m_resolveColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColour);
+  auto singleSample = [&](GLuint* fbo, GLuint* rb) {
+    glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glGenRenderbuffers(1, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, *rb);
     glRenderbufferStorage(GL_RENDERBUFFER, colour->internalFormat, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *rb);
+  };
+  if (m_samples > 0) singleSample(&m_resolveFbo, &m_resolveColour);
+  singleSample(&m_frontFbo, &m_frontColour);
+  if (m_samples == 0 && m_depth) {
+    const FormatInfo* depth = FindFormat(m_pp.AutoDepthStencilFormat);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth->hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, m_depth);
   }
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -131,11 +139,11 @@ void Device::DestroyFramebuffer() {
   // The presented frame outlives its framebuffer (GetFrontBufferData after Reset, the capture).
   ReadPresentedFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_presentFbo};
-  const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_presentColour};
+  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo};
+  const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_frontColour};
   glDeleteFramebuffers(3, framebuffers);
   glDeleteRenderbuffers(4, renderbuffers);
-  m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = m_presentFbo = m_presentColour = 0;
+  m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = m_frontFbo = m_frontColour = 0;
   m_pipeline.ForgetGLState();
 }
 

@@ -46,6 +46,9 @@ class Backend {
   // (see bridge::BeginShowFrame); false where there is none.
   virtual bool BeginShowFrame(Window&, int, int, void**, int*) { return false; }
   virtual void EndShowFrame(Window&) {}
+  // Where Present sends frames for the window (see bridge::RouteOfPresent).
+  virtual bridge::PresentRoute RouteOfPresent(Window& w, bridge::NativeWindowSurface* out) = 0;
+  virtual void* NativeDisplay() { return nullptr; }
   virtual void EnterFullscreen(Window& w, int monitorIndex) = 0;
   virtual void LeaveFullscreen(Window& w) = 0;
   virtual void WaitForVerticalBlank(Window* w) = 0;
@@ -65,6 +68,8 @@ class Backend {
 };
 
 Backend& ActiveBackend();
+// Tells the Direct3D layer the window's native window is about to be destroyed.
+void NativeWindowGoing(HWND hwnd);
 // Headless only: the last frame shown in a window (false when none).
 bool HeadlessLastFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height);
 void HeadlessForgetFrames();

@@ -60,6 +60,11 @@ class HeadlessBackend final : public Backend {
                   static_cast<size_t>(width) * 4);
   }
 
+  // Frames stay with their device until a capture asks for them.
+  bridge::PresentRoute RouteOfPresent(Window&, bridge::NativeWindowSurface*) override {
+    return bridge::PresentRoute::Keep;
+  }
+
   void EnterFullscreen(Window& w, int monitorIndex) override {
     bridge::MonitorInfo m{};
     if (!GetMonitor(monitorIndex, &m)) GetMonitor(0, &m);

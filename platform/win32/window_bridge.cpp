@@ -44,6 +44,20 @@ void EndShowFrame(HWND hwnd) {
   if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EndShowFrame(*w);
 }
 
+void* NativeDisplay() { return ActiveBackend().NativeDisplay(); }
+
+PresentRoute RouteOfPresent(HWND hwnd, NativeWindowSurface* out) {
+  win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
+  NativeWindowSurface unused{};
+  return w ? ActiveBackend().RouteOfPresent(*w, out ? out : &unused) : PresentRoute::Keep;
+}
+
+namespace {
+NativeWindowGoneHook g_nativeWindowGone = nullptr;
+}  // namespace
+
+void SetNativeWindowGoneHook(NativeWindowGoneHook hook) { g_nativeWindowGone = hook; }
+
 void EnterFullscreen(HWND hwnd, int monitorIndex) {
   if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EnterFullscreen(*w, monitorIndex);
 }
@@ -59,3 +73,11 @@ void NotifyFramePresented(HWND hwnd) {
 }
 
 }  // namespace prism::bridge
+
+namespace prism::win32 {
+
+void NativeWindowGoing(HWND hwnd) {
+  if (bridge::g_nativeWindowGone) bridge::g_nativeWindowGone(hwnd);
+}
+
+}  // namespace prism::win32

@@ -59,8 +59,8 @@ TEST_F(DeviceTest, WindowedAndFullscreenDevicesOnTheXvfbScreen) {
   ASSERT_TRUE(prism::bridge::WindowHasFocus(m_window)) << "the window never got the focus";
   ASSERT_EQ(Create(Windowed(m_window, 0, 0, D3DFMT_UNKNOWN)), D3D_OK);
   EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
-  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(ReadBack()[0] & 0xFFFFFF, 0x336699u);
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   D3DPRESENT_PARAMETERS pp = Windowed(m_window, 800, 600);
   pp.Windowed = FALSE;
   pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;

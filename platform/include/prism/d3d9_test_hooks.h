@@ -16,6 +16,11 @@ bool EndDeviceLoss(IDirect3DDevice9* device);
 // GL errors counted since the process started (always 0 without PRISM_GL_DEBUG).
 unsigned GLErrorCount();
 
+// Bytes of presented-frame data the layer's own code has copied since the
+// process started: read-backs of presented frames (capture, GetFrontBufferData,
+// the read-back present path) and whole-frame copies on the GPU (COPY swap effect).
+unsigned long long FrameBytesCopied();
+
 // Renderer string of the GL driver behind a device type, empty when it cannot be had.
 const char* RendererOf(D3DDEVTYPE type);
 
