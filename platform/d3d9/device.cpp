@@ -107,11 +107,6 @@ HRESULT Device::CreateFramebuffer() {
   };
   if (m_samples > 0) singleSample(&m_resolveFbo, &m_resolveColour);
   singleSample(&m_frontFbo, &m_frontColour);
-  if (m_samples == 0 && m_depth) {
-    const FormatInfo* depth = FindFormat(m_pp.AutoDepthStencilFormat);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth->hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, m_depth);
-  }
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
   const GLenum error = glGetError();

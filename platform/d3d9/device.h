@@ -189,6 +189,9 @@ class Device final : public ComObject<IDirect3DDevice9> {
   UINT LastFrameWidth() const { return m_lastFrameWidth; }
   UINT LastFrameHeight() const { return m_lastFrameHeight; }
 
+  // How the last Present showed the frame (see d3d9_test::LastPresentPath).
+  const char* LastPresentPath() const { return m_lastPresentPath; }
+
   // Test hooks: a forced loss lasts until EndForcedLoss.
   void ForceLoss();
   void EndForcedLoss();
@@ -242,12 +245,13 @@ class Device final : public ComObject<IDirect3DDevice9> {
   BOOL m_softwareVertexProcessing = FALSE;
 
   // The front buffer: the last presented frame, in the back buffer's format
-  // (single-sample). Without multisampling it shares the depth buffer, so
-  // back and front can trade places at Present.
+  // (single-sample). Without multisampling its colour buffer and the back
+  // buffer's trade places at Present.
   GLuint m_frontFbo = 0, m_frontColour = 0;
   mutable bool m_presentPending = false;  // m_frontFbo holds a frame m_lastFrame lacks
   mutable std::vector<uint8_t> m_lastFrame;
   UINT m_lastFrameWidth = 0, m_lastFrameHeight = 0;
+  const char* m_lastPresentPath = "";
   std::unique_ptr<WindowSurface> m_windowSurface;  // on the window frames are shown in, once made
 };
 

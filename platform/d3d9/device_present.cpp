@@ -55,9 +55,12 @@ void Device::FlipToFront() {
   const GLint w = static_cast<GLint>(m_pp.BackBufferWidth), h = static_cast<GLint>(m_pp.BackBufferHeight);
   if (m_samples == 0 && m_pp.SwapEffect != D3DSWAPEFFECT_COPY) {
     // The back buffer's content after Present is undefined (DISCARD) or the
-    // old front buffer (FLIP): the two trade places, nothing is copied.
-    std::swap(m_fbo, m_frontFbo);
+    // old front buffer (FLIP): the two colour buffers trade places, nothing is copied.
     std::swap(m_colour, m_frontColour);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_frontColour);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
   } else {
     // COPY keeps the back buffer as it is, so the front gets a copy; a
     // multisampled back buffer is resolved into it (the display needs one sample).
@@ -182,11 +185,18 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
       bridge::IsWindowAlive(target) ? bridge::RouteOfPresent(target, &native) : bridge::PresentRoute::Keep;
   if (route == bridge::PresentRoute::NativeWindow && ShowInWindowSurface(target, native, interval)) {
     LogPresentPath(true);
+    m_lastPresentPath = "window surface";
   } else {
     for (int i = 0; i < interval; ++i) bridge::WaitForVerticalBlank(target);
+    m_lastPresentPath = "kept";
+    // Nothing shows the frame, so nothing else waits for it: the frame is
+    // complete when the driver has finished it. Without the wait frames queue
+    // up in the driver (the software rasteriser holds each one's binned scene).
+    if (route == bridge::PresentRoute::Keep) glFinish();
     if (route != bridge::PresentRoute::Keep) {
       ShowThroughFrameMemory(target);
       LogPresentPath(false);
+      m_lastPresentPath = "frame memory";
     }
   }
   CheckGL("Present");

@@ -31,6 +31,11 @@ bool EndDeviceLoss(IDirect3DDevice9* device) {
   return true;
 }
 
+const char* LastPresentPath(IDirect3DDevice9* device) {
+  if (!device || !d3d9::PipelineOf(device)) return "";
+  return d3d9::DeviceOf(device)->LastPresentPath();
+}
+
 unsigned GLErrorCount() { return d3d9::GLErrorCount(); }
 
 const char* RendererOf(D3DDEVTYPE type) {

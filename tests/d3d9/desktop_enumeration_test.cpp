@@ -6,6 +6,7 @@
 
 #include "bridge/window_bridge.h"
 #include "d3d9_fixture.h"
+#include "desktop_window.h"
 
 namespace d3d9_tests {
 namespace {
@@ -38,20 +39,6 @@ TEST_F(DeviceTest, XvfbScreenIsTheAdapter) {
   }
   EXPECT_TRUE(hasOwn);
   EXPECT_TRUE(has640);
-}
-
-// Shows the window and lets the backend deliver the activation, as a real
-// application's window has it before it goes fullscreen.
-void ShowAndActivate(HWND window) {
-  ShowWindow(window, SW_SHOW);
-  SetForegroundWindow(window);
-  SetFocus(window);
-  const DWORD start = GetTickCount();
-  MSG msg;
-  while (GetTickCount() - start < 500 && !prism::bridge::WindowHasFocus(window)) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(10);
-  }
 }
 
 TEST_F(DeviceTest, WindowedAndFullscreenDevicesOnTheXvfbScreen) {

@@ -21,6 +21,11 @@ unsigned GLErrorCount();
 // the read-back present path) and whole-frame copies on the GPU (COPY swap effect).
 unsigned long long FrameBytesCopied();
 
+// How the device's last Present showed its frame: "window surface" (GL blit
+// and swap), "frame memory" (read back for the window backend), "kept" (not
+// shown: headless), or "" before the first Present or for a null device.
+const char* LastPresentPath(IDirect3DDevice9* device);
+
 // Renderer string of the GL driver behind a device type, empty when it cannot be had.
 const char* RendererOf(D3DDEVTYPE type);
 
