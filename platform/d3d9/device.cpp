@@ -58,7 +58,6 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
 Device::~Device() {
   UnregisterFromCapture(this);
   if (m_fullscreenShown) bridge::LeaveFullscreen(m_window);
-  m_windowSurface.reset();
   if (MakeCurrent()) {
     m_pipeline.ReleaseGL();
     DestroyFramebuffer();

@@ -252,7 +252,6 @@ class Device final : public ComObject<IDirect3DDevice9> {
   mutable std::vector<uint8_t> m_lastFrame;
   UINT m_lastFrameWidth = 0, m_lastFrameHeight = 0;
   const char* m_lastPresentPath = "";
-  std::unique_ptr<WindowSurface> m_windowSurface;  // on the window frames are shown in, once made
 };
 
 // The device behind an interface pointer made by this layer (all are).

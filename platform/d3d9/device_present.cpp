@@ -136,17 +136,14 @@ int DisplayFramesOf(UINT interval) {
 }  // namespace
 
 bool Device::ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface& native, int interval) {
-  if (m_windowSurface &&
-      (m_windowSurface->Window() != target || m_windowSurface->NativeWindow() != native.window || !m_windowSurface->Alive()))
-    m_windowSurface.reset();
-  if (!m_windowSurface) m_windowSurface = WindowSurface::Create(*m_driver, m_context, target, native);
-  if (!m_windowSurface) return false;
+  WindowSurface* surface = WindowSurface::For(*m_driver, target, native);
+  if (!surface) return false;
   // Display frames the swap does not wait for itself are waited for by the clock.
-  for (int i = m_windowSurface->SwapWaits(interval); i < interval; ++i) bridge::WaitForVerticalBlank(target);
-  const bool shown = m_windowSurface->Show(m_frontFbo, static_cast<int>(m_lastFrameWidth),
-                                           static_cast<int>(m_lastFrameHeight), native, interval);
+  for (int i = surface->SwapWaits(interval); i < interval; ++i) bridge::WaitForVerticalBlank(target);
+  const bool shown = surface->Show(m_context, m_frontFbo, static_cast<int>(m_lastFrameWidth),
+                                   static_cast<int>(m_lastFrameHeight), native, interval);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-  if (!shown) m_windowSurface.reset();
+  if (!shown) WindowSurface::Discard(surface);
   return shown;
 }
 

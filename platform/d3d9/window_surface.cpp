@@ -1,8 +1,10 @@
-// EGL window surfaces on the client areas' native windows. Each is made
-// current with its device's context when a frame is shown, and stays current
-// after it (drawing goes to the device's framebuffers either way), so a frame
-// costs one blit and one swap. A surface is released before its native window
-// is destroyed, when the window layer says it is going.
+// EGL window surfaces on the client areas' native windows, one per window.
+// A surface is made current with the presenting device's context when a frame
+// is shown, and stays current after it (drawing goes to the device's
+// framebuffers either way), so a frame costs one blit and one swap. A surface
+// is released before its native window is destroyed, when the window layer
+// says it is going; destroying and making surfaces anew on one X window as
+// devices come and go left Mesa's software path showing nothing at times.
 #include "d3d9/window_surface.h"
 
 #include <algorithm>
@@ -12,9 +14,10 @@
 namespace prism::d3d9 {
 namespace {
 
+// Never destroyed: at exit the X display may be gone before static destructors run.
 std::vector<WindowSurface*>& Surfaces() {
-  static std::vector<WindowSurface*> surfaces;
-  return surfaces;
+  static auto* surfaces = new std::vector<WindowSurface*>;
+  return *surfaces;
 }
 
 // A window-surface config of 8-bit colour without alpha, on the window's visual where one matches.
@@ -44,8 +47,18 @@ bool ChooseConfig(EGLDisplay display, unsigned long visual, EGLConfig* out) {
 
 }  // namespace
 
-std::unique_ptr<WindowSurface> WindowSurface::Create(const GLDriver& driver, EGLContext context, HWND hwnd,
-                                                     const bridge::NativeWindowSurface& native) {
+WindowSurface* WindowSurface::For(const GLDriver& driver, HWND hwnd, const bridge::NativeWindowSurface& native) {
+  for (WindowSurface* surface : Surfaces())
+    if (surface->m_native == native.window && &surface->m_driver == &driver && surface->m_surface != EGL_NO_SURFACE) {
+      surface->m_hwnd = hwnd;
+      return surface;
+    }
+  return Create(driver, hwnd, native);
+}
+
+void WindowSurface::Discard(WindowSurface* surface) { delete surface; }
+
+WindowSurface* WindowSurface::Create(const GLDriver& driver, HWND hwnd, const bridge::NativeWindowSurface& native) {
   if (!driver.PresentsToNativeWindows() || !native.window) return nullptr;
   static const bool hooked = (bridge::SetNativeWindowGoneHook(&WindowSurface::OnNativeWindowGone), true);
   (void)hooked;
@@ -58,14 +71,12 @@ std::unique_ptr<WindowSurface> WindowSurface::Create(const GLDriver& driver, EGL
   EGLint minInterval = 1, maxInterval = 1;
   eglGetConfigAttrib(display, config, EGL_MIN_SWAP_INTERVAL, &minInterval);
   eglGetConfigAttrib(display, config, EGL_MAX_SWAP_INTERVAL, &maxInterval);
-  return std::unique_ptr<WindowSurface>(
-      new WindowSurface(driver, context, hwnd, native.window, surface, minInterval, maxInterval));
+  return new WindowSurface(driver, hwnd, native.window, surface, minInterval, maxInterval);
 }
 
-WindowSurface::WindowSurface(const GLDriver& driver, EGLContext context, HWND hwnd, unsigned long native,
-                             EGLSurface surface, EGLint minInterval, EGLint maxInterval)
+WindowSurface::WindowSurface(const GLDriver& driver, HWND hwnd, unsigned long native, EGLSurface surface,
+                             EGLint minInterval, EGLint maxInterval)
     : m_driver(driver),
-      m_context(context),
       m_hwnd(hwnd),
       m_native(native),
       m_surface(surface),
@@ -90,8 +101,10 @@ void WindowSurface::Release() {
 }
 
 void WindowSurface::OnNativeWindowGone(HWND hwnd) {
+  std::vector<WindowSurface*> gone;
   for (WindowSurface* surface : Surfaces())
-    if (surface->m_hwnd == hwnd || !bridge::IsWindowAlive(surface->m_hwnd)) surface->Release();
+    if (surface->m_hwnd == hwnd || !bridge::IsWindowAlive(surface->m_hwnd)) gone.push_back(surface);
+  for (WindowSurface* surface : gone) delete surface;
 }
 
 int WindowSurface::SwapWaits(int interval) const {
@@ -101,13 +114,14 @@ int WindowSurface::SwapWaits(int interval) const {
   return controlled && interval <= m_maxInterval ? interval : 0;
 }
 
-bool WindowSurface::Show(GLuint source, int width, int height, const bridge::NativeWindowSurface& native,
-                         int interval) {
+bool WindowSurface::Show(EGLContext context, GLuint source, int width, int height,
+                         const bridge::NativeWindowSurface& native, int interval) {
   if (m_surface == EGL_NO_SURFACE || width <= 0 || height <= 0 || native.width <= 0 || native.height <= 0)
     return false;
   const EGLDisplay display = m_driver.Display();
-  if (eglGetCurrentSurface(EGL_DRAW) != m_surface || eglGetCurrentContext() != m_context) {
-    if (!eglMakeCurrent(display, m_surface, m_surface, m_context)) return false;
+  if (eglGetCurrentSurface(EGL_DRAW) != m_surface || eglGetCurrentContext() != context) {
+    if (!eglMakeCurrent(display, m_surface, m_surface, context)) return false;
+    m_drawBufferSet = false;  // per context
   }
   const int swapInterval = std::clamp(SwapWaits(interval), static_cast<int>(m_minInterval),
                                       static_cast<int>(std::max(m_minInterval, m_maxInterval)));

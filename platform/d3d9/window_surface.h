@@ -3,8 +3,6 @@
 // frames: a blit from the device's front framebuffer, then a swap.
 #pragma once
 
-#include <memory>
-
 #include "bridge/window_bridge.h"
 #include "d3d9/gl_driver.h"
 
@@ -12,24 +10,24 @@ namespace prism::d3d9 {
 
 class WindowSurface {
  public:
-  // Null when the driver cannot make a window surface on that native window.
-  static std::unique_ptr<WindowSurface> Create(const GLDriver& driver, EGLContext context, HWND hwnd,
-                                               const bridge::NativeWindowSurface& native);
-  ~WindowSurface();
+  // The surface on that native window, made on first use; null when the driver
+  // cannot make one there. Surfaces belong to their native window, not to a
+  // device: a device made anew on the window (a settings change) shows its
+  // frames through the same surface, and the surface goes when the window does.
+  static WindowSurface* For(const GLDriver& driver, HWND hwnd, const bridge::NativeWindowSurface& native);
+  // Forgets a surface that could not be used (it is made again on the next frame).
+  static void Discard(WindowSurface* surface);
   WindowSurface(const WindowSurface&) = delete;
   WindowSurface& operator=(const WindowSurface&) = delete;
 
-  HWND Window() const { return m_hwnd; }
-  unsigned long NativeWindow() const { return m_native; }
-  // False once the native window has gone (the surface is released then).
-  bool Alive() const { return m_surface != EGL_NO_SURFACE; }
-
   // Shows the single-sample framebuffer `source` (w x h, D3D rows: row 0 on
-  // top) in the window: stretched to it, or scaled with the aspect kept and
-  // black bars in fullscreen; linear filtering where the sizes differ.
-  // `interval` is the present interval in display frames (0: do not wait).
-  // Returns false when the surface cannot be used (the caller falls back).
-  bool Show(GLuint source, int width, int height, const bridge::NativeWindowSurface& native, int interval);
+  // top) of the device whose context is `context` in the window: stretched to
+  // it, or scaled with the aspect kept and black bars in fullscreen; linear
+  // filtering where the sizes differ. `interval` is the present interval in
+  // display frames (0: do not wait). The surface stays current with the
+  // context afterwards. False when the surface cannot be used (the caller falls back).
+  bool Show(EGLContext context, GLuint source, int width, int height, const bridge::NativeWindowSurface& native,
+            int interval);
 
   // Display frames the swap itself waits for an interval (the rest are left to
   // the caller's timer): the interval where the driver has a real vertical-blank
@@ -37,13 +35,14 @@ class WindowSurface {
   int SwapWaits(int interval) const;
 
  private:
-  WindowSurface(const GLDriver& driver, EGLContext context, HWND hwnd, unsigned long native, EGLSurface surface,
-                EGLint minInterval, EGLint maxInterval);
+  WindowSurface(const GLDriver& driver, HWND hwnd, unsigned long native, EGLSurface surface, EGLint minInterval,
+                EGLint maxInterval);
+  ~WindowSurface();
+  static WindowSurface* Create(const GLDriver& driver, HWND hwnd, const bridge::NativeWindowSurface& native);
   void Release();
   static void OnNativeWindowGone(HWND hwnd);
 
   const GLDriver& m_driver;
-  EGLContext m_context;
   HWND m_hwnd;
   unsigned long m_native;
   EGLSurface m_surface;
