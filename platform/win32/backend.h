@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,21 @@ class Backend {
 };
 
 Backend& ActiveBackend();
-// Headless only: the last frame shown in a window (false when none).
+
+// What drives a headless run from outside (tests): the backend keeps this state.
+// The last frame shown in a window (false when none).
 bool HeadlessLastFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height);
 void HeadlessForgetFrames();
+// Called when the headless backend would wait with nothing to deliver; it may
+// inject events and returns true when it did. Without one the backend dozes briefly.
+void SetHeadlessIdleHandler(std::function<bool()> handler);
+// Answers headless message boxes inside their modal loop; without one a box
+// returns its first button.
+using MessageBoxAnswer = std::function<int(HWND owner, const std::string& caption, const std::string& text, UINT type)>;
+void SetHeadlessMessageBoxAnswer(MessageBoxAnswer answer);
+// Headless focus: false while "another application" has it.
+void SetHeadlessFocus(bool hasFocus);
+bool HeadlessHasFocus();
 Backend* CreateHeadlessBackend();
 // Null (after printing why) when no display can be opened.
 Backend* CreateDesktopBackend();

@@ -100,7 +100,6 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
 void OnFramePresented(HWND hwnd) {
   Load();
   ++g_script.frames;
-  CountPresentedFrame();
   while (g_script.nextKey < g_script.keys.size() && g_script.keys[g_script.nextKey].frame <= g_script.frames) {
     const ScriptedKey& k = g_script.keys[g_script.nextKey++];
     KeyEvent(k.vk, k.down);
@@ -113,6 +112,8 @@ void OnFramePresented(HWND hwnd) {
     }
   }
 }
+
+long PresentedFrames() { return g_script.frames; }
 
 void ResetFrameScript() { g_script = ScriptState{}; }
 

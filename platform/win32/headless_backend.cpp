@@ -24,6 +24,26 @@ std::map<HWND, Frame>& Frames() {
   return frames;
 }
 
+std::function<bool()>& IdleHandler() {
+  static std::function<bool()> handler;
+  return handler;
+}
+MessageBoxAnswer& BoxAnswer() {
+  static MessageBoxAnswer answer;
+  return answer;
+}
+bool g_hasFocus = true;
+
+int FirstButton(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+  }
+  return IDOK;
+}
+
 class HeadlessBackend final : public Backend {
  public:
   bool IsHeadless() const override { return true; }
@@ -79,7 +99,7 @@ class HeadlessBackend final : public Backend {
   void ProcessEvents(bool wait) override {
     if (!wait) return;
     // Nothing can arrive on its own here: let a test inject events, else doze briefly.
-    if (!RunIdleHook()) {
+    if (!IdleHandler() || !IdleHandler()()) {
       timespec ts{0, 5000000};
       nanosleep(&ts, nullptr);
     }
@@ -94,7 +114,7 @@ class HeadlessBackend final : public Backend {
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
-    int answer = HeadlessMessageBoxAnswer(owner, text, caption, type);
+    int answer = BoxAnswer() ? BoxAnswer()(owner, caption, text, type) : FirstButton(type);
     DispatchPendingMessages();  // the box's modal loop keeps window messages flowing
     return answer;
   }
@@ -122,5 +142,10 @@ bool HeadlessLastFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, 
 }
 
 void HeadlessForgetFrames() { Frames().clear(); }
+
+void SetHeadlessIdleHandler(std::function<bool()> handler) { IdleHandler() = std::move(handler); }
+void SetHeadlessMessageBoxAnswer(MessageBoxAnswer answer) { BoxAnswer() = std::move(answer); }
+void SetHeadlessFocus(bool hasFocus) { g_hasFocus = hasFocus; }
+bool HeadlessHasFocus() { return g_hasFocus; }
 
 }  // namespace prism::win32

@@ -27,7 +27,7 @@ bool IsWindowMinimized(HWND hwnd) {
 }
 bool WindowHasFocus(HWND hwnd) {
   if (!WindowFromHandle(hwnd)) return false;
-  return ActiveBackend().IsHeadless() ? !win32::HeadlessFocusTaken() : win32::AppHasFocus();
+  return ActiveBackend().IsHeadless() ? win32::HeadlessHasFocus() : win32::AppHasFocus();
 }
 
 void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes) {

@@ -1,7 +1,7 @@
 // The device on headless llvmpipe: clears read back in each back-buffer format,
 // scene pairing, reset, reset refusals, loss and recovery, reference counts.
-#include <prism/d3d9_test_hooks.h>
-#include <prism/test_hooks.h>
+#include <prism_testing/device_hooks.h>
+#include <prism_testing/window_hooks.h>
 
 #include "d3d9_fixture.h"
 
@@ -251,18 +251,18 @@ TEST_F(DeviceTest, ResetRefusedWhileVolatileObjectsLive) {
 
 TEST_F(DeviceTest, ForcedLossAndRecovery) {
   ASSERT_EQ(Create(Windowed(m_window, 16, 16)), D3D_OK);
-  ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(m_device));
+  ASSERT_TRUE(prism::test::ForceDeviceLoss(m_device));
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
   D3DPRESENT_PARAMETERS pp = Windowed(m_window, 16, 16);
   EXPECT_EQ(m_device->Reset(&pp), D3DERR_DEVICELOST) << "no reset while still lost";
-  ASSERT_TRUE(prism::d3d9_test::EndDeviceLoss(m_device));
+  ASSERT_TRUE(prism::test::EndDeviceLoss(m_device));
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
   ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_FALSE(prism::d3d9_test::ForceDeviceLoss(nullptr));
+  EXPECT_FALSE(prism::test::ForceDeviceLoss(nullptr));
 }
 
 TEST_F(DeviceTest, FullscreenDeviceIsLostWithTheFocus) {

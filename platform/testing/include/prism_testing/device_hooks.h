@@ -4,7 +4,7 @@
 
 #include <d3d9.h>
 
-namespace prism::d3d9_test {
+namespace prism::test {
 
 // The device is lost (Present and TestCooperativeLevel return
 // D3DERR_DEVICELOST) until EndDeviceLoss; after that TestCooperativeLevel
@@ -19,4 +19,4 @@ unsigned GLErrorCount();
 // Renderer string of the GL driver behind a device type, empty when it cannot be had.
 const char* RendererOf(D3DDEVTYPE type);
 
-}  // namespace prism::d3d9_test
+}  // namespace prism::test
