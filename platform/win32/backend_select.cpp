@@ -1,9 +1,9 @@
 // Chooses the window backend once, at first use, from PRISM_PLATFORM
 // (desktop, the default, or headless).
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/layer_messages.h"
 #include "win32/backend.h"
 
 namespace prism::win32 {
@@ -13,7 +13,7 @@ Backend& ActiveBackend() {
     const char* choice = std::getenv("PRISM_PLATFORM");
     if (choice && std::strcmp(choice, "headless") == 0) return CreateHeadlessBackend();
     if (choice && *choice && std::strcmp(choice, "desktop") != 0) {
-      std::fprintf(stderr, "prism: PRISM_PLATFORM must be \"desktop\" or \"headless\", not \"%s\"\n", choice);
+      diag::Report(diag::Message::UnknownPlatform, {choice});
       std::exit(2);
     }
     Backend* desktop = CreateDesktopBackend();
