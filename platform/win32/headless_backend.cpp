@@ -83,14 +83,14 @@ class HeadlessBackend final : public Backend {
   void EnterFullscreen(Window& w, int monitorIndex) override {
     bridge::MonitorInfo m{};
     if (!GetMonitor(monitorIndex, &m)) GetMonitor(0, &m);
-    if (!fullscreen_.count(w.handle)) fullscreen_[w.handle] = w.windowRect;
+    if (!m_fullscreen.count(w.handle)) m_fullscreen[w.handle] = w.windowRect;
     ApplyWindowRect(w.handle, RECT{m.x, m.y, m.x + m.width, m.y + m.height}, SWP_NOZORDER);
   }
   void LeaveFullscreen(Window& w) override {
-    auto it = fullscreen_.find(w.handle);
-    if (it == fullscreen_.end()) return;
+    auto it = m_fullscreen.find(w.handle);
+    if (it == m_fullscreen.end()) return;
     RECT previous = it->second;
-    fullscreen_.erase(it);
+    m_fullscreen.erase(it);
     ApplyWindowRect(w.handle, previous, SWP_NOZORDER);
   }
 
@@ -119,13 +119,13 @@ class HeadlessBackend final : public Backend {
     return answer;
   }
 
-  POINT CursorPos() override { return cursor_; }
-  void SetCursorPos(POINT p) override { cursor_ = p; }
+  POINT CursorPos() override { return m_cursor; }
+  void SetCursorPos(POINT p) override { m_cursor = p; }
   void SetCursorVisible(Window*, bool) override {}
 
  private:
-  std::map<HWND, RECT> fullscreen_;
-  POINT cursor_{960, 540};
+  std::map<HWND, RECT> m_fullscreen;
+  POINT m_cursor{960, 540};
 };
 
 }  // namespace
