@@ -23,6 +23,14 @@ struct FrameMetrics {
   int menuBar;       // one row of menu bar
 };
 
+// Adding a backend (a Wayland-native or an offscreen-recording one, say): write
+// a class derived from Backend in a file of its own (xyz_backend.cpp) with a
+// factory "Backend* CreateXyzBackend()" declared below, and add its name and
+// factory to the table in backend_select.cpp, which PRISM_PLATFORM picks from.
+// Everything that differs between backends is a member here (monitors and their
+// modes, native windows, frames, fullscreen, the display's tick, events, menus,
+// message boxes, the cursor, the focus); the window layer and the Direct3D layer
+// reach the backend only through these members and window_bridge.h.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -32,6 +40,13 @@ class Backend {
   virtual int MonitorCount() = 0;
   virtual bool GetMonitor(int index, bridge::MonitorInfo* out) = 0;
   virtual int MonitorOfWindow(const Window& w) = 0;
+  // The sizes a fullscreen device may choose on the monitor, ascending, its own
+  // among them. By default the standard sizes up to the monitor's own, which the
+  // Direct3D layer shows by scaling (monitor_modes.cpp).
+  virtual std::vector<SIZE> ModeSizes(int monitorIndex);
+  // Whether the application has the keyboard focus (a device's loss rules ask).
+  // By default the window layer's own activation state.
+  virtual bool ApplicationHasFocus();
 
   // Top-level windows. The window record is already filled; the backend shows it.
   virtual void CreateNative(Window& w) = 0;

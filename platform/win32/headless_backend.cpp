@@ -53,13 +53,18 @@ class HeadlessBackend final : public Backend {
   int MonitorCount() override { return 1; }
   bool GetMonitor(int index, bridge::MonitorInfo* out) override {
     if (index != 0 || !out) return false;
-    // The same 1024 x 768 desktop the headless virtual adapter reports, so a
-    // fullscreen window's client area is a mode the adapter lists.
+    // One virtual monitor, 1024 x 768 at 60 Hz in 32 bits: the Direct3D layer's
+    // one adapter, so a fullscreen window's client area is a mode it lists.
     *out = bridge::MonitorInfo{0, 0, 1024, 768, 60, 32, ""};
-    std::snprintf(out->name, sizeof(out->name), "Headless screen 0");
+    std::snprintf(out->name, sizeof(out->name), "Headless virtual adapter");
     return true;
   }
   int MonitorOfWindow(const Window&) override { return 0; }
+  std::vector<SIZE> ModeSizes(int monitorIndex) override {
+    if (monitorIndex != 0) return {};
+    return {{640, 480}, {800, 600}, {1024, 768}};
+  }
+  bool ApplicationHasFocus() override { return g_hasFocus; }
 
   void CreateNative(Window&) override {}
   void DestroyNative(Window& w) override { Frames().erase(w.handle); }
