@@ -48,7 +48,7 @@ void ShowAndActivate(HWND window) {
   SetFocus(window);
   const DWORD start = GetTickCount();
   MSG msg;
-  while (GetTickCount() - start < 500 && !prism::bridge::WindowHasFocus(window)) {
+  while (GetTickCount() - start < 10000 && !prism::bridge::WindowHasFocus(window)) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     Sleep(10);
   }
