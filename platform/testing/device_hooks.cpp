@@ -4,9 +4,11 @@
 #include "prism_testing/draw_counters.h"
 
 #include "d3d9/device.h"
+#include "d3d9/effect_hooks.h"
 #include "d3d9/gl_driver.h"
 #include "d3d9/pipeline.h"
 #include "d3d9/pipeline_impl.h"
+#include "d3d9/resource_gl.h"
 
 namespace prism::test {
 
@@ -28,6 +30,11 @@ const char* RendererOf(D3DDEVTYPE type) {
   d3d9::GLDriver* driver = d3d9::GLDriver::For(type);
   return driver ? driver->Renderer().c_str() : "";
 }
+
+bool MakeDeviceCurrent(IDirect3DDevice9* device) { return d3d9::MakeDeviceCurrent(device); }
+unsigned GLTextureName(IDirect3DBaseTexture9* texture) { return d3d9::GLTextureName(texture); }
+unsigned GLBufferName(IDirect3DVertexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
+unsigned GLBufferName(IDirect3DIndexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
 
 DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
   d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);

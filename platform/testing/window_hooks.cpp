@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bridge/window_bridge.h"
 #include "win32/backend.h"
 #include "win32/frame_script.h"
 #include "win32/window_system.h"
@@ -132,6 +133,8 @@ void SetMessageBoxHook(std::function<int(const MessageBoxRecord&)> hook) {
         return hook(MessageBoxRecord{owner, caption, text, type});
       });
 }
+
+bool WindowHasFocus(HWND hwnd) { return bridge::WindowHasFocus(hwnd); }
 
 int PresentedFrameCount() { return static_cast<int>(PresentedFrames()); }
 

@@ -19,4 +19,11 @@ unsigned GLErrorCount();
 // Renderer string of the GL driver behind a device type, empty when it cannot be had.
 const char* RendererOf(D3DDEVTYPE type);
 
+// The GL objects behind resources, for tests that read GL directly. False or 0
+// for a null object or one this layer did not make.
+bool MakeDeviceCurrent(IDirect3DDevice9* device);  // the device's GL context becomes current
+unsigned GLTextureName(IDirect3DBaseTexture9* texture);
+unsigned GLBufferName(IDirect3DVertexBuffer9* buffer);
+unsigned GLBufferName(IDirect3DIndexBuffer9* buffer);
+
 }  // namespace prism::test
