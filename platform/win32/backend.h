@@ -34,6 +34,8 @@ struct FrameMetrics {
 class Backend {
  public:
   virtual ~Backend() = default;
+  // True for the headless backend. Only the dialog view and the frame
+  // presentation still ask; a difference belongs in a member of its own.
   virtual bool IsHeadless() const = 0;
   virtual FrameMetrics Metrics() const = 0;
 
