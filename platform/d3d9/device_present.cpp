@@ -174,7 +174,7 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     bridge::LeaveFullscreen(m_window);
     m_fullscreenShown = false;
   } else if (!m_pp.Windowed) {
-    bridge::EnterFullscreen(m_window, bridge::IsHeadless() ? 0 : static_cast<int>(m_adapter));
+    bridge::EnterFullscreen(m_window, static_cast<int>(m_adapter));
     m_fullscreenShown = true;
   }
   m_loss = Loss::None;
