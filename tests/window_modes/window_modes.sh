@@ -148,10 +148,16 @@ case_minimise() {
     sleep 0.05
   done
   [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "the restored window does not show the 500x375 scene"
-  sleep 0.4
-  tC=$(now)
-  shot later
-  pA=$(band_row before) pB=$(band_row restored) pC=$(band_row later)
+  # A moment later: the first shot where the band has climbed on a few rows (a
+  # fixed pause let a slow machine's band leave the body before the shot).
+  pA=$(band_row before) pB=$(band_row restored)
+  for _ in $(seq 40); do
+    tC=$(now)
+    shot later
+    pC=$(band_row later)
+    [ "$pB" = none ] || [ "$pC" = none ] || [ $((pB - pC)) -ge 10 ] && break
+    sleep 0.05
+  done
   echo "band row: ${pA} before minimising, ${pB} after restoring, ${pC} a moment later"
   echo "pixels changed in the body: $(diff_body before restored) before/restored, $(diff_body restored later) restored/later"
   [ "$pA" != none ] && [ "$pB" != none ] && [ "$pC" != none ] ||
