@@ -144,18 +144,20 @@ case_minimise() {
   for _ in $(seq 30); do
     tB=$(now)
     shot restored
-    try_measure restored && [ "$cw" = 500 ] && [ "$ch" = 375 ] && break
+    try_measure restored && [ "$cw" = 500 ] && [ "$ch" = 375 ] && [ "$(band_row restored)" != none ] && break
     sleep 0.05
   done
   [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "the restored window does not show the 500x375 scene"
-  # A moment later: the first shot where the band has climbed on a few rows (a
-  # fixed pause let a slow machine's band leave the body before the shot).
+  # A moment later: the first shot where the band has climbed on some rows. The
+  # restore may still be resetting the device (no scene in the window), so a
+  # shot without the band is retaken, up to a deadline.
   pA=$(band_row before) pB=$(band_row restored)
-  for _ in $(seq 40); do
+  for _ in $(seq 60); do
     tC=$(now)
     shot later
     pC=$(band_row later)
-    [ "$pB" = none ] || [ "$pC" = none ] || [ $((pB - pC)) -ge 10 ] && break
+    [ "$pB" = none ] && break
+    [ "$pC" != none ] && [ $((pB - pC)) -ge 10 ] && break
     sleep 0.05
   done
   echo "band row: ${pA} before minimising, ${pB} after restoring, ${pC} a moment later"
