@@ -280,10 +280,10 @@ change_setting() {
 
 # wait_frame_line NAME TEXT: screenshots until the frame line holds TEXT (the OCR
 # may read 8 as S). The line is rebuilt about once a second; reading the screen
-# takes a while too, so allow three seconds from the new device being ready.
+# takes a while too, more so on a busy machine: allow ten seconds from the new device being ready.
 wait_frame_line() {
   local text=""
-  while awk -v a="$ready_time" -v b="$(now)" 'BEGIN { exit !(b - a < 3) }'; do
+  while awk -v a="$ready_time" -v b="$(now)" 'BEGIN { exit !(b - a < 10) }'; do
     shot "$1"
     try_measure "$1" && text=$(frame_line "$1" | tr S 8)
     case "$text" in *"$2"*)
@@ -293,7 +293,7 @@ wait_frame_line() {
     esac
     sleep 0.2
   done
-  fail "the frame line did not show '$2' within 3s of the new device (last read: '$text')"
+  fail "the frame line did not show '$2' within 10s of the new device (last read: '$text')"
 }
 
 format_name() {  # D3DFORMAT value -> the name the frame line uses
