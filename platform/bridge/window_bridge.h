@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace prism::bridge {
 
 // One monitor of the active backend (headless: one virtual monitor).
@@ -14,14 +16,19 @@ struct MonitorInfo {
   int width, height;       // the monitor's own mode, device pixels
   int refreshHz;           // real refresh rate, rounded to whole Hz (never 0)
   int bitsPerPixel;        // desktop depth: 32 (X8R8G8B8), 24, or 16 (R5G6B5)
-  char name[64];           // backend's name for it, e.g. "Xvfb screen 0"
+  char name[64];           // backend's name for it, e.g. "Xvfb screen 0"; the adapter's description
 };
 
-// True for the headless backend (PRISM_PLATFORM=headless).
+// True for the headless backend (PRISM_PLATFORM=headless). Only the frame
+// presentation still asks; everything else the backend answers itself.
 bool IsHeadless();
 
+// The monitors, which the Direct3D layer lists as its adapters.
 int MonitorCount();
 bool GetMonitor(int index, MonitorInfo* out);
+// The sizes a fullscreen device may choose on a monitor, its own size among
+// them, ascending by width then height; empty for a monitor that does not exist.
+std::vector<SIZE> MonitorModeSizes(int index);
 // Index of the monitor that holds most of the window, 0 when unknown.
 int MonitorOfWindow(HWND hwnd);
 

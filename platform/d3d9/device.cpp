@@ -46,7 +46,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
   }
   device->m_pipeline.ResetState(pp.BackBufferWidth, pp.BackBufferHeight, pp.EnableAutoDepthStencil != FALSE);
   if (!pp.Windowed) {
-    bridge::EnterFullscreen(device->m_window, bridge::IsHeadless() ? 0 : device->m_adapter);
+    bridge::EnterFullscreen(device->m_window, static_cast<int>(device->m_adapter));
     device->m_fullscreenShown = true;
   }
   CheckGL("CreateDevice");
@@ -233,7 +233,7 @@ STDMETHODIMP_(void) Device::SetCursorPosition(int X, int Y, DWORD) {
     return;
   }
   bridge::MonitorInfo monitor{};
-  const int index = bridge::IsHeadless() ? 0 : static_cast<int>(m_adapter);
+  const int index = static_cast<int>(m_adapter);
   if (!bridge::GetMonitor(index, &monitor) || m_pp.BackBufferWidth == 0 || m_pp.BackBufferHeight == 0) {
     SetCursorPos(X, Y);
     return;

@@ -4,7 +4,6 @@
 // present interval; a fullscreen device that loses
 // the focus or is minimised is lost until it is active again and reset.
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "bridge/window_bridge.h"
@@ -13,6 +12,7 @@
 #include "d3d9/formats.h"
 #include "d3d9/frame_copies.h"
 #include "d3d9/surface.h"
+#include "diagnostics/layer_messages.h"
 
 namespace prism::d3d9 {
 
@@ -114,8 +114,7 @@ void LogPresentPath(bool windowSurface) {
   bool& said = windowSurface ? saidSurface : saidReadBack;
   if (said) return;
   said = true;
-  std::fprintf(stderr, windowSurface ? "prism: presenting with GL into an EGL window surface\n"
-                                     : "prism: presenting by reading frames back into a cairo surface\n");
+  diag::Report(windowSurface ? diag::Message::PresentWindowSurface : diag::Message::PresentReadBack);
 }
 
 int DisplayFramesOf(UINT interval) {
@@ -240,7 +239,7 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     bridge::LeaveFullscreen(m_window);
     m_fullscreenShown = false;
   } else if (!m_pp.Windowed) {
-    bridge::EnterFullscreen(m_window, bridge::IsHeadless() ? 0 : static_cast<int>(m_adapter));
+    bridge::EnterFullscreen(m_window, static_cast<int>(m_adapter));
     m_fullscreenShown = true;
   }
   m_loss = Loss::None;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "diagnostics/layer_messages.h"
 #include "prism/resources.h"
 #include "win32/display_tick.h"
 
@@ -524,8 +525,7 @@ Backend* CreateDesktopBackend() {
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "prism: cannot open a display (DISPLAY=%s); run on a desktop or set PRISM_PLATFORM=headless\n",
-                 display && *display ? display : "unset");
+    diag::Report(diag::Message::NoDisplay, {display && *display ? display : "unset"});
     return nullptr;
   }
   return new gtk::DesktopBackend(gtk::MeasureMenuBarHeight());

@@ -14,6 +14,7 @@ using win32::WindowFromHandle;
 bool IsHeadless() { return ActiveBackend().IsHeadless(); }
 int MonitorCount() { return ActiveBackend().MonitorCount(); }
 bool GetMonitor(int index, MonitorInfo* out) { return out && ActiveBackend().GetMonitor(index, out); }
+std::vector<SIZE> MonitorModeSizes(int index) { return ActiveBackend().ModeSizes(index); }
 
 int MonitorOfWindow(HWND hwnd) {
   win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
@@ -27,7 +28,7 @@ bool IsWindowMinimized(HWND hwnd) {
 }
 bool WindowHasFocus(HWND hwnd) {
   if (!WindowFromHandle(hwnd)) return false;
-  return ActiveBackend().IsHeadless() ? !win32::HeadlessFocusTaken() : win32::AppHasFocus();
+  return ActiveBackend().ApplicationHasFocus();
 }
 
 void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes) {

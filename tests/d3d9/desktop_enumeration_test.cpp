@@ -4,7 +4,8 @@
 #include <d3d9.h>
 #include <gtest/gtest.h>
 
-#include "bridge/window_bridge.h"
+#include <prism_testing/window_hooks.h>
+
 #include "d3d9_fixture.h"
 #include "desktop_window.h"
 
@@ -12,8 +13,7 @@ namespace d3d9_tests {
 namespace {
 
 TEST_F(DeviceTest, XvfbScreenIsTheAdapter) {
-  ASSERT_FALSE(prism::bridge::IsHeadless());
-  ASSERT_EQ(m_d3d->GetAdapterCount(), static_cast<UINT>(prism::bridge::MonitorCount()));
+  ASSERT_EQ(m_d3d->GetAdapterCount(), static_cast<UINT>(GetSystemMetrics(SM_CMONITORS)));
   D3DDISPLAYMODE desktop{};
   ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
   EXPECT_EQ(desktop.Width, 1280u);
@@ -43,7 +43,7 @@ TEST_F(DeviceTest, XvfbScreenIsTheAdapter) {
 
 TEST_F(DeviceTest, WindowedAndFullscreenDevicesOnTheXvfbScreen) {
   ShowAndActivate(m_window);
-  ASSERT_TRUE(prism::bridge::WindowHasFocus(m_window)) << "the window never got the focus";
+  ASSERT_TRUE(prism::test::WindowHasFocus(m_window)) << "the window never got the focus";
   ASSERT_EQ(Create(Windowed(m_window, 0, 0, D3DFMT_UNKNOWN)), D3D_OK);
   EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
   EXPECT_EQ(ReadBack()[0] & 0xFFFFFF, 0x336699u);

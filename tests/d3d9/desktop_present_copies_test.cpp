@@ -21,7 +21,7 @@ void PumpMessages() {
 
 TEST_F(DeviceTest, DesktopFramesAreNotCopiedAfterTheFirst) {
   ShowAndActivate(m_window);
-  ASSERT_TRUE(prism::bridge::WindowHasFocus(m_window)) << "the window never got the focus";
+  ASSERT_TRUE(prism::test::WindowHasFocus(m_window)) << "the window never got the focus";
   struct Case {
     const char* present;  // PRISM_PRESENT
     BOOL windowed;
@@ -48,16 +48,16 @@ TEST_F(DeviceTest, DesktopFramesAreNotCopiedAfterTheFirst) {
     PumpMessages();
     ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_EQ(std::string(prism::d3d9_test::LastPresentPath(m_device)), c.path);
+    EXPECT_EQ(std::string(prism::test::LastPresentPath(m_device)), c.path);
     constexpr int kFrames = 20;
-    const unsigned long long before = prism::d3d9_test::FrameBytesCopied();
+    const unsigned long long before = prism::test::FrameBytesCopied();
     for (int frame = 0; frame < kFrames; ++frame) {
       PumpMessages();
       ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000 | (frame * 0x010203), 1.0f, 0), D3D_OK);
       ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-      EXPECT_EQ(std::string(prism::d3d9_test::LastPresentPath(m_device)), c.path);
+      EXPECT_EQ(std::string(prism::test::LastPresentPath(m_device)), c.path);
     }
-    const unsigned long long copied = prism::d3d9_test::FrameBytesCopied() - before;
+    const unsigned long long copied = prism::test::FrameBytesCopied() - before;
     EXPECT_EQ(copied, c.copies ? kFrames * 4ull * c.width * c.height : 0ull);
   }
   unsetenv("PRISM_PRESENT");

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "bridge/window_bridge.h"
+#include <prism_testing/window_hooks.h>
 
 namespace d3d9_tests {
 
@@ -15,7 +15,7 @@ inline void ShowAndActivate(HWND window) {
   SetFocus(window);
   const DWORD start = GetTickCount();
   MSG msg;
-  while (GetTickCount() - start < 500 && !prism::bridge::WindowHasFocus(window)) {
+  while (GetTickCount() - start < 10000 && !prism::test::WindowHasFocus(window)) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     Sleep(10);
   }

@@ -1,7 +1,7 @@
 // The device on headless llvmpipe: clears read back in each back-buffer format,
 // scene pairing, reset, reset refusals, loss and recovery, reference counts.
-#include <prism/d3d9_test_hooks.h>
-#include <prism/test_hooks.h>
+#include <prism_testing/device_hooks.h>
+#include <prism_testing/window_hooks.h>
 
 #include "d3d9_fixture.h"
 
@@ -251,18 +251,18 @@ TEST_F(DeviceTest, ResetRefusedWhileVolatileObjectsLive) {
 
 TEST_F(DeviceTest, ForcedLossAndRecovery) {
   ASSERT_EQ(Create(Windowed(m_window, 16, 16)), D3D_OK);
-  ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(m_device));
+  ASSERT_TRUE(prism::test::ForceDeviceLoss(m_device));
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
   D3DPRESENT_PARAMETERS pp = Windowed(m_window, 16, 16);
   EXPECT_EQ(m_device->Reset(&pp), D3DERR_DEVICELOST) << "no reset while still lost";
-  ASSERT_TRUE(prism::d3d9_test::EndDeviceLoss(m_device));
+  ASSERT_TRUE(prism::test::EndDeviceLoss(m_device));
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
   ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_FALSE(prism::d3d9_test::ForceDeviceLoss(nullptr));
+  EXPECT_FALSE(prism::test::ForceDeviceLoss(nullptr));
 }
 
 TEST_F(DeviceTest, FullscreenDeviceIsLostWithTheFocus) {
@@ -375,22 +375,22 @@ TEST_F(DeviceTest, PresentCopiesTheFrameOnlyForTheCopySwapEffectAndWhenAsked) {
     const D3DCOLOR colours[] = {0x12203040, 0x12506070, 0x128090A0};
     for (D3DCOLOR colour : colours) {
       ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
-      const unsigned long long before = prism::d3d9_test::FrameBytesCopied();
+      const unsigned long long before = prism::test::FrameBytesCopied();
       ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-      EXPECT_EQ(prism::d3d9_test::FrameBytesCopied() - before, c.copies ? kFrame : 0u);
+      EXPECT_EQ(prism::test::FrameBytesCopied() - before, c.copies ? kFrame : 0u);
       if (c.effect == D3DSWAPEFFECT_COPY) {
         // COPY leaves the back buffer as it was presented.
         EXPECT_EQ(ReadBack().back() & 0xFFFFFFu, colour & 0xFFFFFFu);
       }
       // Drawing the next frame does not touch the presented one.
       ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-      const unsigned long long beforeRead = prism::d3d9_test::FrameBytesCopied();
+      const unsigned long long beforeRead = prism::test::FrameBytesCopied();
       EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
-      EXPECT_EQ(prism::d3d9_test::FrameBytesCopied() - beforeRead, kFrame) << "the front buffer is read when asked";
+      EXPECT_EQ(prism::test::FrameBytesCopied() - beforeRead, kFrame) << "the front buffer is read when asked";
       // Asked again without a new frame: nothing more is read.
-      const unsigned long long beforeAgain = prism::d3d9_test::FrameBytesCopied();
+      const unsigned long long beforeAgain = prism::test::FrameBytesCopied();
       EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
-      EXPECT_EQ(prism::d3d9_test::FrameBytesCopied(), beforeAgain);
+      EXPECT_EQ(prism::test::FrameBytesCopied(), beforeAgain);
     }
     EXPECT_EQ(m_device->Release(), 0u);
     m_device = nullptr;

@@ -4,7 +4,7 @@
 
 #include <d3d9.h>
 
-namespace prism::d3d9_test {
+namespace prism::test {
 
 // The device is lost (Present and TestCooperativeLevel return
 // D3DERR_DEVICELOST) until EndDeviceLoss; after that TestCooperativeLevel
@@ -29,4 +29,11 @@ const char* LastPresentPath(IDirect3DDevice9* device);
 // Renderer string of the GL driver behind a device type, empty when it cannot be had.
 const char* RendererOf(D3DDEVTYPE type);
 
-}  // namespace prism::d3d9_test
+// The GL objects behind resources, for tests that read GL directly. False or 0
+// for a null object or one this layer did not make.
+bool MakeDeviceCurrent(IDirect3DDevice9* device);  // the device's GL context becomes current
+unsigned GLTextureName(IDirect3DBaseTexture9* texture);
+unsigned GLBufferName(IDirect3DVertexBuffer9* buffer);
+unsigned GLBufferName(IDirect3DIndexBuffer9* buffer);
+
+}  // namespace prism::test
