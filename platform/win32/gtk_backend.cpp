@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "diagnostics/layer_messages.h"
 #include "prism/resources.h"
 #include "win32/dialog_system.h"
 #include "win32/display_tick.h"
@@ -99,6 +100,9 @@ gboolean OnNativeDestroyed(GtkWidget*, GdkEvent*, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   Window* w = WindowFromHandle(n->hwnd);
   if (!w || w->native != n) return FALSE;
+  // The Direct3D layer lets go of its surface on the window first.
+  if (n->clientIsNative) NativeWindowGoing(n->hwnd);
+  if (!(w = WindowFromHandle(n->hwnd)) || w->native != n) return FALSE;
   w->native = nullptr;
   ForgetNative(n);
   g_signal_handlers_disconnect_by_data(n->window, n);
@@ -276,7 +280,9 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   int cw = gtk_widget_get_allocated_width(widget), ch = gtk_widget_get_allocated_height(widget);
   Window* w = WindowFromHandle(n->hwnd);
-  if (!n->frame) {
+  if (n->glShows) {
+    // GL's frame is on the window itself; nothing to paint over it.
+  } else if (!n->frame) {
     cairo_set_source_rgb(cr, 1, 1, 1);  // the class's white background
     cairo_paint(cr);
   } else {
@@ -420,6 +426,7 @@ class DesktopBackend final : public Backend {
     if (!n) return;
     w.native = nullptr;
     ForgetNative(n);
+    if (n->clientIsNative) NativeWindowGoing(w.handle);
     gtk_widget_destroy(n->window);
     delete n;
   }
@@ -508,6 +515,7 @@ class DesktopBackend final : public Backend {
   bool BeginShowFrame(Window& w, int width, int height, void** pixels, int* pitch) override {
     NativeWindow* n = Native(w);
     if (!n || width <= 0 || height <= 0) return false;
+    n->glShows = false;
     if (!n->frame || cairo_image_surface_get_width(n->frame) != width ||
         cairo_image_surface_get_height(n->frame) != height) {
       if (n->frame) cairo_surface_destroy(n->frame);
@@ -527,6 +535,13 @@ class DesktopBackend final : public Backend {
     n->frameQueued = true;
     gtk_widget_queue_draw(n->client);
   }
+
+  bridge::PresentRoute RouteOfPresent(Window& w, bridge::NativeWindowSurface* out) override {
+    NativeWindow* n = Native(w);
+    if (!n) return bridge::PresentRoute::Keep;
+    return ClientNativeSurface(*n, out) ? bridge::PresentRoute::NativeWindow : bridge::PresentRoute::FrameMemory;
+  }
+  void* NativeDisplay() override { return X11DisplayOfGdk(); }
 
   void EnterFullscreen(Window& w, int monitorIndex) override {
     NativeWindow* n = Native(w);
@@ -665,8 +680,7 @@ Backend* CreateDesktopBackend() {
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "prism: cannot open a display (DISPLAY=%s); run on a desktop or set PRISM_PLATFORM=headless\n",
-                 display && *display ? display : "unset");
+    diag::Report(diag::Message::NoDisplay, {display && *display ? display : "unset"});
     return nullptr;
   }
   gtk::InstallXErrorHandler();

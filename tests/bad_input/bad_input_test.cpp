@@ -3,7 +3,11 @@
 // and without a display or a usable OpenGL; each case pins the message, the
 // exit code, and that the process neither crashes, hangs nor trips a sanitizer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "prism_runner.h"
+#include "support/xfile_mszip_writer.h"
 
 namespace prism_e2e {
 namespace {
@@ -89,6 +94,7 @@ struct Case {
   std::vector<std::string> expected;  // parts of standard error (headless message boxes, traces)
   std::vector<std::string> absent;    // what must not appear
   bool renders;                       // the scene runs and the capture is written
+  double maxSeconds = 240;            // the run ends sooner than this
 };
 
 void ExpectNoSanitizerReport(const std::string& err) {
@@ -96,7 +102,8 @@ void ExpectNoSanitizerReport(const std::string& err) {
     EXPECT_FALSE(Contains(err, report)) << report << "\n---\n" << err;
 }
 
-void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
+// `directories` and `fifos` are made in the folder under those names.
+void RunCase(const Case& c, const std::vector<std::string>& directories = {}, const std::vector<std::string>& fifos = {}) {
   SCOPED_TRACE(c.what);
   RunFolder folder;
   ASSERT_FALSE(folder.path().empty());
@@ -106,12 +113,14 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
     else if (replaced->second) folder.Write(name, *replaced->second);
   }
   for (const std::string& name : directories) std::filesystem::create_directory(folder.File(name));
+  for (const std::string& name : fifos) ASSERT_EQ(mkfifo(folder.File(name).c_str(), 0600), 0) << name;
   std::map<std::string, std::string> env = c.env;
   env.emplace("PRISM_FRAMES", "20");
   env.emplace("PRISM_CAPTURE", "frame.png");
   RunResult run = RunPrism(folder, env, 240);
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut) << "prism hung";
+  EXPECT_LT(run.seconds, c.maxSeconds) << "prism took too long";
   ASSERT_TRUE(run.exited) << "prism died of signal " << run.signal << "\n" << run.stderrText;
   EXPECT_EQ(run.exitCode, c.exitCode) << run.stderrText;
   for (const std::string& part : c.expected) EXPECT_TRUE(Contains(run.stderrText, part)) << part << "\n---\n" << run.stderrText;
@@ -154,13 +163,104 @@ TEST(BadInput, MeshFiles) {
       MeshRejected("material count larger than the file", ewer.With(materials, "  99999;")),
       MeshRejected("material index past the materials", ewer.With(materials + 2, "  7,")),
       MeshRejected("stray number before a material", ReadFile(PRISM_TEST_DATA "/stray_number_in_material_list.x")),
-      // Found by fuzzing: the importer asked for 37 GB for this 1.4 kB file.
+      // Found by fuzzing an earlier reader: it asked for 37 GB for this 1.4 kB file.
       MeshRejected("faces again after a child of the mesh", ReadFile(PRISM_TEST_DATA "/numbers_after_a_mesh_child.x")),
-      // Found by fuzzing: ")Material" in a material list made the importer
-      // drop the material and then read past its empty material table.
+      // Found by fuzzing an earlier reader: ")Material" in a material list
+      // lost the material, and the reader read past its empty material table.
       MeshRejected("a bracket glued to a material", ReadFile(PRISM_TEST_DATA "/bracket_glued_to_a_material.x")),
   };
   for (const Case& c : cases) RunCase(c);
+}
+
+// Media that is not a file: a FIFO where the mesh, the texture or the effect
+// belongs is refused at once, never waited on. The media search finds no file by that
+// name, so the mesh is missing media.
+TEST(BadInput, FifoAsMedia) {
+  RunCase({"ewer.x is a FIFO", {{"ewer.x", std::nullopt}}, {}, 0,
+           {"Load Object (hr=ERROR_FILE_NOT_FOUND (0x80070002))", kMediaMissing, kFatal}, {kSwitchToRef}, false, 30},
+          {}, {"ewer.x"});
+  RunCase({"ewer_glaze.png is a FIFO", {{"ewer_glaze.png", std::nullopt}}, {}, 0, {}, {"Prism:", "hr="}, true, 30},
+          {}, {"ewer_glaze.png"});
+  RunCase({"hlsl.fx is a FIFO", {{"hlsl.fx", std::nullopt}}, {}, 0, {"CreateEffectFromFile (hr=", kFatal}, {}, false, 30},
+          {}, {"hlsl.fx"});
+}
+
+std::string Vertex(double x, double y, double z) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.6f;%.6f;%.6f;", x, y, z);
+  return text;
+}
+
+// A fan of `triangles` triangles around vertex 0, all of one normal.
+std::string FanAroundOneVertex(int triangles) {
+  std::string x = "xof 0303txt 0032\nMesh {\n" + std::to_string(triangles + 2) + ";\n" + Vertex(0, 0, 0) + ",\n";
+  for (int i = 0; i <= triangles; ++i) {
+    const double a = 6.283185307179586 * i / triangles;
+    x += Vertex(0.8 * std::cos(a), 0.8 * std::sin(a), 0.0) + (i == triangles ? ";\n" : ",\n");
+  }
+  std::string faces = std::to_string(triangles) + ";\n";
+  for (int i = 1; i <= triangles; ++i) faces += "3;0," + std::to_string(i + 1) + "," + std::to_string(i) + (i == triangles ? ";;\n" : ";,\n");
+  x += faces;
+  std::string normalFaces = std::to_string(triangles) + ";\n";
+  for (int i = 1; i <= triangles; ++i) normalFaces += i == triangles ? "3;0,0,0;;\n" : "3;0,0,0;,\n";
+  return x + "MeshNormals {\n1;\n0.0;0.0;-1.0;;\n" + normalFaces + "}\n}\n";
+}
+
+// One face of `corners` corners on a circle.
+std::string PolygonOfCorners(int corners) {
+  std::string x = "xof 0303txt 0032\nMesh {\n" + std::to_string(corners) + ";\n";
+  for (int i = 0; i < corners; ++i) {
+    const double a = -6.283185307179586 * i / corners;
+    x += Vertex(0.8 * std::cos(a), 0.8 * std::sin(a), 0.0) + (i + 1 == corners ? ";\n" : ",\n");
+  }
+  x += "1;\n" + std::to_string(corners) + ";";
+  for (int i = 0; i < corners; ++i) x += std::to_string(i) + (i + 1 == corners ? ";;\n" : ",");
+  return x + "}\n";
+}
+
+// One triangle with `materials` materials that all name the ewer's texture.
+std::string MaterialsNamingOneTexture(int materials) {
+  std::string x = "xof 0303txt 0032\nMesh {\n3;\n0.0;0.5;0.0;,\n0.5;-0.5;0.0;,\n-0.5;-0.5;0.0;;\n1;\n3;0,1,2;;\n";
+  x += "MeshTextureCoords {\n3;\n0.5;0.0;,\n1.0;1.0;,\n0.0;1.0;;\n}\n";
+  x += "MeshMaterialList {\n" + std::to_string(materials) + ";\n1;\n0;;\n";
+  for (int i = 0; i < materials; ++i)
+    x += "Material {\n1.0;1.0;1.0;1.0;;\n8.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\nTextureFilename {\n\"ewer_glaze.png\";\n}\n}\n";
+  return x + "}\n}\n";
+}
+
+// MSZIP blocks of zeros: 32 KiB each from a few dozen bytes.
+std::string ZeroBomb(size_t packedBytes, uint32_t declaredSize) {
+  std::string out = "xof 0303tzip0032";
+  prism_test::AppendLittleEndian(out, declaredSize, 4);
+  const std::string zeros(32768, '\0');
+  std::string block = prism_test::MszipBlock(zeros, zeros);
+  while (out.size() < packedBytes) out += block;
+  return out;
+}
+
+// Media that is large or strange in shape: each run ends within seconds in
+// bounded memory; the fan, the polygon and the materials load and draw.
+TEST(BadInput, LargeMediaEndsInSecondsInBoundedMemory) {
+  const std::string fan = FanAroundOneVertex(250000);
+  EXPECT_GT(fan.size(), 10u << 20);
+  Case loads[] = {
+      {"a fan of 250,000 triangles around one vertex", {{"ewer.x", fan}}, {{"PRISM_FRAMES", "3"}}, 0, {}, {"Prism:", "hr="}, true, 60},
+      {"one polygon of 1,000,000 corners", {{"ewer.x", PolygonOfCorners(1000000)}}, {{"PRISM_FRAMES", "3"}}, 0, {}, {"Prism:", "hr="},
+       true, 60},
+      {"2,000 materials naming one texture", {{"ewer.x", MaterialsNamingOneTexture(2000)}}, {}, 0, {}, {"Prism:", "hr="}, true, 60},
+  };
+  for (const Case& c : loads) RunCase(c);
+  // The bomb inflates to 3.2 GB: refused at once when its header says so,
+  // and as soon as it passes the size it states when that is a lie.
+  Case truthful = MeshRejected("an MSZIP bomb that states its size", ZeroBomb(5u << 20, 0xC0000000u));
+  Case lying = MeshRejected("an MSZIP bomb that states a small size", ZeroBomb(5u << 20, 100000));
+  for (Case* c : {&truthful, &lying}) {
+    c->maxSeconds = 30;
+    RunCase(*c);
+  }
+  struct rusage usage {};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 2l << 20) << "peak kB of one run";
 }
 
 // The texture is optional: whatever is wrong with it, the ewer is drawn
@@ -244,6 +344,27 @@ TEST(BadInput, NoDisplay) {
   RunCase({"desktop without DISPLAY", {}, {{"PRISM_PLATFORM", "desktop"}}, 1,
            {"cannot open a display", "PRISM_PLATFORM=headless"}, {"Prism:"}, false});
   for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+}
+
+// The layer's settings with bad values are reported on standard error, and a
+// failing step is traced with the file name alone, not the build machine's path.
+TEST(BadInput, LayerSettingsAndTraces) {
+  const std::string sourceRoot = std::string(PRISM_SOURCE_ROOT) + "/";
+  const Case cases[] = {
+      {"capture to a full disk", {}, {{"PRISM_CAPTURE", "/dev/full"}}, 0,
+       {"prism: PRISM_CAPTURE=\"/dev/full\" could not be written (No space left on device); frame lost"}, {}, false},
+      {"capture into a missing folder", {}, {{"PRISM_CAPTURE", "no/such/folder/frame.png"}}, 0,
+       {"prism: PRISM_CAPTURE=\"no/such/folder/frame.png\" could not be written (No such file or directory)"}, {},
+       false},
+      // Out of range: ignored as reported, so Esc closes the run.
+      {"frame count beyond range", {}, {{"PRISM_FRAMES", "99999999999999999999"}, {"PRISM_KEYS", "20:down:ESCAPE"}}, 0,
+       {"prism: PRISM_FRAMES=\"99999999999999999999\" is not a frame count from 1 to 2147483647; ignored"}, {}, true},
+      {"frame count past an int", {}, {{"PRISM_FRAMES", "2147483648"}, {"PRISM_KEYS", "20:down:ESCAPE"}}, 0,
+       {"prism: PRISM_FRAMES=\"2147483648\" is not a frame count"}, {}, true},
+      {"trace of a failing step", {{"ewer.x", std::nullopt}}, {}, 0, {"scene_setup.cpp(", "): Load Object (hr="},
+       {sourceRoot}, false},
+  };
+  for (const Case& c : cases) RunCase(c);
 }
 
 }  // namespace

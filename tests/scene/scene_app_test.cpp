@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "prism/gdi_test_hooks.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/gdi_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "scene_test_app.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST_F(SceneRunTest, StartUpRunsTheHooksInOrderAndPaintsTheLoadingLineOnce) {
   // The loading line: dark text centred in the white client area.
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  ASSERT_TRUE(prism::gdi_test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  ASSERT_TRUE(prism::test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
   ASSERT_EQ(w, 500);
   ASSERT_EQ(h, 375);
   int left = w, right = -1, top = h, bottom = -1;
@@ -165,7 +165,7 @@ TEST_F(SceneRunTest, StartUpRunsTheHooksInOrderAndPaintsTheLoadingLineOnce) {
   std::vector<uint32_t> before = pixels;
   SendMessageA(app_.m_hAppWnd, WM_PAINT, 0, 0);
   prism::test::PumpMessages();
-  ASSERT_TRUE(prism::gdi_test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  ASSERT_TRUE(prism::test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
   EXPECT_EQ(pixels, before);
 }
 
@@ -347,7 +347,16 @@ TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
   app_.m_pMeshObject->DestroyDeviceObjects();
   ASSERT_EQ(app_.m_pMeshObject->LoadFromFile(app_.m_pDevice, PRISM_SOURCE_ROOT "/tests/mesh/data/plain_cube.x"), S_OK);
   ASSERT_EQ(app_.m_pMeshObject->RestoreVolatileObjects(app_.m_pDevice), S_OK);
-  ASSERT_EQ(app_.m_pMeshObject->m_dwMaterialCount, 0u);
+  // The loader gives a mesh without a material list one default material;
+  // a load that reported none is what the arrays look like without them.
+  CMeshObject& mesh = *app_.m_pMeshObject;
+  ASSERT_EQ(mesh.m_dwMaterialCount, 1u);
+  ASSERT_EQ(mesh.m_ppTextureArray[0], nullptr);
+  delete[] mesh.m_ppTextureArray;
+  delete[] mesh.m_pMaterialArray;
+  mesh.m_ppTextureArray = nullptr;
+  mesh.m_pMaterialArray = nullptr;
+  mesh.m_dwMaterialCount = 0;
   std::vector<unsigned char> noMaterials = Frame(&w, &h);
   EXPECT_EQ(blueAround(noMaterials, 250, 240), 6400);
   EXPECT_EQ(MarkerSquares(noMaterials, w, h).size(), 1u);
