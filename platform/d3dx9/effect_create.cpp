@@ -3,12 +3,10 @@
 // and the error text that points at the user's own lines.
 #include <d3dx9/effect.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "d3d9/effect_hooks.h"
+#include "effect_files.h"
 #include "effect_object.h"
 #include "effect_parser.h"
 #include "effect_preprocessor.h"
@@ -21,31 +19,6 @@ namespace {
 // Texture stages the device binds for a program (sampler i reads unit i).
 constexpr size_t kTextureUnits = 8;
 
-std::string NormalizePath(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-bool ReadFile(const std::string& path, std::string& contents) {
-  // A folder opens as a stream that reads as empty; it is no source file.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(NormalizePath(path), ec)) return false;
-  std::ifstream in(NormalizePath(path), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  contents = s.str();
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  std::string p = NormalizePath(path);
-  size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-}
-
 HRESULT ErrorBuffer(const std::vector<Diagnostic>& errors, LPD3DXBUFFER* ppErrors) {
   if (!ppErrors) return D3D_OK;
   std::string text;
@@ -57,24 +30,24 @@ HRESULT ErrorBuffer(const std::vector<Diagnostic>& errors, LPD3DXBUFFER* ppError
   return D3D_OK;
 }
 
-class Builder {
+class EffectContentBuilder {
  public:
-  Builder(const PreprocessedSource& pp, const EffectDescription& desc, std::vector<Diagnostic>& errors)
-      : pp_(pp), desc_(desc), errors_(errors) {}
+  EffectContentBuilder(const PreprocessedSource& pp, const EffectDescription& desc, std::vector<Diagnostic>& errors)
+      : m_pp(pp), m_desc(desc), m_errors(errors) {}
 
   bool Build(EffectContent& content) {
-    for (const ParameterDecl& p : desc_.parameters) {
+    for (const ParameterDecl& p : m_desc.parameters) {
       content.values.push_back(MakeParameterValue(p));
       content.declarations.push_back(p);
     }
-    content.parameterCount = desc_.parameters.size();
+    content.parameterCount = m_desc.parameters.size();
     auto texture = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; };
-    for (const ParameterDecl& p : desc_.parameters)
+    for (const ParameterDecl& p : m_desc.parameters)
       if (!p.samplerTexture.empty() && ParameterIndex(p.samplerTexture, texture) < 0)
         return Fail(p.line, 1, "sampler '" + p.name + "' names '" + p.samplerTexture + "', which is not a texture");
-    for (size_t i = 0; i < desc_.parameters.size(); ++i)
-      content.values[i].annotations = AddAnnotations(content, desc_.parameters[i].annotations);
-    for (const TechniqueDecl& t : desc_.techniques) {
+    for (size_t i = 0; i < m_desc.parameters.size(); ++i)
+      content.values[i].annotations = AddAnnotations(content, m_desc.parameters[i].annotations);
+    for (const TechniqueDecl& t : m_desc.techniques) {
       TechniqueInfo ti;
       ti.name = t.name;
       ti.annotations = AddAnnotations(content, t.annotations);
@@ -88,7 +61,7 @@ class Builder {
         for (const StateAssignment& a : p.states) {
           if (a.parameter.empty()) continue;
           bool found = false;
-          for (const ParameterDecl& d : desc_.parameters) found = found || d.name == a.parameter;
+          for (const ParameterDecl& d : m_desc.parameters) found = found || d.name == a.parameter;
           if (!found) return Fail(a.line, a.column, "undeclared parameter '" + a.parameter + "'");
         }
         ti.passes.push_back(std::move(pi));
@@ -109,13 +82,13 @@ class Builder {
   }
 
   bool Fail(int line, int column, const std::string& message) {
-    errors_.push_back(pp_.Locate(line, column, message));
+    m_errors.push_back(m_pp.Locate(line, column, message));
     return false;
   }
 
   int ParameterIndex(const std::string& name, bool (*accept)(D3DXPARAMETER_TYPE)) const {
-    for (size_t i = 0; i < desc_.parameters.size(); ++i)
-      if (desc_.parameters[i].name == name && accept(desc_.parameters[i].type)) return static_cast<int>(i);
+    for (size_t i = 0; i < m_desc.parameters.size(); ++i)
+      if (m_desc.parameters[i].name == name && accept(m_desc.parameters[i].type)) return static_cast<int>(i);
     return -1;
   }
 
@@ -124,7 +97,7 @@ class Builder {
   const ShaderCall* Resolve(const StateAssignment* a) {
     if (!a || a->shader.null) return nullptr;
     if (a->shader.variable.empty()) return &a->shader;
-    for (const ParameterDecl& p : desc_.parameters)
+    for (const ParameterDecl& p : m_desc.parameters)
       if (p.name == a->shader.variable && p.shader.present) return p.shader.null ? nullptr : &p.shader;
     Fail(a->line, a->column, "undeclared shader '" + a->shader.variable + "'");
     return nullptr;
@@ -138,9 +111,9 @@ class Builder {
                " shader");
       return nullptr;
     }
-    std::string hlsl = desc_.hlsl;
+    std::string hlsl = m_desc.hlsl;
     std::string entry = call.entry;
-    const FunctionDecl* f = FindEntryPoint(desc_, call.entry, call.args.size());
+    const FunctionDecl* f = FindEntryPoint(m_desc, call.entry, call.args.size());
     if (!f) {
       Fail(
           call.line, call.column,
@@ -154,7 +127,7 @@ class Builder {
     if (!call.args.empty()) {
       // The literal arguments bind the trailing uniform parameters: a wrapper
       // entry point passes them on.
-      entry = "prism_entry_" + call.entry + "_" + std::to_string(wrapperCount_++);
+      entry = "prism_entry_" + call.entry + "_" + std::to_string(m_wrapperCount++);
       std::string params, args;
       size_t next = 0;
       for (const FunctionParam& p : f->params) {
@@ -172,12 +145,12 @@ class Builder {
     std::vector<ShaderMessage> messages;
     auto compiled = CompileCached(hlsl, entry, stage, messages);
     if (!compiled) {
-      const int userLines = static_cast<int>(pp_.lines.size());
+      const int userLines = static_cast<int>(m_pp.lines.size());
       for (const ShaderMessage& m : messages) {
         if (m.line >= 1 && m.line <= userLines)
-          errors_.push_back(pp_.Locate(m.line, m.column, m.text));
+          m_errors.push_back(m_pp.Locate(m.line, m.column, m.text));
         else
-          errors_.push_back(pp_.Locate(call.line, call.column, m.text));
+          m_errors.push_back(m_pp.Locate(call.line, call.column, m.text));
       }
     }
     return compiled;
@@ -189,10 +162,10 @@ class Builder {
       if (a.info->kind == StateKind::VertexShader) vsState = &a;
       if (a.info->kind == StateKind::PixelShader) psState = &a;
     }
-    size_t before = errors_.size();
+    size_t before = m_errors.size();
     const ShaderCall* vs = Resolve(vsState);
     const ShaderCall* ps = Resolve(psState);
-    if (errors_.size() != before) return false;
+    if (m_errors.size() != before) return false;
     if (!vs && !ps) return true;  // fixed-function pass
     if (!vs || !ps)
       return Fail(
@@ -217,10 +190,10 @@ class Builder {
     return true;
   }
 
-  const PreprocessedSource& pp_;
-  const EffectDescription& desc_;
-  std::vector<Diagnostic>& errors_;
-  int wrapperCount_ = 0;
+  const PreprocessedSource& m_pp;
+  const EffectDescription& m_desc;
+  std::vector<Diagnostic>& m_errors;
+  int m_wrapperCount = 0;
 };
 
 HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const std::string& name,
@@ -240,12 +213,10 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
       include->Close(data);
       return true;
     }
-    std::string local = DirectoryOf(includer) + NormalizePath(file);
-    if (ReadFile(local, contents)) {
-      shown = local;
-      return true;
-    }
-    return ReadFile(file, contents);
+    const std::string path = FindIncludeFile(includer, file);
+    if (path.empty() || FAILED(ReadEffectFile(path, contents))) return false;
+    shown = path;
+    return true;
   };
 
   std::vector<Diagnostic> errors;
@@ -259,7 +230,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
     pp.text = std::string("#pragma pack_matrix(") + (rows ? "row_major" : "column_major") + ")\n" + pp.text;
     pp.lines.insert(pp.lines.begin(), LineOrigin{0, 1});
   }
-  if (!ok || !ParseEffect(pp, desc, errors) || !Builder(pp, desc, errors).Build(content)) {
+  if (!ok || !ParseEffect(pp, desc, errors) || !EffectContentBuilder(pp, desc, errors).Build(content)) {
     ErrorBuffer(errors, ppErrors);
     return D3DXERR_INVALIDDATA;
   }
@@ -298,7 +269,8 @@ HRESULT WINAPI D3DXCreateEffectFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSr
   if (ppCompilationErrors) *ppCompilationErrors = nullptr;
   if (!pDevice || !pSrcFile || !ppEffect) return D3DERR_INVALIDCALL;
   std::string source;
-  if (!ReadFile(pSrcFile, source)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  const HRESULT read = ReadEffectFile(pSrcFile, source);
+  if (FAILED(read)) return read;
   return CreateEffect(pDevice, source, pSrcFile, pDefines, pInclude, Flags, ppEffect, ppCompilationErrors);
 }
 
