@@ -4,8 +4,10 @@
 // exit code, and that the process neither crashes, hangs nor trips a sanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_image.h"
 #include "prism_runner.h"
 
 namespace prism_e2e {
@@ -89,6 +92,8 @@ struct Case {
   std::vector<std::string> expected;  // parts of standard error (headless message boxes, traces)
   std::vector<std::string> absent;    // what must not appear
   bool renders;                       // the scene runs and the capture is written
+  double maxSeconds = 0;              // the run's time limit in seconds, 0 for none but the hang limit
+  std::function<void(const FrameImage&)> checkFrame = nullptr;  // what the captured frame must show
 };
 
 void ExpectNoSanitizerReport(const std::string& err) {
@@ -105,6 +110,8 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
     if (replaced == c.media.end()) folder.CopyMedia(name);
     else if (replaced->second) folder.Write(name, *replaced->second);
   }
+  for (const auto& [name, text] : c.media)  // further files, such as includes
+    if (text && name != "ewer.x" && name != "ewer_glaze.png" && name != "hlsl.fx") folder.Write(name, *text);
   for (const std::string& name : directories) std::filesystem::create_directory(folder.File(name));
   std::map<std::string, std::string> env = c.env;
   env.emplace("PRISM_FRAMES", "20");
@@ -119,6 +126,14 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
   ExpectNoSanitizerReport(run.stderrText);
   const bool captured = std::filesystem::exists(folder.File("frame.png")) && std::filesystem::file_size(folder.File("frame.png")) > 0;
   EXPECT_EQ(captured, c.renders) << run.stderrText;
+  if (c.maxSeconds > 0) {
+    EXPECT_LT(run.seconds, c.maxSeconds) << run.stderrText;
+  }
+  if (captured && c.checkFrame) {
+    FrameImage frame;
+    ASSERT_TRUE(frame.Load(folder.File("frame.png")));
+    c.checkFrame(frame);
+  }
 }
 
 // A mesh that cannot be used: the hardware device's media load fails, the shell
@@ -204,9 +219,6 @@ TEST(BadInput, EffectFiles) {
         "CreateEffectFromFile (hr=", kGeneric, kSwitchToRef, kFatal},
        {}, false},
       {"truncated hlsl.fx", {{"hlsl.fx", fx.substr(0, fx.size() / 2)}}, {}, 0, rejected, {}, false},
-      // An effect with no technique compiles; nothing can be drawn with it, so
-      // the frame shows only the background and the overlay.
-      {"empty hlsl.fx", {{"hlsl.fx", ""}}, {}, 0, {}, {"Prism:", "ERROR:"}, true},
       // SetTechnique fails and the effect keeps its first technique, which is drawn.
       {"no technique TShader", {{"hlsl.fx", RenameEverywhere(fx, "technique TShader", "technique TOther")}}, {}, 0, {}, {"Prism:", "ERROR:"}, true},
   };
@@ -215,6 +227,61 @@ TEST(BadInput, EffectFiles) {
   for (const char* parameter : {"mWVP", "LightPos", "fShift", "DecaleTex"})
     cases.push_back({std::string("no parameter ") + parameter, {{"hlsl.fx", RenameEverywhere(fx, parameter, std::string(parameter) + "Renamed")}},
                      {}, 0, {}, {"Prism:", "ERROR:"}, true});
+  for (const Case& c : cases) RunCase(c);
+}
+
+// An effect without techniques compiles, and Begin and Pass fail on it; the
+// scene then draws the ewer with the device's own state, as Direct3D 9 does:
+// the fixed-function pipeline with lighting off (the scene turns it off), so
+// every vertex is the default white, transformed by the world matrix alone
+// (view and projection stay identity) and clipped to the unit box with depth
+// 0 to 1. A flat white silhouette, clipped, on the background.
+TEST(BadInput, EffectWithoutTechniquesDrawsTheFixedFunctionSilhouette) {
+  auto silhouette = [](const FrameImage& frame) {
+    // Between the overlay's top and bottom lines only two colours appear.
+    const int white = frame.Count(0, 45, frame.width(), 300, [](Rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; });
+    const int background = frame.Count(0, 45, frame.width(), 300, IsBackground);
+    EXPECT_GT(white, 2000);
+    EXPECT_EQ(white + background, frame.width() * 255) << "shaded pixels in a fixed-function silhouette";
+    EXPECT_TRUE(IsBackground(frame.At(250, 150)));  // the clipped-away middle of the body
+  };
+  for (const char* text : {"", " \n\t\n", "// nothing but a comment\n/* and another */\n"})
+    RunCase({std::string("effect without techniques: '") + text + "'", {{"hlsl.fx", std::string(text)}}, {}, 0, {},
+             {"Prism:", "ERROR:"}, true, 0, silhouette});
+}
+
+// Effects built to exhaust the compiler: each is refused or loaded within a
+// few seconds (the normal build takes about one; sanitizers are slower).
+TEST(BadInput, EffectsThatStrainTheCompiler) {
+  const std::string fx = ReadFile(PRISM_SOURCE_ROOT "/media/hlsl.fx");
+  auto repeat = [](const std::string& s, int n) {
+    std::string r;
+    r.reserve(s.size() * n);
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  std::string constants, parameters;
+  for (int i = 0; i < 90000; ++i) constants += "static const float c" + std::to_string(i) + " = " + std::to_string(i) + ".0;\n";
+  for (int i = 0; i < 10000; ++i) parameters += "float4 unused" + std::to_string(i) + ";\n";
+  std::map<std::string, std::optional<std::string>> bomb = {{"hlsl.fx", "#include \"i1.fx\"\n#include \"i1.fx\"\n" + fx}};
+  for (int i = 1; i < 30; ++i)
+    bomb["i" + std::to_string(i) + ".fx"] = repeat("#include \"i" + std::to_string(i + 1) + ".fx\"\n", 2);
+  bomb["i30.fx"] = "// the last level\n";
+  const int lines = static_cast<int>(std::count(fx.begin(), fx.end(), '\n'));
+  const std::string nextLine = "ERROR: hlsl.fx(" + std::to_string(lines + 1) + ",";
+  auto refused = [&](const std::string& message) {
+    return std::vector<std::string>{nextLine, message, "CreateEffectFromFile (hr=", kGeneric, kFatal};
+  };
+  const Case cases[] = {
+      {"4,000 parentheses in an unused function", {{"hlsl.fx", fx + "float Deep() { return " + repeat("(", 4000) + "1" + repeat(")", 4000) + "; }\n"}},
+       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10},
+      {"50,000 blocks in an unused function", {{"hlsl.fx", fx + "void Deep() { " + repeat("{", 50000) + repeat("}", 50000) + " }\n"}},
+       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10},
+      {"an include bomb", bomb, {}, 0, {"ERROR: i29.fx(", "#include files opened", "CreateEffectFromFile (hr=", kGeneric, kFatal}, {}, false, 10},
+      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("preprocessed source is too large"), {}, false, 10},
+      {"90,000 constants", {{"hlsl.fx", constants + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10},
+      {"10,000 unused parameters", {{"hlsl.fx", parameters + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10},
+  };
   for (const Case& c : cases) RunCase(c);
 }
 
