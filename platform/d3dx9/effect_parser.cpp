@@ -350,30 +350,41 @@ class Parser {
         Fail(Peek(), "syntax error: unterminated annotation list");
         return;
       }
-      Annotation a;
-      a.typeName = ExpectIdentifier("an annotation type");
-      a.name = ExpectIdentifier("an annotation name");
+      Annotation type;
+      type.typeName = ExpectIdentifier("an annotation type");
       if (m_failed) return;
-      if (a.typeName == "string")
-        a.type = D3DXPT_STRING, a.cls = D3DXPC_OBJECT;
-      else if (!NumericType(a.typeName, a.type, a.cls, a.rows, a.columns)) {
+      if (type.typeName == "string")
+        type.type = D3DXPT_STRING, type.cls = D3DXPC_OBJECT;
+      else if (!NumericType(type.typeName, type.type, type.cls, type.rows, type.columns)) {
         D3DXPARAMETER_TYPE tt;
-        if (TextureType(a.typeName, tt))
-          a.type = tt, a.cls = D3DXPC_OBJECT;
+        if (TextureType(type.typeName, tt))
+          type.type = tt, type.cls = D3DXPC_OBJECT;
         else
-          a.type = D3DXPT_UNSUPPORTED, a.cls = D3DXPC_OBJECT;
+          type.type = D3DXPT_UNSUPPORTED, type.cls = D3DXPC_OBJECT;
       }
-      if (Accept("=")) {
-        if (Peek().kind == Token::String) {
-          a.text = Unquote(Next().text);
-        } else {
-          Initializer(a.numbers, ">");
+      // One type may declare several annotations: int width = 32, height = 32;
+      do {
+        Annotation a = type;
+        a.name = ExpectIdentifier("an annotation name");
+        if (m_failed) return;
+        if (Accept("=")) {
+          if (Peek().kind == Token::String)
+            a.text = StringLiteral();
+          else
+            Initializer(a.numbers, ">");
         }
-      }
+        list.push_back(std::move(a));
+      } while (!m_failed && Accept(","));
       Expect(";");
-      list.push_back(std::move(a));
     }
     Expect(">");
+  }
+
+  // One string literal, or several in a row joined into one: "a" "b".
+  std::string StringLiteral() {
+    std::string text;
+    while (Peek().kind == Token::String) text += Unquote(Next().text);
+    return text;
   }
 
   static std::string Unquote(const std::string& s) {
@@ -547,7 +558,11 @@ class Parser {
       }
       Annotations(p.annotations);
       if (m_failed) return;
-      if (Accept("=")) {
+      if (kind == Sampler && Is("{")) {
+        // sampler2D S { Texture = <T>; ... }: the state block without "= sampler_state".
+        p.hasInitializer = true;
+        SamplerStateBlock(p);
+      } else if (Accept("=")) {
         p.hasInitializer = true;
         if (kind == Sampler && (Is("sampler_state") || Is("{"))) {
           Accept("sampler_state");
@@ -559,7 +574,7 @@ class Parser {
             Fail(Peek(), "syntax error: expected a string");
             return;
           }
-          p.stringValue = Unquote(Next().text);
+          p.stringValue = StringLiteral();
         } else if (kind == Texture) {
           Initializer(p.initializer);  // textures take no value; skip it
           p.initializer.clear();
@@ -608,7 +623,8 @@ class Parser {
       } else {
         SamplerState s;
         s.state = info->state;
-        StateValue(*info, nameTok, s.value);
+        std::vector<float> unused;
+        StateValueOrVector(*info, nameTok, s.value, unused);
         p.samplerStates.push_back(s);
       }
       if (!Expect(";")) return;
@@ -632,8 +648,58 @@ class Parser {
     return {};
   }
 
-  // Literal value of a state: a name from its table, TRUE/FALSE or a number.
+  // The value of a state: numbers in braces or in a vector constructor
+  // (float4(...)), or a literal. Colours in braces become a D3DCOLOR; other
+  // scalar states take the first number.
+  void StateValueOrVector(const StateInfo& info, const Token& stateTok, uint32_t& value, std::vector<float>& numbers) {
+    D3DXPARAMETER_TYPE type;
+    D3DXPARAMETER_CLASS cls;
+    UINT rows, cols;
+    const bool constructor = Peek().kind == Token::Identifier && Is("(", 1) &&
+                             NumericType(Peek().text, type, cls, rows, cols);
+    if (constructor) Next();
+    if (constructor || Is("{")) {
+      Initializer(numbers);  // the whole group, up to the ';'
+      if (m_failed) return;
+    } else if (info.value == ValueKind::Vector || info.value == ValueKind::Matrix) {
+      ValueKind scalar = ValueKind::Float;
+      StateInfo asFloat = info;
+      asFloat.value = scalar;
+      uint32_t bits = 0;
+      StateValue(asFloat, stateTok, bits);
+      float f;
+      std::memcpy(&f, &bits, 4);
+      numbers.push_back(f);
+      return;
+    } else {
+      StateValue(info, stateTok, value);
+      return;
+    }
+    if (info.value == ValueKind::Color) {
+      value = ColorFromFloats(numbers.data(), numbers.size());
+      numbers.clear();
+    } else if (info.value != ValueKind::Vector && info.value != ValueKind::Matrix) {
+      const float f = numbers.empty() ? 0.0f : numbers[0];
+      if (info.value == ValueKind::Float)
+        std::memcpy(&value, &f, 4);
+      else
+        value = std::fabs(f) < 4294967296.0f ? static_cast<uint32_t>(static_cast<int64_t>(f)) : 0;
+      numbers.clear();
+    }
+  }
+
+  // Literal value of a state: names from its table joined with '|', TRUE or
+  // FALSE, or numbers.
   void StateValue(const StateInfo& info, const Token& stateTok, uint32_t& value) {
+    value = 0;
+    do {
+      uint32_t term = 0;
+      StateTerm(info, stateTok, term);
+      value |= term;
+    } while (!m_failed && info.value != ValueKind::Float && Accept("|"));
+  }
+
+  void StateTerm(const StateInfo& info, const Token& stateTok, uint32_t& value) {
     bool negative = Accept("-");
     const Token& t = Peek();
     if (t.kind == Token::Number) {
@@ -852,16 +918,13 @@ class Parser {
     StateAssignment a;
     a.line = nameTok.line;
     a.column = nameTok.column;
+    unsigned long index = 0;
     if (Accept("[")) {
       if (Peek().kind != Token::Number) {
         Fail(Peek(), "state index must be a literal integer");
         return;
       }
-      a.index = static_cast<uint32_t>(std::strtoul(Next().text.c_str(), nullptr, 0));
-      if (a.index > 15) {
-        Fail(nameTok, "state index out of range");
-        return;
-      }
+      index = std::strtoul(Next().text.c_str(), nullptr, 0);
       if (!Expect("]")) return;
     }
     if (!Expect("=")) return;
@@ -870,20 +933,26 @@ class Parser {
       Fail(nameTok, "unknown state '" + name + "'");
       return;
     }
+    if (index > MaxStateIndex(*a.info)) {
+      Fail(nameTok, "state index out of range");
+      return;
+    }
+    a.index = static_cast<uint32_t>(index);
     switch (a.info->kind) {
       case StateKind::VertexShader:
       case StateKind::PixelShader:
         ShaderValue(a.shader);
         break;
       case StateKind::Texture:
+      case StateKind::SamplerObject:
         if (Accept("NULL") || Accept("null")) break;
         a.parameter = ParameterReference();
         break;
       default:
-        if (Is("<") || Is("("))
+        if (Is("<") || (Is("(") && Peek(1).kind == Token::Identifier && Is(")", 2)))
           a.parameter = ParameterReference();
         else
-          StateValue(*a.info, nameTok, a.value);
+          StateValueOrVector(*a.info, nameTok, a.value, a.numbers);
         break;
     }
     if (!Expect(";")) return;

@@ -62,8 +62,9 @@ struct ParameterDecl {
 struct StateAssignment {
   const StateInfo* info = nullptr;
   uint32_t index = 0;     // [n] of the state, the stage or sampler unit
-  uint32_t value = 0;     // resolved constant value
-  std::string parameter;  // value given as <param> or (param)
+  uint32_t value = 0;          // resolved constant value (a colour in braces as a D3DCOLOR)
+  std::vector<float> numbers;  // a vector or matrix value written in braces
+  std::string parameter;       // value given as <param> or (param)
   ShaderCall shader;      // VertexShader / PixelShader
   int line = 0;
   int column = 0;
