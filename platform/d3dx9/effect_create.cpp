@@ -3,6 +3,7 @@
 // and the error text that points at the user's own lines.
 #include <d3dx9/effect.h>
 
+#include <cctype>
 #include <map>
 
 #include "d3d9/effect_hooks.h"
@@ -144,16 +145,41 @@ class EffectContentBuilder {
     }
     std::vector<ShaderMessage> messages;
     auto compiled = CompileCached(hlsl, entry, stage, messages);
-    if (!compiled) {
-      const int userLines = static_cast<int>(m_pp.lines.size());
-      for (const ShaderMessage& m : messages) {
-        if (m.line >= 1 && m.line <= userLines)
-          m_errors.push_back(m_pp.Locate(m.line, m.column, m.text));
-        else
-          m_errors.push_back(m_pp.Locate(call.line, call.column, m.text));
-      }
-    }
+    ++m_compiles;
+    if (!compiled) Report(messages, call.line, call.column);
     return compiled;
+  }
+
+  // Compiler messages at the user's lines; those about lines the layer
+  // added go to `line` and `column`.
+  void Report(const std::vector<ShaderMessage>& messages, int line, int column) {
+    const int userLines = static_cast<int>(m_pp.lines.size());
+    for (const ShaderMessage& m : messages) {
+      if (m.line >= 1 && m.line <= userLines)
+        m_errors.push_back(m_pp.Locate(m.line, m.column, m.text));
+      else
+        m_errors.push_back(m_pp.Locate(line, column, m.text));
+    }
+  }
+
+ public:
+  // The reference compiler checks the whole file: an error in a function no
+  // pass compiles, or in a declaration left out of the shaders, is reported
+  // at its line too. The pass compiles have checked the file already when
+  // they saw all of it.
+  bool CheckWholeFile() {
+    if (m_compiles > 0 && m_desc.wholeHlsl == m_desc.hlsl) return true;
+    if (m_desc.functions.empty() && m_desc.wholeHlsl == m_desc.hlsl) return true;
+    std::vector<ShaderMessage> messages;
+    if (CheckHlsl(m_desc.wholeHlsl, messages)) return true;
+    Report(messages, static_cast<int>(m_pp.lines.size()), 1);
+    return false;
+  }
+
+ private:
+  // The shader model a profile names (vs_3_0: 3), 0 if it names none.
+  static int ShaderModel(const std::string& profile) {
+    return profile.size() > 3 && std::isdigit(static_cast<unsigned char>(profile[3])) ? profile[3] - '0' : 0;
   }
 
   bool BuildPass(const PassDecl& p, PassInfo& pi) {
@@ -167,24 +193,34 @@ class EffectContentBuilder {
     const ShaderCall* ps = Resolve(psState);
     if (m_errors.size() != before) return false;
     if (!vs && !ps) return true;  // fixed-function pass
-    if (!vs || !ps)
-      return Fail(
-          p.line, 1,
-          "a pass needs both a vertex and a pixel shader (mixing with the fixed-function pipeline is not supported)");
+    if (!vs || !ps) {
+      // The one stage is compiled, so its errors are reported; the device
+      // cannot run the pass (ValidateTechnique says so).
+      if (!Compile(vs ? *vs : *ps, vs ? ShaderStage::Vertex : ShaderStage::Pixel)) return false;
+      pi.unsupported = "a pass that sets one programmable stage over the fixed-function pipeline";
+      return true;
+    }
     PassProgram& pp = pi.program;
     pp.vs = Compile(*vs, ShaderStage::Vertex);
     if (!pp.vs) return false;
     pp.ps = Compile(*ps, ShaderStage::Pixel);
     if (!pp.ps) return false;
-    if (!pp.vs->samplers.empty())
-      return Fail(vs->line, vs->column, "texture reads in vertex shaders are not supported");
+    if (ShaderModel(vs->profile) > 3 || ShaderModel(ps->profile) > 3) {
+      pi.unsupported = "shader model 4 and above";
+      return true;
+    }
+    if (!pp.vs->samplers.empty()) {
+      pi.unsupported = "texture reads in vertex shaders";
+      return true;
+    }
     auto numeric = [](D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; };
     auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
     for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
     for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(ParameterIndex(m.name, numeric));
-    if (pp.ps->samplers.size() > kTextureUnits)
-      return Fail(ps->line, ps->column,
-                  "a pixel shader may read at most " + std::to_string(kTextureUnits) + " samplers");
+    if (pp.ps->samplers.size() > kTextureUnits) {
+      pi.unsupported = "a pixel shader reading more than " + std::to_string(kTextureUnits) + " samplers";
+      return true;
+    }
     for (const std::string& s : pp.ps->samplers) pp.samplers.push_back(ParameterIndex(s, sampler));
     pi.programmable = true;
     return true;
@@ -194,6 +230,7 @@ class EffectContentBuilder {
   const EffectDescription& m_desc;
   std::vector<Diagnostic>& m_errors;
   int m_wrapperCount = 0;
+  int m_compiles = 0;
 };
 
 HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const std::string& name,
@@ -230,7 +267,12 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
     pp.text = std::string("#pragma pack_matrix(") + (rows ? "row_major" : "column_major") + ")\n" + pp.text;
     pp.lines.insert(pp.lines.begin(), LineOrigin{0, 1});
   }
-  if (!ok || !ParseEffect(pp, desc, errors) || !EffectContentBuilder(pp, desc, errors).Build(content)) {
+  ok = ok && ParseEffect(pp, desc, errors);
+  if (ok) {
+    EffectContentBuilder builder(pp, desc, errors);
+    ok = builder.Build(content) && builder.CheckWholeFile();
+  }
+  if (!ok) {
     ErrorBuffer(errors, ppErrors);
     return D3DXERR_INVALIDDATA;
   }
@@ -240,7 +282,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
   const int shareGroup = static_cast<int>(creation.DeviceType);
   for (TechniqueInfo& t : content.techniques) {
     for (PassInfo& p : t.passes) {
-      if (!p.programmable) continue;
+      if (!p.programmable || !p.unsupported.empty()) continue;
       std::string log;
       p.program.linked = LinkCached(shareGroup, *p.program.vs, *p.program.ps, log);
       if (!p.program.linked) {

@@ -398,8 +398,11 @@ STDMETHODIMP_(D3DXHANDLE) Effect::GetCurrentTechnique() {
 }
 
 STDMETHODIMP Effect::ValidateTechnique(D3DXHANDLE hTechnique) {
-  // Every pass was compiled and linked when the effect was created.
-  return TechniqueIndex(hTechnique) >= 0 ? D3D_OK : D3DERR_INVALIDCALL;
+  const int t = TechniqueIndex(hTechnique);
+  if (t < 0) return D3DERR_INVALIDCALL;
+  for (const PassInfo& pass : m_content.techniques[t].passes)
+    if (!pass.unsupported.empty()) return E_FAIL;
+  return D3D_OK;
 }
 
 STDMETHODIMP Effect::FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* pTechnique) {
@@ -411,8 +414,13 @@ STDMETHODIMP Effect::FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* p
     if (t < 0) return D3DERR_INVALIDCALL;
     next = static_cast<size_t>(t) + 1;
   }
-  if (next < m_content.techniques.size()) *pTechnique = TechniqueHandle(next);
-  return D3D_OK;
+  for (; next < m_content.techniques.size(); ++next) {
+    if (ValidateTechnique(TechniqueHandle(next)) == D3D_OK) {
+      *pTechnique = TechniqueHandle(next);
+      return D3D_OK;
+    }
+  }
+  return S_FALSE;  // no technique after it runs on this device
 }
 
 STDMETHODIMP_(BOOL) Effect::IsParameterUsed(D3DXHANDLE hParameter, D3DXHANDLE hTechnique) {

@@ -31,6 +31,7 @@ struct PassInfo {
   std::vector<StateAssignment> states;
   bool programmable = false;
   PassProgram program;
+  std::string unsupported;  // what the device cannot run in the pass; empty when it runs
 };
 
 struct TechniqueInfo {

@@ -132,16 +132,9 @@ class Parser {
     while (!m_failed && Peek().kind != Token::End) TopLevel();
     if (m_failed) return false;
     KeepNamedDeclarations();
-    // Apply the cuts back to front; removed newlines are put back.
-    std::string hlsl = m_src.text;
-    std::sort(m_edits.begin(), m_edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
-    for (const Edit& e : m_edits) {
-      if (e.optional && e.kept) continue;
-      std::string r = e.replacement;
-      r += std::string(std::count(hlsl.begin() + e.begin, hlsl.begin() + e.end, '\n'), '\n');
-      hlsl.replace(e.begin, e.end - e.begin, r);
-    }
-    m_out.hlsl = std::move(hlsl);
+    std::sort(m_edits.begin(), m_edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    m_out.hlsl = EditedSource(true);
+    m_out.wholeHlsl = EditedSource(false);
     return true;
   }
 
@@ -273,6 +266,31 @@ class Parser {
         Next();
     }
     Expect(";");
+  }
+
+  // The source with the effect syntax cut out, every line kept where it
+  // was; `pruned` leaves out the declarations no code names, otherwise every
+  // parameter and static stays.
+  std::string EditedSource(bool pruned) const {
+    const std::string& text = m_src.text;
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    for (const Edit& e : m_edits) {
+      if (e.begin < at) continue;  // inside an edit already applied
+      out.append(text, at, e.begin - at);
+      at = e.begin;
+      if (e.optional && (e.kept || !pruned)) continue;
+      if (pruned || e.declarators.empty()) {
+        out += e.replacement;
+      } else {
+        for (const auto& [name, declaration] : e.declarators) out += declaration;
+      }
+      out.append(static_cast<size_t>(std::count(text.begin() + e.begin, text.begin() + e.end, '\n')), '\n');
+      at = e.end;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
   }
 
   void Cut(size_t begin, size_t end, std::string replacement = {}) {

@@ -104,7 +104,11 @@ struct EffectDescription {
   std::vector<ParameterDecl> parameters;
   std::vector<TechniqueDecl> techniques;
   std::vector<FunctionDecl> functions;
-  std::string hlsl;  // the source with the effect syntax taken out, same lines
+  // The source with the effect syntax taken out, on the same lines: for the
+  // shaders, without the parameters and statics no code names; and whole,
+  // to check every function and declaration of the file.
+  std::string hlsl;
+  std::string wholeHlsl;
 };
 
 // Parses preprocessed source; on failure, errors hold the user's file and line.

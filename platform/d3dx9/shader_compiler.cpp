@@ -287,12 +287,14 @@ bool ParseSemantic(const std::string& semantic, int& usage, int& index) {
   return false;
 }
 
-bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage stage, CompiledShader& out,
-                 std::vector<ShaderMessage>& messages) {
+namespace {
+
+const EShMessages kParseFlags = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgSpvRules);
+
+// Parses (and so type-checks) the whole of `hlsl` for one entry point.
+std::unique_ptr<glslang::TShader> ParseHlsl(const std::string& hlsl, const std::string& entry, EShLanguage lang,
+                                            std::vector<ShaderMessage>& messages) {
   EnsureGlslangProcess();
-  out = CompiledShader();
-  out.stage = stage;
-  EShLanguage lang = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
   auto shader = std::make_unique<glslang::TShader>(lang);
   const char* text = hlsl.c_str();
   int length = static_cast<int>(hlsl.size());
@@ -305,12 +307,31 @@ bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage 
   shader->setEnvTargetHlslFunctionality1();
   shader->setAutoMapLocations(true);
   shader->setAutoMapBindings(true);
-  const EShMessages flags = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgSpvRules);
-  if (!shader->parse(GetDefaultResources(), 100, false, flags)) {
+  if (!shader->parse(GetDefaultResources(), 100, false, kParseFlags)) {
     ParseGlslangLog(shader->getInfoLog(), hlsl, messages);
     if (messages.empty()) messages.push_back({0, 0, shader->getInfoLog()});
-    return false;
+    return nullptr;
   }
+  return shader;
+}
+
+}  // namespace
+
+bool CheckHlsl(const std::string& hlsl, std::vector<ShaderMessage>& messages) {
+  // An entry point of its own on a line of its own after the user's lines,
+  // so every message about the user's code keeps its line.
+  return ParseHlsl(hlsl + "\nvoid prism_check_entry() {}\n", "prism_check_entry", EShLangFragment, messages) !=
+         nullptr;
+}
+
+bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage stage, CompiledShader& out,
+                 std::vector<ShaderMessage>& messages) {
+  out = CompiledShader();
+  out.stage = stage;
+  EShLanguage lang = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+  std::unique_ptr<glslang::TShader> shader = ParseHlsl(hlsl, entry, lang, messages);
+  if (!shader) return false;
+  const EShMessages flags = kParseFlags;
   glslang::TProgram program;
   program.addShader(shader.get());
   if (!program.link(flags)) {

@@ -65,6 +65,10 @@ struct ShaderMessage {
 // 1 when z must be mapped from 0..1 to GL's -1..1, else 0).
 inline constexpr const char* kPositionFixupUniform = "prism_PositionFixup";
 
+// Type-checks every function and declaration of `hlsl` without compiling
+// any entry point. False with messages (lines of `hlsl`) on an error.
+bool CheckHlsl(const std::string& hlsl, std::vector<ShaderMessage>& messages);
+
 // Compiles `entry` of `hlsl` for the stage. Vertex outputs and pixel inputs
 // are named by semantic so the two stages link by name; POSITION becomes
 // gl_Position in D3D's clip-space conventions; COLORn pixel outputs get

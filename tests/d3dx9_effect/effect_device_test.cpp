@@ -260,7 +260,8 @@ TEST_F(EffectDevice, PassesThatCannotBeBuiltAreRejectedAtTheirLine) {
        4, "'Nope'"},
       {shaders + "technique T { pass P {\n VertexShader = compile ps_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }",
        4, "invalid target"},
-      {shaders + "technique T {\n pass P { VertexShader = compile vs_2_0 VS(); } }", 4, "both a vertex and a pixel"},
+      // The stage of a pass that sets only one is compiled, and its errors count.
+      {shaders + "technique T {\n pass P { VertexShader = compile vs_2_0 VS(); }\n pass Q { PixelShader = compile ps_2_0 Nope(); } }", 5, "'Nope'"},
       {shaders + "technique T { pass P {\n CullMode = <Missing>; } }", 4, "undeclared parameter 'Missing'"},
       {shaders + "float4 NotATexture;\nsampler S = sampler_state { Texture = <NotATexture>; };", 4, "not a texture"},
       {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 VS(1); PixelShader = compile ps_2_0 PS(); } }",

@@ -240,4 +240,60 @@ TEST_F(EffectSyntax, IncludeNamesMatchIgnoringCase) {
   std::filesystem::remove_all(folder);
 }
 
+// Techniques the device cannot run are created and said to be invalid;
+// FindNextValidTechnique skips them.
+TEST_F(EffectSyntax, ValidationNamesTheTechniquesTheDeviceRuns) {
+  ID3DXEffect* effect = Create(std::string(kShaders) + R"(
+texture Tx;
+sampler S = sampler_state { Texture = <Tx>; };
+float4 VSTex(float4 p : POSITION) : POSITION { return p + tex2Dlod(S, float4(0, 0, 0, 0)); }
+technique Mixed { pass P { PixelShader = compile ps_2_0 PS(); } }
+technique VertexTexture { pass P { VertexShader = compile vs_3_0 VSTex(); PixelShader = compile ps_3_0 PS(); } }
+technique Full { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
+technique Fixed { pass P { Lighting = false; } }
+)");
+  ASSERT_NE(effect, nullptr);
+  const HRESULT expected[] = {E_FAIL, E_FAIL, D3D_OK, D3D_OK};
+  for (UINT t = 0; t < 4; ++t) EXPECT_EQ(effect->ValidateTechnique(effect->GetTechnique(t)), expected[t]) << t;
+  D3DXHANDLE next = nullptr;
+  EXPECT_EQ(effect->FindNextValidTechnique(nullptr, &next), D3D_OK);
+  EXPECT_EQ(next, effect->GetTechnique(2));
+  EXPECT_EQ(effect->FindNextValidTechnique(next, &next), D3D_OK);
+  EXPECT_EQ(next, effect->GetTechnique(3));
+  EXPECT_EQ(effect->FindNextValidTechnique(next, &next), S_FALSE);
+  EXPECT_EQ(next, nullptr);
+  EXPECT_EQ(effect->ValidateTechnique(nullptr), D3DERR_INVALIDCALL);
+  effect->Release();
+}
+
+// The whole file is type-checked: an error where no pass compiles, or in a
+// declaration no shader uses, is reported at its line.
+TEST_F(EffectSyntax, ErrorsAnywhereInTheFileAreReported) {
+  const struct {
+    const char* source;
+    int line;
+  } cases[] = {
+      {"float4 Unused() : COLOR {\n  return Undeclared;\n}\ntechnique T { pass P { Lighting = false; } }", 2},
+      {"float3 Unused(float a) {\n  float2 x = a;\n  return float4x4(1);\n}\ntechnique T { pass P { } }", 3},
+      {"float4 VS(float4 p : POSITION) : POSITION { return p; }\nfloat4 PS() : COLOR { return 1; }\n"
+       "static const float Unused = Nowhere;\n"
+       "technique T { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }",
+       3},
+  };
+  for (const auto& c : cases) {
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    const std::string text = c.source;
+    EXPECT_EQ(D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, nullptr,
+                               &effect, &errors),
+              D3DXERR_INVALIDDATA)
+        << text;
+    ASSERT_NE(errors, nullptr) << text;
+    const std::string message = static_cast<const char*>(errors->GetBufferPointer());
+    EXPECT_EQ(message.rfind("memory(" + std::to_string(c.line) + ",", 0), 0u) << message;
+    errors->Release();
+    if (effect) effect->Release();
+  }
+}
+
 }  // namespace
