@@ -186,9 +186,14 @@ bool FixInterface(spvc_compiler c, spvc_resources res, ShaderStage stage, Compil
       }
       si.location = static_cast<int>(spvc_compiler_get_decoration(c, in[i].id, SpvDecorationLocation));
       out.inputs.push_back(si);
-    } else if (IsPositionSemantic(name) || name == "VPOS") {
+    } else if (IsPositionSemantic(name)) {
       spvc_compiler_unset_decoration(c, in[i].id, SpvDecorationLocation);
       spvc_compiler_set_decoration(c, in[i].id, SpvDecorationBuiltIn, SpvBuiltInFragCoord);
+    } else if (name == "VPOS" || name == "VFACE") {
+      // Filled from the fragment's position and facing by the stage's main.
+      spvc_compiler_unset_decoration(c, in[i].id, SpvDecorationLocation);
+      spvc_compiler_set_name(c, in[i].id, ("prism_p_" + name).c_str());
+      out.pixelInputs.emplace_back("prism_p_" + name, FloatTypeName(c, in[i].type_id));
     } else {
       spvc_compiler_unset_decoration(c, in[i].id, SpvDecorationLocation);
       spvc_compiler_set_name(c, in[i].id, VaryingName(sem).c_str());
@@ -265,6 +270,35 @@ void AddPositionFixup(std::string& glsl, const CompiledShader& shader) {
           u +
           ".w != 0.0) gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
           "}\n";
+}
+
+// Wraps the translated main() of a pixel stage so its VPOS and VFACE inputs
+// hold what Direct3D 9 gives: the pixel's integer coordinates from the top
+// left of the render target, and a positive value on front faces (the
+// device keeps Direct3D's clockwise front faces and upper-left origin).
+void AddPixelInputs(std::string& glsl, const CompiledShader& shader) {
+  if (shader.pixelInputs.empty()) return;
+  std::string fills;
+  for (const auto& [name, type] : shader.pixelInputs) {
+    const std::string declaration = "in " + type + " " + name + ";";
+    const size_t at = glsl.find(declaration);
+    if (type.empty() || at == std::string::npos) continue;
+    glsl.replace(at, declaration.size(), type + " " + name + ";");
+    std::string value;
+    if (name == "prism_p_VFACE") {
+      value = "gl_FrontFacing ? 1.0 : -1.0";
+    } else {
+      static const char* const kPosition[] = {"", "floor(gl_FragCoord.x)", "floor(gl_FragCoord.xy)",
+                                              "vec3(floor(gl_FragCoord.xy), 0.0)", "vec4(floor(gl_FragCoord.xy), 0.0, 0.0)"};
+      const size_t n = type == "float" ? 1 : static_cast<size_t>(type[3] - '0');
+      value = kPosition[n];
+    }
+    fills += "    " + name + " = " + (type == "float" || name == "prism_p_VFACE" ? "" : type) + "(" + value + ");\n";
+  }
+  const size_t at = glsl.rfind("void main()");
+  if (at == std::string::npos) return;
+  glsl.replace(at, 11, "void prism_stage_main()");
+  glsl += "\nvoid main()\n{\n" + fills + "    prism_stage_main();\n}\n";
 }
 
 }  // namespace
@@ -408,6 +442,7 @@ bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage 
   }
   out.glsl = glsl;
   if (stage == ShaderStage::Vertex) AddPositionFixup(out.glsl, out);
+  if (stage == ShaderStage::Pixel) AddPixelInputs(out.glsl, out);
   return true;
 }
 

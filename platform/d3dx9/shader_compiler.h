@@ -49,6 +49,8 @@ struct CompiledShader {
   // Varyings (vertex outputs, pixel inputs) by GLSL name and GLSL type;
   // the type is empty for non-float varyings.
   std::vector<std::pair<std::string, std::string>> varyings;
+  // Pixel inputs the stage fills itself (VPOS, VFACE), by GLSL name and type.
+  std::vector<std::pair<std::string, std::string>> pixelInputs;
 };
 
 // A compiler message: line and column are 1-based in the HLSL text given.

@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -46,6 +47,60 @@ std::string VertexSourceFor(const CompiledShader& vs, const CompiledShader& ps) 
   return source;
 }
 
+// Components of a float varying type: float 1, vecN N; 0 for others.
+int Components(const std::string& type) {
+  if (type == "float") return 1;
+  return type.size() == 4 && type.compare(0, 3, "vec") == 0 ? type[3] - '0' : 0;
+}
+
+// Replaces every whole-word `from` in `text` by `to`.
+void ReplaceWord(std::string& text, const std::string& from, const std::string& to) {
+  auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    const bool starts = at == 0 || !isWord(text[at - 1]);
+    const bool ends = at + from.size() >= text.size() || !isWord(text[at + from.size()]);
+    if (starts && ends) {
+      text.replace(at, from.size(), to);
+      at += to.size();
+    } else {
+      at += from.size();
+    }
+  }
+}
+
+// The stages meet in one 4-component register per semantic, as on the
+// hardware: a pixel input of another width than the vertex output of its
+// semantic reads the register, taking the leading components (missing
+// ones read 0).
+std::string FragmentSourceFor(const CompiledShader& vs, const CompiledShader& ps) {
+  std::string source = ps.glsl, reads;
+  for (const auto& [name, type] : ps.varyings) {
+    std::string written;
+    for (const auto& v : vs.varyings)
+      if (v.first == name) written = v.second;
+    const int want = Components(type), have = Components(written);
+    if (!want || !have || want == have) continue;
+    const std::string local = "prism_n_" + name.substr(std::string("prism_v_").size());
+    ReplaceWord(source, name, local);
+    const std::string declaration = "in " + type + " " + local + ";";
+    const size_t at = source.find(declaration);
+    if (at == std::string::npos) continue;
+    source.replace(at, declaration.size(), type + " " + local + ";\nin " + written + " " + name + ";");
+    static const char* const kLeading[] = {"", ".x", ".xy", ".xyz"};
+    std::string value = name + (want < have ? kLeading[want] : "");
+    if (want > have) {
+      value = type + "(" + name;
+      for (int i = have; i < want; ++i) value += ", 0.0";
+      value += ")";
+    }
+    reads += "    " + local + " = " + value + ";\n";
+  }
+  const std::string main = "\nvoid main()\n{\n";
+  const size_t at = source.rfind(main);
+  if (!reads.empty() && at != std::string::npos) source.insert(at + main.size(), reads);
+  return source;
+}
+
 }  // namespace
 
 std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry,
@@ -72,7 +127,7 @@ const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const 
     log = "vertex shader: " + log;
     return nullptr;
   }
-  unsigned f = d3d9::CompileGLShader(GL_FRAGMENT_SHADER, ps.glsl, log);
+  unsigned f = d3d9::CompileGLShader(GL_FRAGMENT_SHADER, FragmentSourceFor(vs, ps), log);
   if (!f) {
     glDeleteShader(v);
     log = "pixel shader: " + log;

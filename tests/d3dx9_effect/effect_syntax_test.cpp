@@ -296,4 +296,44 @@ TEST_F(EffectSyntax, ErrorsAnywhereInTheFileAreReported) {
   }
 }
 
+// Stages meet in one 4-component register per semantic: a pixel input
+// narrower than the vertex output of its semantic reads the leading
+// components; VPOS is the pixel's integer position from the top left and
+// VFACE is positive on front (clockwise) faces.
+TEST_F(EffectSyntax, OneRegisterPerSemanticAndThePixelInputs) {
+  const struct {
+    const char* what;
+    const char* ps;
+    int x, y;
+    DWORD colour;
+  } cases[] = {
+      {"wide to narrow", "float4 PS(float3 l : TEXCOORD3) : COLOR { return float4(l, 1); }", 32, 32, 0x336699},
+      {"scalar of a vector", "float4 PS(float l : TEXCOORD3) : COLOR { return float4(l, 0, 0, 1); }", 32, 32,
+       0x330000},
+      {"VPOS as float2", "float4 PS(float2 v : VPOS) : COLOR { return float4(v.x / 255, v.y / 255, 0, 1); }", 20, 40,
+       0x142800},
+      {"VPOS as float4", "float4 PS(float4 v : VPOS) : COLOR { return float4(v.x / 255, v.y / 255, 0, 1); }", 40, 20,
+       0x281400},
+      {"VFACE", "float4 PS(float f : VFACE) : COLOR { return f > 0 ? float4(0, 1, 0, 1) : float4(1, 0, 0, 1); }",
+       32, 32, 0x00FF00},
+  };
+  for (const auto& c : cases) {
+    const std::string text =
+        std::string("struct O { float4 p : POSITION; float4 l : TEXCOORD3; };\n"
+                    "O VS(float4 p : POSITION) { O o; o.p = p * float4(4, 4, 1, 1); o.l = float4(0.2, 0.4, 0.6, 0.8); "
+                    "return o; }\n") +
+        c.ps + "\ntechnique T { pass P { CullMode = None; VertexShader = compile vs_3_0 VS(); "
+               "PixelShader = compile ps_3_0 PS(); } }\n";
+    ID3DXEffect* effect = Create(text);
+    if (!effect) {
+      ADD_FAILURE() << c.what;
+      continue;
+    }
+    DrawQuadThrough(effect);
+    const DWORD got = ReadBack()[c.y * kSize + c.x];
+    EXPECT_TRUE(Near(got, c.colour)) << c.what << ": " << std::hex << got;
+    effect->Release();
+  }
+}
+
 }  // namespace
