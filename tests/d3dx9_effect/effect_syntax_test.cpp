@@ -336,4 +336,55 @@ TEST_F(EffectSyntax, OneRegisterPerSemanticAndThePixelInputs) {
   }
 }
 
+// A fixture in the style of the shader tools' exports (see the file's head),
+// with an #include tree named in another case than on disk: created, its
+// first valid technique found, and its techniques drawn.
+TEST_F(EffectSyntax, ToolExportStyleFixtureIsCreatedAndDrawn) {
+  ID3DXEffect* effect = Load("sas_style.fx");
+  ASSERT_NE(effect, nullptr);
+  D3DXHANDLE technique = nullptr;
+  ASSERT_EQ(effect->FindNextValidTechnique(nullptr, &technique), D3D_OK);
+  EXPECT_EQ(technique, effect->GetTechniqueByName("Main"));
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Fallback")), E_FAIL);
+  LPCSTR script = nullptr;
+  effect->GetString(effect->GetAnnotationByName(effect->GetParameterBySemantic(nullptr, "STANDARDSGLOBAL"), "Script"),
+                    &script);
+  EXPECT_STREQ(script, "Technique=Technique?Fallback:Main;");
+
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  effect->SetMatrix("WorldViewProj", &identity);
+  float bones[4][12] = {};
+  for (auto& bone : bones) bone[0] = bone[4] = bone[8] = 1.0f;  // 4 x 3 identities
+  EXPECT_EQ(effect->SetFloatArray("Bones", &bones[0][0], 48), D3D_OK);
+  IDirect3DTexture9* texture = MakeTexture();
+  effect->SetTexture("BaseTex", texture);
+
+  const struct {
+    const char* technique;
+    DWORD topLeft;  // the quad's red texel, as each technique shades it
+  } cases[] = {
+      // The base pass: red x tint (1, 0.5, 0.25); the glow adds tint / 2.
+      {"Main", 0xFF4020},
+      {"FixedFunction", 0xFF0000},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->BeginScene();
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    for (UINT p = 0; p < passes; ++p) {
+      effect->BeginPass(p);
+      DrawQuad();
+      effect->EndPass();
+    }
+    effect->End();
+    m_device->EndScene();
+    EXPECT_TRUE(Near(TopLeftQuarter(), c.topLeft)) << c.technique << ": " << std::hex << TopLeftQuarter();
+  }
+  texture->Release();
+  effect->Release();
+}
+
 }  // namespace

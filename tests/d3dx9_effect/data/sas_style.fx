@@ -1,0 +1,89 @@
+// An effect in the style of the shader tools' exports: a standard-globals
+// script, annotated parameters, an #include tree, several techniques (one
+// the device cannot run, for FindNextValidTechnique), two passes with
+// blending, loops, out parameters, an array of matrices, and shader models
+// from 1.x to 3.0.
+#include "sas_common.fxh"
+
+float Script : STANDARDSGLOBAL <
+    string UIWidget = "none";
+    string ScriptClass = "object";
+    string ScriptOrder = "standard";
+    string ScriptOutput = "color";
+    string Script = "Technique=Technique?"
+                    "Fallback:"
+                    "Main;";
+> = 0.8;
+
+float4 Tint : DIFFUSE < string UIName = "Tint"; string UIWidget = "Color"; > = {1.0, 0.5, 0.25, 1.0};
+float Steps < string UIWidget = "slider"; float UIMin = 1; float UIMax = 8; int UIStep = 1, UIPrecision = 0; > = 4;
+
+texture BaseTex < string ResourceName = "base.dds"; string ResourceType = "2D"; >;
+sampler2D BaseSampler
+{
+    Texture = <BaseTex>;
+    MinFilter = Point; MagFilter = Point; MipFilter = None;
+    AddressU = Clamp; AddressV = Clamp;
+};
+
+VS_OUT SkinnedVS(VS_IN input, uniform int boneCount)
+{
+    VS_OUT o = (VS_OUT)0;
+    float3 p = 0;
+    for (int i = 0; i < boneCount; i++)
+        p += mul(input.Position, Bones[i]) / boneCount;
+    o.Position = mul(float4(p, 1), WorldViewProj);
+    o.Uv = input.Uv;
+    float lit;
+    Lambert(float3(0, 0, 1), LightDirection, lit);
+    o.Tint = Tint * lit;
+    return o;
+}
+
+float4 TexturedPS(float2 uv : TEXCOORD0, float4 tint : COLOR0) : COLOR
+{
+    float4 sum = 0;
+    [unroll] for (int i = 0; i < 4; ++i)
+        sum += tex2D(BaseSampler, uv) * 0.25;
+    return sum * tint;
+}
+
+float4 TintPS(float4 tint : COLOR0) : COLOR { return tint * 0.5; }
+
+technique Main < string Script = "Pass=Base;" "Pass=Glow;"; >
+{
+    pass Base < string Script = "Draw=geometry;"; >
+    {
+        VertexShader = compile vs_3_0 SkinnedVS(4);
+        PixelShader  = compile ps_3_0 TexturedPS();
+        ZEnable = true; ZWriteEnable = true; CullMode = None;
+        AlphaBlendEnable = false;
+    }
+    pass Glow
+    {
+        VertexShader = compile vs_1_1 SkinnedVS(1);
+        PixelShader  = compile ps_1_4 TintPS();
+        ZFunc = LessEqual;
+        AlphaBlendEnable = TRUE; SrcBlend = ONE; DestBlend = ONE; BlendOp = Add;
+        ColorWriteEnable = Red | Green | Blue;
+    }
+}
+
+// The pixel shader over the fixed-function vertex stage: the device cannot
+// run it here, so FindNextValidTechnique passes it over.
+technique Fallback
+{
+    pass P0 { PixelShader = compile ps_2_0 TintPS(); }
+}
+
+technique FixedFunction
+{
+    pass P0
+    {
+        VertexShader = NULL; PixelShader = NULL;
+        Lighting = FALSE; CullMode = None;
+        Sampler[0] = (BaseSampler);
+        ColorOp[0] = SelectArg1; ColorArg1[0] = Texture;
+        AlphaOp[0] = SelectArg1; AlphaArg1[0] = Texture;
+    }
+}
