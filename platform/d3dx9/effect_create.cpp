@@ -52,13 +52,14 @@ class EffectContentBuilder {
       TechniqueInfo ti;
       ti.name = t.name;
       ti.annotations = AddAnnotations(content, t.annotations);
+      const ShaderCall *vs = nullptr, *ps = nullptr;  // the fixed-function stages at Begin
       for (const PassDecl& p : t.passes) {
         PassInfo pi;
         pi.name = p.name;
         pi.line = p.line;
         pi.annotations = AddAnnotations(content, p.annotations);
         pi.states = p.states;
-        if (!BuildPass(p, pi)) return false;
+        if (!BuildPass(p, pi, vs, ps)) return false;
         for (const StateAssignment& a : p.states) {
           if (a.parameter.empty()) continue;
           bool found = false;
@@ -182,15 +183,19 @@ class EffectContentBuilder {
     return profile.size() > 3 && std::isdigit(static_cast<unsigned char>(profile[3])) ? profile[3] - '0' : 0;
   }
 
-  bool BuildPass(const PassDecl& p, PassInfo& pi) {
+  // `vs` and `ps` are the shaders in force when the pass begins (those the
+  // technique's earlier passes set, null for the fixed-function stage); a
+  // pass that sets no shader of a kind keeps the one in force, as the
+  // device does. They are left as the pass leaves them.
+  bool BuildPass(const PassDecl& p, PassInfo& pi, const ShaderCall*& vs, const ShaderCall*& ps) {
     const StateAssignment *vsState = nullptr, *psState = nullptr;
     for (const StateAssignment& a : p.states) {
       if (a.info->kind == StateKind::VertexShader) vsState = &a;
       if (a.info->kind == StateKind::PixelShader) psState = &a;
     }
     size_t before = m_errors.size();
-    const ShaderCall* vs = Resolve(vsState);
-    const ShaderCall* ps = Resolve(psState);
+    if (vsState) vs = Resolve(vsState);
+    if (psState) ps = Resolve(psState);
     if (m_errors.size() != before) return false;
     if (!vs && !ps) return true;  // fixed-function pass
     if (!vs || !ps) {

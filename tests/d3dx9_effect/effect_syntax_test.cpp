@@ -30,6 +30,21 @@ class EffectSyntax : public EffectDevice {
     return effect;
   }
   DWORD Centre() { return ReadBack()[(kSize / 2) * kSize + kSize / 2]; }
+  // Clears to black and draws the quad through every pass of the technique.
+  UINT DrawEveryPass(ID3DXEffect* effect) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->BeginScene();
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    for (UINT p = 0; p < passes; ++p) {
+      effect->BeginPass(p);
+      DrawQuad();
+      effect->EndPass();
+    }
+    effect->End();
+    m_device->EndScene();
+    return passes;
+  }
   DWORD TopLeftQuarter() { return ReadBack()[24 * kSize + 24]; }
 };
 
@@ -370,20 +385,30 @@ TEST_F(EffectSyntax, ToolExportStyleFixtureIsCreatedAndDrawn) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);
-    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    m_device->BeginScene();
-    UINT passes = 0;
-    effect->Begin(&passes, 0);
-    for (UINT p = 0; p < passes; ++p) {
-      effect->BeginPass(p);
-      DrawQuad();
-      effect->EndPass();
-    }
-    effect->End();
-    m_device->EndScene();
+    DrawEveryPass(effect);
     EXPECT_TRUE(Near(TopLeftQuarter(), c.topLeft)) << c.technique << ": " << std::hex << TopLeftQuarter();
   }
   texture->Release();
+  effect->Release();
+}
+
+// A pass that sets only a pixel shader keeps the vertex shader an earlier
+// pass of the technique set, as the device keeps it; one that sets no
+// shader keeps both.
+TEST_F(EffectSyntax, PassesKeepTheShadersInForce) {
+  ID3DXEffect* effect = Create(R"(
+float4 VS(float4 p : POSITION) : POSITION { return p; }
+float4 PS() : COLOR { return float4(0.25, 0, 0, 1); }
+float4 PS2() : COLOR { return float4(0, 0.5, 0, 1); }
+technique U { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); }
+              pass P1 { AlphaBlendEnable = true; SrcBlend = One; DestBlend = One; PixelShader = compile ps_2_0 PS2(); }
+              pass P2 { BlendOp = Add; } }
+)");
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechnique(0)), D3D_OK);
+  EXPECT_EQ(DrawEveryPass(effect), 3u);
+  // 0.25 red, then 0.5 green added twice (P2 keeps PS2 and the blend).
+  EXPECT_TRUE(Near(Centre(), 0x40FF00)) << std::hex << Centre();
   effect->Release();
 }
 
