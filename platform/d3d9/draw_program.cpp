@@ -96,15 +96,18 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
 
 bool PipelineImpl::BindProgram(const VertexLayout& layout) {
   unsigned clipDistances = 0;
-  if (programOverride) {
+  if (programOverride && programOverride->program) {
     if (beforeDraw) beforeDraw(beforeDrawContext);
     glUseProgram(programOverride->program);
   } else {
-    if (!keyValid || (dirty & kDirtyProgram)) {
+    const unsigned pixelSourceId = programOverride ? programOverride->pixelSourceId : 0;
+    if (!keyValid || (dirty & kDirtyProgram) || key.pixelSourceId != pixelSourceId) {
       MakeFixedFunctionKey(state, layout, !clipControl, key);
+      key.pixelSourceId = pixelSourceId;
       keyValid = true;
     }
-    FixedFunctionProgram* program = programs.Get(key);
+    if (programOverride && beforeDraw) beforeDraw(beforeDrawContext);
+    FixedFunctionProgram* program = programs.Get(key, programOverride);
     if (!program) return false;
     // Every draw: effects may have made another program current.
     glUseProgram(program->program);

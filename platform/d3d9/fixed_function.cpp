@@ -2,6 +2,8 @@
 // cache of linked programs.
 #include "fixed_function.h"
 
+#include "effect_hooks.h"
+
 #include <epoxy/gl.h>
 
 #include <cstdarg>
@@ -288,6 +290,22 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     std::snprintf(padded, sizeof padded, kPadded[key.texCoordSizes[s.texCoord]], input);
     Append(vs, "  vStageCoord%d = uTextureMatrix[%d] * %s;\n", i, i, padded);
   }
+  if (key.pixelSourceId) {
+    // The registers an effect's pixel stage reads: the two colours and each
+    // stage's coordinates (its set, transformed where the stage says so).
+    std::string registers = "out vec4 prism_v_COLOR0;\nout vec4 prism_v_COLOR1;\n";
+    vs += "  prism_v_COLOR0 = clamp(vDiffuse, 0.0, 1.0);\n  prism_v_COLOR1 = clamp(vSpecular, 0.0, 1.0);\n";
+    for (int i = 0; i < 8; ++i) {
+      Append(registers, "out vec4 prism_v_TEXCOORD%d;\n", i);
+      if (i < key.stageCount && key.stages[i].transform)
+        Append(vs, "  prism_v_TEXCOORD%d = vStageCoord%d;\n", i, i);
+      else if (key.texCoordSizes[i])
+        Append(vs, "  prism_v_TEXCOORD%d = aTexCoord%d;\n", i, i);
+      else
+        Append(vs, "  prism_v_TEXCOORD%d = vec4(0.0);\n", i);
+    }
+    vs.insert(vs.find("void main() {\n"), registers);
+  }
   if (key.emulateClipSpace)
     vs += "  gl_Position.y = -gl_Position.y;\n  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
   vs += "}\n";
@@ -348,9 +366,11 @@ unsigned Compile(GLenum type, const std::string& source) {
   return shader;
 }
 
-unsigned Link(const FixedFunctionKey& key) {
+unsigned Link(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   std::string vsSource, fsSource;
   GenerateFixedFunctionSources(key, vsSource, fsSource);
+  const bool external = key.pixelSourceId && pixel && pixel->pixelSource;
+  if (external) fsSource = pixel->pixelSource;
   GLuint vs = Compile(GL_VERTEX_SHADER, vsSource);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fsSource);
   if (!vs || !fs) {
@@ -359,21 +379,34 @@ unsigned Link(const FixedFunctionKey& key) {
     return 0;
   }
   std::string log;
-  const GLuint program = LinkGLProgram(vs, fs, "fragColor", log);
+  const GLuint program = LinkGLProgram(vs, fs, external ? nullptr : "fragColor", log);
   if (!program) std::fprintf(stderr, "prism: fixed-function program failed to link:\n%s\n", log.c_str());
   return program;
 }
 
+// The effect pixel stage's own bindings: its uniform block and samplers.
+void BindPixelStage(GLuint program, const ProgramOverride& pixel) {
+  if (pixel.pixelBlockName) {
+    const GLuint index = glGetUniformBlockIndex(program, pixel.pixelBlockName);
+    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, pixel.pixelBlockBinding);
+  }
+  for (unsigned i = 0; i < pixel.samplerCount; ++i) {
+    const GLint at = glGetUniformLocation(program, pixel.samplerNames[i]);
+    if (at >= 0) glUniform1i(at, static_cast<GLint>(i));
+  }
+}
+
 }  // namespace
 
-FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key) {
+FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   if (m_last && std::memcmp(&m_last->key, &key, sizeof key) == 0) return m_last;
   for (FixedFunctionProgram& entry : m_programs)
     if (std::memcmp(&entry.key, &key, sizeof key) == 0) return m_last = &entry;
   for (const FixedFunctionKey& failed : m_failed)
     if (std::memcmp(&failed, &key, sizeof key) == 0) return nullptr;
 
-  GLuint program = Link(key);
+  if (key.pixelSourceId && (!pixel || !pixel->pixelSource)) return nullptr;
+  GLuint program = Link(key, pixel);
   if (!program) {
     m_failed.push_back(key);
     return nullptr;
@@ -408,6 +441,7 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key) {
     GLint at = glGetUniformLocation(program, name);
     if (at >= 0) glUniform1i(at, i);
   }
+  if (key.pixelSourceId) BindPixelStage(program, *pixel);
   m_programs.push_back(entry);
   return m_last = &m_programs.back();
 }

@@ -11,6 +11,8 @@
 
 namespace prism::d3d9 {
 
+struct ProgramOverride;
+
 constexpr int kMaxTextureStages = 8;
 constexpr int kFixedLightCount = kLightCount;
 
@@ -34,6 +36,10 @@ struct FixedFunctionKey {
   uint8_t lightTypes[kFixedLightCount];
   uint8_t texCoordSizes[8];  // components of each coordinate set, 0 when absent
   FixedFunctionStage stages[kMaxTextureStages];
+  // An effect's pixel stage in place of the texture stages (its source id),
+  // 0 for the generated one. The vertex stage then also writes the
+  // registers the pixel stage reads.
+  uint32_t pixelSourceId;
 };
 
 // Builds the key of a draw from the device state and the vertex layout.
@@ -71,8 +77,9 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vert
 class FixedFunctionCache {
  public:
   // The program of a key, built on first use; null when GL refuses it (the
-  // info log goes to standard error).
-  FixedFunctionProgram* Get(const FixedFunctionKey& key);
+  // info log goes to standard error). `pixel` supplies the effect's pixel
+  // stage of a key with a pixelSourceId.
+  FixedFunctionProgram* Get(const FixedFunctionKey& key, const ProgramOverride* pixel = nullptr);
   void ReleaseGL();
   size_t Size() const { return m_programs.size(); }
 

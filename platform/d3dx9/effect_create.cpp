@@ -198,35 +198,35 @@ class EffectContentBuilder {
     if (psState) ps = Resolve(psState);
     if (m_errors.size() != before) return false;
     if (!vs && !ps) return true;  // fixed-function pass
-    if (!vs || !ps) {
-      // The one stage is compiled, so its errors are reported; the device
-      // cannot run the pass (ValidateTechnique says so).
-      if (!Compile(vs ? *vs : *ps, vs ? ShaderStage::Vertex : ShaderStage::Pixel)) return false;
-      pi.unsupported = "a pass that sets one programmable stage over the fixed-function pipeline";
+    PassProgram& pp = pi.program;
+    if (vs && !(pp.vs = Compile(*vs, ShaderStage::Vertex))) return false;
+    if (ps && !(pp.ps = Compile(*ps, ShaderStage::Pixel))) return false;
+    if (!ps) {
+      // The vertex stage's errors are reported; the device cannot feed its
+      // texture stages from a vertex shader (ValidateTechnique says so).
+      pi.unsupported = "a vertex shader over the fixed-function texture stages";
       return true;
     }
-    PassProgram& pp = pi.program;
-    pp.vs = Compile(*vs, ShaderStage::Vertex);
-    if (!pp.vs) return false;
-    pp.ps = Compile(*ps, ShaderStage::Pixel);
-    if (!pp.ps) return false;
-    if (ShaderModel(vs->profile) > 3 || ShaderModel(ps->profile) > 3) {
+    if ((vs && ShaderModel(vs->profile) > 3) || ShaderModel(ps->profile) > 3) {
       pi.unsupported = "shader model 4 and above";
       return true;
     }
-    if (!pp.vs->samplers.empty()) {
+    if (pp.vs && !pp.vs->samplers.empty()) {
       pi.unsupported = "texture reads in vertex shaders";
       return true;
     }
     auto numeric = [](D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; };
     auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
-    for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
+    if (pp.vs)
+      for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
     for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(ParameterIndex(m.name, numeric));
     if (pp.ps->samplers.size() > kTextureUnits) {
       pi.unsupported = "a pixel shader reading more than " + std::to_string(kTextureUnits) + " samplers";
       return true;
     }
     for (const std::string& s : pp.ps->samplers) pp.samplers.push_back(ParameterIndex(s, sampler));
+    // A pixel shader alone runs over the device's fixed-function vertex stage.
+    if (!pp.vs) pp.pixelStage = PixelStageCached(*pp.ps);
     pi.programmable = true;
     return true;
   }
@@ -287,7 +287,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
   const int shareGroup = static_cast<int>(creation.DeviceType);
   for (TechniqueInfo& t : content.techniques) {
     for (PassInfo& p : t.passes) {
-      if (!p.programmable || !p.unsupported.empty()) continue;
+      if (!p.programmable || !p.unsupported.empty() || !p.program.vs) continue;
       std::string log;
       p.program.linked = LinkCached(shareGroup, *p.program.vs, *p.program.ps, log);
       if (!p.program.linked) {

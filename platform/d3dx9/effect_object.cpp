@@ -563,7 +563,9 @@ void Effect::ApplyPass() {
   for (size_t unit = 0; unit < pp.samplers.size(); ++unit)
     if (pp.samplers[unit] >= 0) ApplySampler(static_cast<DWORD>(unit), m_content.declarations[pp.samplers[unit]]);
   ApplyTextures();
-  d3d9::SetProgramOverride(device, pass.programmable && pp.linked ? &pp.linked->override : nullptr);
+  const d3d9::ProgramOverride* program = nullptr;
+  if (pass.programmable) program = pp.linked ? &pp.linked->override : pp.pixelStage ? &pp.pixelStage->override : nullptr;
+  d3d9::SetProgramOverride(device, program);
   d3d9::SetBeforeDraw(device, &Effect::BeforeDraw, this);
   UploadConstants();
 }
@@ -594,7 +596,7 @@ void Effect::UploadConstants() {
   m_constantsDirty = false;
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   const PassProgram& pp = pass.program;
-  if (!pass.programmable || !pp.linked || !d3d9::MakeDeviceCurrent(Device())) return;
+  if (!pass.programmable || (!pp.linked && !pp.pixelStage) || !d3d9::MakeDeviceCurrent(Device())) return;
   if (!m_buffers[0]) {
     glGenBuffers(2, m_buffers);
     GLint alignment = 0;
@@ -615,6 +617,7 @@ void Effect::UploadConstants() {
     UploadBlock(s, m_block);
   }
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  if (!pp.linked) return;  // the device's vertex stage places the pixels itself
 
   // D3D pixel centres and clip conventions for the vertex stage. The device
   // re-issues its own program at every draw, so the current one is not restored.

@@ -20,6 +20,7 @@ namespace prism::d3dx9 {
 struct PassProgram {
   std::shared_ptr<const CompiledShader> vs, ps;
   const LinkedProgram* linked = nullptr;
+  const PixelStage* pixelStage = nullptr;  // a pixel shader alone over the fixed-function vertex stage
   std::vector<int> vsMembers, psMembers;  // value index of each block member, -1 if none
   std::vector<int> samplers;              // value index of the sampler read on texture unit i
 };

@@ -117,6 +117,33 @@ std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, con
 
 size_t CompiledEntryCount() { return g_compiledEntries; }
 
+const PixelStage* PixelStageCached(const CompiledShader& ps) {
+  static auto* cache = new std::map<std::string, std::unique_ptr<PixelStage>>();
+  auto it = cache->find(ps.glsl);
+  if (it != cache->end()) return it->second.get();
+  // The registers the fixed-function vertex stage writes.
+  CompiledShader registers;
+  registers.varyings = {{"prism_v_COLOR0", "vec4"}, {"prism_v_COLOR1", "vec4"}};
+  for (int i = 0; i < 8; ++i) registers.varyings.emplace_back("prism_v_TEXCOORD" + std::to_string(i), "vec4");
+  auto stage = std::make_unique<PixelStage>();
+  stage->glsl = FragmentSourceFor(registers, ps);
+  stage->samplerNames = ps.samplers;
+  for (const std::string& name : stage->samplerNames) stage->samplerPointers.push_back(name.c_str());
+  d3d9::ProgramOverride& o = stage->override;
+  for (auto& usage : o.location)
+    for (int& location : usage) location = -1;
+  o.pixelSource = stage->glsl.c_str();
+  o.pixelSourceId = static_cast<unsigned>(cache->size() + 1);
+  stage->blockName = ps.blockName;
+  o.pixelBlockName = stage->blockName.empty() ? nullptr : stage->blockName.c_str();
+  o.pixelBlockBinding = kPixelBlockBinding;
+  o.samplerNames = stage->samplerPointers.data();
+  o.samplerCount = static_cast<unsigned>(stage->samplerPointers.size());
+  const PixelStage* result = stage.get();
+  (*cache)[ps.glsl] = std::move(stage);
+  return result;
+}
+
 const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const CompiledShader& ps, std::string& log) {
   std::string key = std::to_string(shareGroup) + '\0' + vs.glsl + '\0' + ps.glsl;
   auto it = ProgramCache().find(key);

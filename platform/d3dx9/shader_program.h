@@ -24,6 +24,20 @@ struct LinkedProgram {
   // Pixel-stage sampler i reads texture unit i.
 };
 
+// A pixel shader prepared to run over the device's fixed-function vertex
+// stage: its GLSL reading the registers that stage writes, and the override
+// the device draws it with.
+struct PixelStage {
+  std::string glsl;
+  std::string blockName;
+  std::vector<std::string> samplerNames;
+  std::vector<const char*> samplerPointers;
+  d3d9::ProgramOverride override;
+};
+
+// Prepares (or finds) the pixel stage of a compiled pixel shader.
+const PixelStage* PixelStageCached(const CompiledShader& ps);
+
 // Compiles (or finds) one entry point. Null with messages on failure.
 std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry,
                                                     ShaderStage stage, std::vector<ShaderMessage>& messages);

@@ -262,7 +262,7 @@ TEST_F(EffectSyntax, ValidationNamesTheTechniquesTheDeviceRuns) {
 texture Tx;
 sampler S = sampler_state { Texture = <Tx>; };
 float4 VSTex(float4 p : POSITION) : POSITION { return p + tex2Dlod(S, float4(0, 0, 0, 0)); }
-technique Mixed { pass P { PixelShader = compile ps_2_0 PS(); } }
+technique Mixed { pass P { VertexShader = compile vs_2_0 VS(); } }
 technique VertexTexture { pass P { VertexShader = compile vs_3_0 VSTex(); PixelShader = compile ps_3_0 PS(); } }
 technique Full { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }
 technique Fixed { pass P { Lighting = false; } }
@@ -360,7 +360,7 @@ TEST_F(EffectSyntax, ToolExportStyleFixtureIsCreatedAndDrawn) {
   D3DXHANDLE technique = nullptr;
   ASSERT_EQ(effect->FindNextValidTechnique(nullptr, &technique), D3D_OK);
   EXPECT_EQ(technique, effect->GetTechniqueByName("Main"));
-  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("Fallback")), E_FAIL);
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("VertexOnly")), E_FAIL);
   LPCSTR script = nullptr;
   effect->GetString(effect->GetAnnotationByName(effect->GetParameterBySemantic(nullptr, "STANDARDSGLOBAL"), "Script"),
                     &script);
@@ -382,6 +382,8 @@ TEST_F(EffectSyntax, ToolExportStyleFixtureIsCreatedAndDrawn) {
       // The base pass: red x tint (1, 0.5, 0.25); the glow adds tint / 2.
       {"Main", 0xFF4020},
       {"FixedFunction", 0xFF0000},
+      // The pixel shader over the fixed-function vertex stage: white / 2.
+      {"Fallback", 0x808080},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);
@@ -409,6 +411,32 @@ technique U { pass P0 { VertexShader = compile vs_2_0 VS(); PixelShader = compil
   EXPECT_EQ(DrawEveryPass(effect), 3u);
   // 0.25 red, then 0.5 green added twice (P2 keeps PS2 and the blend).
   EXPECT_TRUE(Near(Centre(), 0x40FF00)) << std::hex << Centre();
+  effect->Release();
+}
+
+// A pixel shader alone runs over the device's fixed-function vertex stage:
+// the pass's transforms place the quad, the vertex colour and coordinates
+// reach the shader in its COLOR0 and TEXCOORD0 registers.
+TEST_F(EffectSyntax, PixelShaderOverTheFixedFunctionVertexStage) {
+  ID3DXEffect* effect = Create(R"(
+float4x4 W = {1,0,0,0, 0,1,0,0, 0,0,1,0, 0.25,0,0,1};
+float4 Tint = {0.5, 1, 1, 1};
+texture Tx;
+sampler2D S { Texture = <Tx>; MinFilter = Point; MagFilter = Point; AddressU = Clamp; AddressV = Clamp; };
+float4 PS(float4 c : COLOR0, float2 t : TEXCOORD0) : COLOR { return tex2D(S, t) * c * Tint; }
+technique T { pass P { Lighting = false; WorldTransform[0] = <W>; PixelShader = compile ps_2_0 PS(); } }
+)");
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechnique(0)), D3D_OK);
+  IDirect3DTexture9* texture = MakeTexture();
+  effect->SetTexture("Tx", texture);
+  DrawEveryPass(effect);
+  const std::vector<DWORD> pixels = ReadBack();
+  // Shifted right by 8 pixels: the quad spans x 24..56, y 16..48.
+  EXPECT_TRUE(Near(pixels[24 * kSize + 32], 0x800000)) << std::hex << pixels[24 * kSize + 32];
+  EXPECT_TRUE(Near(pixels[24 * kSize + 50], 0x00FF00)) << std::hex << pixels[24 * kSize + 50];
+  EXPECT_TRUE(Near(pixels[24 * kSize + 20], 0x000000)) << std::hex << pixels[24 * kSize + 20];
+  texture->Release();
   effect->Release();
 }
 

@@ -1,8 +1,8 @@
 // An effect in the style of the shader tools' exports: a standard-globals
 // script, annotated parameters, an #include tree, several techniques (one
 // the device cannot run, for FindNextValidTechnique), two passes with
-// blending, loops, out parameters, an array of matrices, and shader models
-// from 1.x to 3.0.
+// blending, loops, out parameters, an array of matrices, shader models from
+// 1.x to 3.0, and passes that mix shaders with the fixed-function pipeline.
 #include "sas_common.fxh"
 
 float Script : STANDARDSGLOBAL <
@@ -69,11 +69,17 @@ technique Main < string Script = "Pass=Base;" "Pass=Glow;"; >
     }
 }
 
-// The pixel shader over the fixed-function vertex stage: the device cannot
-// run it here, so FindNextValidTechnique passes it over.
+// The pixel shader over the fixed-function vertex stage.
 technique Fallback
 {
-    pass P0 { PixelShader = compile ps_2_0 TintPS(); }
+    pass P0 { Lighting = false; CullMode = None; PixelShader = compile ps_2_0 TintPS(); }
+}
+
+// A vertex shader over the fixed-function texture stages: the device cannot
+// run it here, so FindNextValidTechnique passes it over.
+technique VertexOnly
+{
+    pass P0 { VertexShader = compile vs_2_0 SkinnedVS(1); }
 }
 
 technique FixedFunction
