@@ -101,6 +101,13 @@ void ExpectNoSanitizerReport(const std::string& err) {
     EXPECT_FALSE(Contains(err, report)) << report << "\n---\n" << err;
 }
 
+// Time limits are for the normal build; the sanitizers' run is several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 4;
+#else
+constexpr double kSlowdown = 1;
+#endif
+
 void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
   SCOPED_TRACE(c.what);
   RunFolder folder;
@@ -127,7 +134,7 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
   const bool captured = std::filesystem::exists(folder.File("frame.png")) && std::filesystem::file_size(folder.File("frame.png")) > 0;
   EXPECT_EQ(captured, c.renders) << run.stderrText;
   if (c.maxSeconds > 0) {
-    EXPECT_LT(run.seconds, c.maxSeconds) << run.stderrText;
+    EXPECT_LT(run.seconds, c.maxSeconds * kSlowdown) << run.stderrText;
   }
   if (captured && c.checkFrame) {
     FrameImage frame;
@@ -251,7 +258,7 @@ TEST(BadInput, EffectWithoutTechniquesDrawsTheFixedFunctionSilhouette) {
 }
 
 // Effects built to exhaust the compiler: each is refused or loaded within a
-// few seconds (the normal build takes about one; sanitizers are slower).
+// few seconds (the normal build takes one or two).
 TEST(BadInput, EffectsThatStrainTheCompiler) {
   const std::string fx = ReadFile(PRISM_SOURCE_ROOT "/media/hlsl.fx");
   auto repeat = [](const std::string& s, int n) {
