@@ -99,6 +99,12 @@ bool PipelineImpl::BindProgram(const VertexLayout& layout) {
   if (programOverride && programOverride->program) {
     if (beforeDraw) beforeDraw(beforeDrawContext);
     glUseProgram(programOverride->program);
+    if (programOverride->positionFixup >= 0) {
+      const float width = static_cast<float>(std::max<DWORD>(state.viewport.Width, 1));
+      const float height = static_cast<float>(std::max<DWORD>(state.viewport.Height, 1));
+      glUniform4f(programOverride->positionFixup, 2.0f * kPixelCentreOffset / width,
+                  -2.0f * kPixelCentreOffset / height, clipControl ? 1.0f : -1.0f, clipControl ? 0.0f : 1.0f);
+    }
   } else {
     const unsigned pixelSourceId = programOverride ? programOverride->pixelSourceId : 0;
     if (!keyValid || (dirty & kDirtyProgram) || key.pixelSourceId != pixelSourceId) {

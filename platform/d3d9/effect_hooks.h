@@ -20,6 +20,11 @@ struct ProgramOverride {
   // GL attribute location of the vertex input with each semantic and index,
   // -1 where the program has no such input.
   int location[kUsageCount][kUsageIndexCount];
+  // Location of the vertex stage's vec4 position fix-up, -1 if none: the
+  // device sets it at each draw to (2c / viewport width, -2c / viewport
+  // height, y scale, z mapping), c its offset of pixel centres, with y scale
+  // -1 and z mapping 1 where it draws without clip control (else 1 and 0).
+  int positionFixup = -1;
 
   // A pixel stage alone (program 0): its GLSL, which reads the registers
   // the fixed-function vertex stage writes (vec4 prism_v_COLOR0, COLOR1,

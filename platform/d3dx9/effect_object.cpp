@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kCreator = "Prism effect compiler (glslang HLSL, SPIRV-Cross GLSL)";
 
-// Where D3D pixel centres (integer coordinates) sit in GL window space, as the
-// device's own programs place them: a hair under half a pixel, so an edge
-// exactly on a pixel centre follows the top-left fill rule on any driver.
-constexpr float kPixelCentreOffset = 0.5f - 1.0f / 256.0f;
-
 bool IsTextureType(D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; }
 
 }  // namespace
@@ -602,10 +597,6 @@ void Effect::UploadConstants() {
     GLint alignment = 0;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
     m_uboAlignment = alignment > 0 ? static_cast<size_t>(alignment) : 256;
-    // The device draws with an upper-left clip origin and 0..1 depth wherever
-    // the context has clip control (it sets it at its first draw, so the
-    // current GL state cannot be asked); elsewhere the shader flips and maps.
-    m_clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   }
   const CompiledShader* stages[2] = {pp.vs.get(), pp.ps.get()};
   const std::vector<int>* members[2] = {&pp.vsMembers, &pp.psMembers};
@@ -617,16 +608,6 @@ void Effect::UploadConstants() {
     UploadBlock(s, m_block);
   }
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
-  if (!pp.linked) return;  // the device's vertex stage places the pixels itself
-
-  // D3D pixel centres and clip conventions for the vertex stage. The device
-  // re-issues its own program at every draw, so the current one is not restored.
-  D3DVIEWPORT9 vp = {};
-  if (FAILED(Device()->GetViewport(&vp)) || !vp.Width || !vp.Height) vp.Width = vp.Height = 1;
-  const float yScale = m_clipControl ? 1.0f : -1.0f, mapZ = m_clipControl ? 0.0f : 1.0f;
-  glUseProgram(pp.linked->program);
-  glUniform4f(pp.linked->fixupLocation, 2.0f * kPixelCentreOffset / static_cast<float>(vp.Width),
-              -2.0f * kPixelCentreOffset / static_cast<float>(vp.Height), yScale, mapZ);
 }
 
 void Effect::UploadBlock(int stage, const std::vector<uint8_t>& block) {

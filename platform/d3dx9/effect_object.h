@@ -153,7 +153,6 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   // block a queued draw still reads) and orphaned when it wraps.
   size_t m_ringUsed[2] = {0, 0}, m_ringSize[2] = {0, 0};
   size_t m_uboAlignment = 0;   // GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, 0 until asked
-  bool m_clipControl = false;  // the device draws with clip control (asked once)
   bool m_constantsDirty = false;
   // Packing scratch, kept so steady-state uploads do not allocate.
   std::vector<uint8_t> m_block;

@@ -189,7 +189,7 @@ const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const 
     GLint location = glGetUniformLocation(program, ps.samplers[i].c_str());
     if (location >= 0) glUniform1i(location, static_cast<GLint>(i));
   }
-  linked->fixupLocation = glGetUniformLocation(program, kPositionFixupUniform);
+  linked->override.positionFixup = glGetUniformLocation(program, kPositionFixupUniform);
   glUseProgram(static_cast<GLuint>(previous));
   const LinkedProgram* result = linked.get();
   ProgramCache()[key] = std::move(linked);

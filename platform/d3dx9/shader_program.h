@@ -20,7 +20,6 @@ constexpr unsigned kPixelBlockBinding = 1;
 struct LinkedProgram {
   unsigned program = 0;
   d3d9::ProgramOverride override;  // program and vertex inputs by semantic
-  int fixupLocation = -1;
   // Pixel-stage sampler i reads texture unit i.
 };
 
