@@ -76,12 +76,16 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     key.diffuseSource = static_cast<uint8_t>(rs[D3DRS_DIFFUSEMATERIALSOURCE] & 3);
     key.ambientSource = static_cast<uint8_t>(rs[D3DRS_AMBIENTMATERIALSOURCE] & 3);
     key.emissiveSource = static_cast<uint8_t>(rs[D3DRS_EMISSIVEMATERIALSOURCE] & 3);
+    key.specularSource = static_cast<uint8_t>(rs[D3DRS_SPECULARMATERIALSOURCE] & 3);
+    key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
+    key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
     for (int i = 0; i < kLightCount; ++i) {
       const LightSlot& light = state.lights[i];
       if (light.set && light.enabled) key.lightTypes[key.lightCount++] = static_cast<uint8_t>(light.light.Type);
     }
   }
-  key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && key.hasSpecular;
+  // Specular light comes from the lights, or from the vertices when unlit.
+  key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && (key.lighting || key.hasSpecular);
   key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
   if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS &&
       rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS) {
@@ -216,7 +220,10 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   if (key.lighting) {
     vs += "uniform vec4 uMaterialDiffuse;\nuniform vec4 uMaterialAmbient;\n";
     vs += "uniform vec4 uMaterialEmissive;\nuniform vec4 uGlobalAmbient;\n";
+    if (key.specularEnable) vs += "uniform vec4 uMaterialSpecular;\nuniform float uMaterialPower;\n";
+    vs += "uniform vec3 uCameraPosition;\nuniform vec3 uTowardViewer;\n";
     if (key.lightCount) {
+      Append(vs, "uniform vec4 uLightSpecular[%d];\nuniform vec4 uLightSpot[%d];\n", key.lightCount, key.lightCount);
       Append(vs, "uniform vec4 uLightDiffuse[%d];\nuniform vec4 uLightAmbient[%d];\n", key.lightCount, key.lightCount);
       Append(vs, "uniform vec3 uLightPosition[%d];\nuniform vec3 uLightDirection[%d];\n", key.lightCount, key.lightCount);
       Append(vs, "uniform vec4 uLightAttenuation[%d];\n", key.lightCount);
@@ -256,7 +263,20 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     std::string emissive = MaterialSource(key, key.emissiveSource, "uMaterialEmissive");
     Append(vs, "  vec4 matDiffuse = %s;\n  vec4 matAmbient = %s;\n", diffuse.c_str(), ambient.c_str());
     Append(vs, "  vec3 color = %s.rgb + uGlobalAmbient.rgb * matAmbient.rgb;\n", emissive.c_str());
-    vs += key.hasNormal ? "  vec3 normal = normalize(mat3(uWorld) * aNormal);\n" : "  vec3 normal = vec3(0.0);\n";
+    vs += "  vec3 specular = vec3(0.0);\n";
+    if (key.specularEnable) {
+      const std::string source = MaterialSource(key, key.specularSource, "uMaterialSpecular");
+      Append(vs, "  vec4 matSpecular = %s;\n", source.c_str());
+    }
+    // The normal is unit length only under NORMALIZENORMALS, as on the device.
+    if (!key.hasNormal)
+      vs += "  vec3 normal = vec3(0.0);\n";
+    else
+      vs += key.normalizeNormals ? "  vec3 normal = normalize(mat3(uWorld) * aNormal);\n"
+                                 : "  vec3 normal = mat3(uWorld) * aNormal;\n";
+    // The view vector of specular highlights: toward the camera from each
+    // vertex under LOCALVIEWER, else the one direction toward the viewer.
+    vs += key.localViewer ? "  vec3 v = normalize(uCameraPosition - worldPosition);\n" : "  vec3 v = uTowardViewer;\n";
     for (int i = 0; i < key.lightCount; ++i) {
       if (key.lightTypes[i] == D3DLIGHT_DIRECTIONAL) {
         Append(vs, "  { vec3 l = -normalize(uLightDirection[%d]); float att = 1.0;\n", i);
@@ -265,12 +285,23 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
         Append(vs, "    vec3 l = dist > 0.0 ? d / dist : vec3(0.0);\n");
         Append(vs, "    vec4 a = uLightAttenuation[%d];\n", i);
         Append(vs, "    float att = dist > a.w ? 0.0 : 1.0 / max(a.x + a.y * dist + a.z * dist * dist, 1e-6);\n");
+        if (key.lightTypes[i] == D3DLIGHT_SPOT) {
+          // Full inside the inner cone (cos theta/2), none outside the outer
+          // (cos phi/2), and the falloff power between them.
+          Append(vs, "    vec4 s = uLightSpot[%d];\n    float rho = dot(-l, normalize(uLightDirection[%d]));\n", i, i);
+          vs += "    att *= rho > s.x ? 1.0 : rho <= s.y ? 0.0 : pow(max((rho - s.y) / max(s.x - s.y, 1e-6), 0.0), s.z);\n";
+        }
       }
+      Append(vs, "    float nl = dot(normal, l);\n");
       Append(vs, "    color += att * (uLightAmbient[%d].rgb * matAmbient.rgb + "
-                 "max(dot(normal, l), 0.0) * uLightDiffuse[%d].rgb * matDiffuse.rgb); }\n", i, i);
+                 "max(nl, 0.0) * uLightDiffuse[%d].rgb * matDiffuse.rgb);\n", i, i);
+      if (key.specularEnable)
+        Append(vs, "    if (nl > 0.0) specular += att * pow(max(dot(normal, normalize(l + v)), 0.0), uMaterialPower) * "
+                   "uLightSpecular[%d].rgb * matSpecular.rgb;\n", i);
+      vs += "  }\n";
     }
     vs += "  vDiffuse = clamp(vec4(color, matDiffuse.a), 0.0, 1.0);\n";
-    vs += "  vSpecular = vec4(0.0);\n";
+    vs += "  vSpecular = clamp(vec4(specular, 0.0), 0.0, 1.0);\n";
   } else {
     vs += key.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
     vs += key.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
@@ -433,6 +464,12 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
   entry.lightPosition = location("uLightPosition");
   entry.lightDirection = location("uLightDirection");
   entry.lightAttenuation = location("uLightAttenuation");
+  entry.lightSpecular = location("uLightSpecular");
+  entry.lightSpot = location("uLightSpot");
+  entry.materialSpecular = location("uMaterialSpecular");
+  entry.materialPower = location("uMaterialPower");
+  entry.cameraPosition = location("uCameraPosition");
+  entry.towardViewer = location("uTowardViewer");
   // Stage i samples texture unit i; set once, as the program's own state.
   glUseProgram(program);
   for (int i = 0; i < kMaxTextureStages; ++i) {

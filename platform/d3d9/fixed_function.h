@@ -32,7 +32,7 @@ struct FixedFunctionKey {
   uint8_t lighting, lightCount, specularEnable, alphaTest;
   uint8_t alphaFunc, clipPlanes, stageCount, emulateClipSpace;
   uint8_t diffuseSource, ambientSource, emissiveSource, colorVertex;
-  uint8_t flatShading, pad[3];
+  uint8_t flatShading, specularSource, normalizeNormals, localViewer;
   uint8_t lightTypes[kFixedLightCount];
   uint8_t texCoordSizes[8];  // components of each coordinate set, 0 when absent
   FixedFunctionStage stages[kMaxTextureStages];
@@ -68,6 +68,8 @@ struct FixedFunctionProgram {
   int materialDiffuse = -1, materialAmbient = -1, materialEmissive = -1, globalAmbient = -1;
   int lightDiffuse = -1, lightAmbient = -1, lightPosition = -1, lightDirection = -1,
       lightAttenuation = -1;
+  int lightSpecular = -1, lightSpot = -1, materialSpecular = -1, materialPower = -1, cameraPosition = -1,
+      towardViewer = -1;
 };
 
 // Generated sources, for the cache and for tests that inspect them.
