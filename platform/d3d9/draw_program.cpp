@@ -29,6 +29,10 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
     glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
   }
   if (p.world >= 0) glUniformMatrix4fv(p.world, 1, GL_FALSE, &world.m[0][0]);
+  if (p.worldView >= 0) {
+    const D3DMATRIX worldView = MultiplyMatrix(world, state.transforms[kTransformView]);
+    glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+  }
 
   const D3DVIEWPORT9& v = state.viewport;
   const float width = static_cast<float>(std::max<DWORD>(v.Width, 1));

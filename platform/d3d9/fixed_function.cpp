@@ -78,7 +78,6 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     key.emissiveSource = static_cast<uint8_t>(rs[D3DRS_EMISSIVEMATERIALSOURCE] & 3);
     key.specularSource = static_cast<uint8_t>(rs[D3DRS_SPECULARMATERIALSOURCE] & 3);
     key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
-    key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
     for (int i = 0; i < kLightCount; ++i) {
       const LightSlot& light = state.lights[i];
       if (light.set && light.enabled) key.lightTypes[key.lightCount++] = static_cast<uint8_t>(light.light.Type);
@@ -87,6 +86,7 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
   // Specular light comes from the lights, or from the vertices when unlit.
   key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && (key.lighting || key.hasSpecular);
   key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  key.localViewer = !layout.pretransformed && rs[D3DRS_LOCALVIEWER] != 0;
   if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS &&
       rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS) {
     key.alphaTest = 1;
@@ -110,9 +110,13 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     const DWORD coord = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     s.texCoord = coord < 8 && key.texCoordSizes[coord] ? static_cast<uint8_t>(coord) : 0xFF;
     s.hasTexture = UsesArg(s, D3DTA_TEXTURE) && state.textures[i] != nullptr;
+    const DWORD generate = ts[D3DTSS_TEXCOORDINDEX] >> 16;
+    if (s.hasTexture && !layout.pretransformed && generate >= 1 && generate <= 3 &&
+        (generate == 2 || key.hasNormal))
+      s.texGen = static_cast<uint8_t>(generate);
     const DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
     const DWORD count = flags & 0xFF;
-    if (s.hasTexture && s.texCoord != 0xFF && count >= D3DTTFF_COUNT1 && count <= D3DTTFF_COUNT4 &&
+    if (s.hasTexture && (s.texCoord != 0xFF || s.texGen) && count >= D3DTTFF_COUNT1 && count <= D3DTTFF_COUNT4 &&
         !layout.pretransformed)
       s.transform = static_cast<uint8_t>(count | ((flags & D3DTTFF_PROJECTED) ? 0x80 : 0));
     key.stageCount = static_cast<uint8_t>(i + 1);
@@ -234,13 +238,14 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   Append(vs, "%sout vec4 vDiffuse;\n%sout vec4 vSpecular;\n", interpolation, interpolation);
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "out vec4 vTexCoord%d;\n", i);
-  bool transforms = false;
-  for (int i = 0; i < key.stageCount; ++i)
-    if (key.stages[i].transform) {
-      Append(vs, "out vec4 vStageCoord%d;\n", i);
-      transforms = true;
-    }
+  bool transforms = false, generated = false;
+  for (int i = 0; i < key.stageCount; ++i) {
+    if (key.stages[i].transform || key.stages[i].texGen) Append(vs, "out vec4 vStageCoord%d;\n", i);
+    transforms = transforms || key.stages[i].transform;
+    generated = generated || key.stages[i].texGen;
+  }
   if (transforms) vs += "uniform mat4 uTextureMatrix[8];\n";
+  if (generated) vs += "uniform mat4 uWorldView;\n";
   vs += "void main() {\n";
   if (key.pretransformed) {
     // Screen pixels (x, y), depth z and 1/w: back to clip space through the
@@ -308,8 +313,25 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   }
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "  vTexCoord%d = aTexCoord%d;\n", i, i);
+  if (generated) {
+    // Camera-space normal, position and the view vector reflected about the
+    // normal (from the eye, or along the viewing axis without LOCALVIEWER).
+    vs += "  vec3 cameraPosition = (uWorldView * vec4(aPosition.xyz, 1.0)).xyz;\n";
+    vs += key.hasNormal ? "  vec3 cameraNormal = normalize(mat3(uWorldView) * aNormal);\n"
+                        : "  vec3 cameraNormal = vec3(0.0);\n";
+    vs += key.localViewer ? "  vec3 eye = normalize(cameraPosition);\n" : "  vec3 eye = vec3(0.0, 0.0, 1.0);\n";
+    vs += "  vec3 cameraReflection = reflect(eye, cameraNormal);\n";
+  }
   for (int i = 0; i < key.stageCount; ++i) {
     const FixedFunctionStage& s = key.stages[i];
+    if (s.texGen) {
+      static const char* const kGenerated[4] = {"", "cameraNormal", "cameraPosition", "cameraReflection"};
+      if (s.transform)
+        Append(vs, "  vStageCoord%d = uTextureMatrix[%d] * vec4(%s, 1.0);\n", i, i, kGenerated[s.texGen]);
+      else
+        Append(vs, "  vStageCoord%d = vec4(%s, 1.0);\n", i, kGenerated[s.texGen]);
+      continue;
+    }
     if (!s.transform) continue;
     // The set is padded with 1 in its first missing component and 0 after
     // it, so a 2D set's translation sits in the matrix's third row.
@@ -328,7 +350,7 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     vs += "  prism_v_COLOR0 = clamp(vDiffuse, 0.0, 1.0);\n  prism_v_COLOR1 = clamp(vSpecular, 0.0, 1.0);\n";
     for (int i = 0; i < 8; ++i) {
       Append(registers, "out vec4 prism_v_TEXCOORD%d;\n", i);
-      if (i < key.stageCount && key.stages[i].transform)
+      if (i < key.stageCount && (key.stages[i].transform || key.stages[i].texGen))
         Append(vs, "  prism_v_TEXCOORD%d = vStageCoord%d;\n", i, i);
       else if (key.texCoordSizes[i])
         Append(vs, "  prism_v_TEXCOORD%d = aTexCoord%d;\n", i, i);
@@ -346,7 +368,7 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(fs, "in vec4 vTexCoord%d;\n", i);
   for (int i = 0; i < key.stageCount; ++i) {
-    if (key.stages[i].transform) Append(fs, "in vec4 vStageCoord%d;\n", i);
+    if (key.stages[i].transform || key.stages[i].texGen) Append(fs, "in vec4 vStageCoord%d;\n", i);
     if (key.stages[i].hasTexture) Append(fs, "uniform sampler2D uTexture%d;\n", i);
   }
   fs += "uniform vec4 uTextureFactor;\nuniform vec4 uStageConstant[8];\nuniform float uAlphaRef;\n";
@@ -360,7 +382,7 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
       static const char* const kLast[5] = {"w", "x", "y", "z", "w"};
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vStageCoord%d.xy / vStageCoord%d.%s);\n", i, i, i, i,
              kLast[s.transform & 7]);
-    } else if (s.transform) {
+    } else if (s.transform || s.texGen) {
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vStageCoord%d.xy);\n", i, i, i);
     } else if (s.hasTexture && s.texCoord != 0xFF)
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vTexCoord%d.xy);\n", i, i, s.texCoord);
@@ -470,6 +492,7 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
   entry.materialPower = location("uMaterialPower");
   entry.cameraPosition = location("uCameraPosition");
   entry.towardViewer = location("uTowardViewer");
+  entry.worldView = location("uWorldView");
   // Stage i samples texture unit i; set once, as the program's own state.
   glUseProgram(program);
   for (int i = 0; i < kMaxTextureStages; ++i) {

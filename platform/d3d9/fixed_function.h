@@ -24,6 +24,9 @@ struct FixedFunctionStage {
   uint8_t hasTexture;
   // TEXTURETRANSFORMFLAGS: components kept (0 = no transform), bit 7 = projected.
   uint8_t transform;
+  // Coordinates generated in camera space (TEXCOORDINDEX's high word):
+  // 1 normal, 2 position, 3 reflection vector; 0 for the vertex's own set.
+  uint8_t texGen;
 };
 
 // Plain bytes, zero-filled, compared as memory.
@@ -69,7 +72,7 @@ struct FixedFunctionProgram {
   int lightDiffuse = -1, lightAmbient = -1, lightPosition = -1, lightDirection = -1,
       lightAttenuation = -1;
   int lightSpecular = -1, lightSpot = -1, materialSpecular = -1, materialPower = -1, cameraPosition = -1,
-      towardViewer = -1;
+      towardViewer = -1, worldView = -1;
 };
 
 // Generated sources, for the cache and for tests that inspect them.

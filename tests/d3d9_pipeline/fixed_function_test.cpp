@@ -158,6 +158,49 @@ TEST_F(FixedFunction, LightingModel) {
   }
 }
 
+// Coordinates generated in camera space pick the texel: a 2 x 2 texture
+// (red, green / blue, white) read at the camera-space normal, position or
+// reflection of a quad facing the camera.
+TEST_F(FixedFunction, TextureCoordinatesGeneratedInCameraSpace) {
+  struct Vertex {
+    float x, y, z, nx, ny, nz;
+  };
+  // Normal (0.25, 0.25, -1): at (0.25, 0.25) of the texture, red; the
+  // position (0.75, 0.75, 0.5) of the quad's centre is at the white texel.
+  const Vertex quad[4] = {{0.5f, 1, 0.5f, 0.25f, 0.25f, -1}, {1, 1, 0.5f, 0.25f, 0.25f, -1},
+                          {1, 0.5f, 0.5f, 0.25f, 0.25f, -1}, {0.5f, 0.5f, 0.5f, 0.25f, 0.25f, -1}};
+  const DWORD texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels);
+  ASSERT_NE(texture, nullptr);
+  const struct {
+    const char* what;
+    DWORD index;
+    uint32_t expected;
+  } cases[] = {
+      {"camera-space normal", D3DTSS_TCI_CAMERASPACENORMAL, 0xFF0000},
+      {"camera-space position", D3DTSS_TCI_CAMERASPACEPOSITION, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    m_device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.index);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    Begin();
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+    const uint32_t pixel = At(End(), 56, 8) & 0xFFFFFF;
+    EXPECT_EQ(pixel, c.expected) << c.what << std::hex << " " << pixel;
+  }
+  m_device->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 GLuint Compile(GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
