@@ -118,6 +118,15 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   }
 }
 
+// An effect vertex stage's position fix-up: Direct3D's pixel centres and,
+// without clip control, its y direction and depth range.
+void SetPositionFixup(int location, const D3DVIEWPORT9& viewport, bool clipControl) {
+  const float width = static_cast<float>(std::max<DWORD>(viewport.Width, 1));
+  const float height = static_cast<float>(std::max<DWORD>(viewport.Height, 1));
+  glUniform4f(location, 2.0f * kPixelCentreOffset / width, -2.0f * kPixelCentreOffset / height,
+              clipControl ? 1.0f : -1.0f, clipControl ? 0.0f : 1.0f);
+}
+
 }  // namespace
 
 bool PipelineImpl::BindProgram(const VertexLayout& layout) {
@@ -125,17 +134,16 @@ bool PipelineImpl::BindProgram(const VertexLayout& layout) {
   if (programOverride && programOverride->program) {
     if (beforeDraw) beforeDraw(beforeDrawContext);
     glUseProgram(programOverride->program);
-    if (programOverride->positionFixup >= 0) {
-      const float width = static_cast<float>(std::max<DWORD>(state.viewport.Width, 1));
-      const float height = static_cast<float>(std::max<DWORD>(state.viewport.Height, 1));
-      glUniform4f(programOverride->positionFixup, 2.0f * kPixelCentreOffset / width,
-                  -2.0f * kPixelCentreOffset / height, clipControl ? 1.0f : -1.0f, clipControl ? 0.0f : 1.0f);
-    }
+    if (programOverride->positionFixup >= 0)
+      SetPositionFixup(programOverride->positionFixup, state.viewport, clipControl);
   } else {
     const unsigned pixelSourceId = programOverride ? programOverride->pixelSourceId : 0;
-    if (!keyValid || (dirty & kDirtyProgram) || key.pixelSourceId != pixelSourceId) {
+    const unsigned vertexSourceId = programOverride ? programOverride->vertexSourceId : 0;
+    if (!keyValid || (dirty & kDirtyProgram) || key.pixelSourceId != pixelSourceId ||
+        key.vertexSourceId != vertexSourceId) {
       MakeFixedFunctionKey(state, layout, !clipControl, key);
       key.pixelSourceId = pixelSourceId;
+      if (vertexSourceId) UseEffectVertexStage(state, vertexSourceId, key);
       keyValid = true;
     }
     if (programOverride && beforeDraw) beforeDraw(beforeDrawContext);
@@ -143,6 +151,7 @@ bool PipelineImpl::BindProgram(const VertexLayout& layout) {
     if (!program) return false;
     // Every draw: effects may have made another program current.
     glUseProgram(program->program);
+    if (program->positionFixup >= 0) SetPositionFixup(program->positionFixup, state.viewport, clipControl);
     if (program->uniformRevision != uniformRevision) {
       UploadUniforms(state, *program);
       program->uniformRevision = uniformRevision;

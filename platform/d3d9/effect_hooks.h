@@ -38,6 +38,18 @@ struct ProgramOverride {
   unsigned pixelBlockBinding = 0;
   const char* const* samplerNames = nullptr;
   unsigned samplerCount = 0;
+
+  // A vertex stage alone (program 0) over the fixed-function texture stages:
+  // its GLSL, which writes every register those stages read as vec4
+  // (prism_v_COLOR0, COLOR1, TEXCOORD0-7; stage i reads the register its
+  // TEXCOORDINDEX names), a process-wide number naming it, its uniform block
+  // and binding, and the name of its position fix-up uniform. Its inputs are
+  // bound by `location` above.
+  const char* vertexSource = nullptr;
+  unsigned vertexSourceId = 0;
+  const char* vertexBlockName = nullptr;
+  unsigned vertexBlockBinding = 0;
+  const char* positionFixupName = nullptr;
 };
 
 // Makes the device's GL context current; false for a null or foreign device.

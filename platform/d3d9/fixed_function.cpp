@@ -123,6 +123,20 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
   }
 }
 
+void UseEffectVertexStage(const DeviceState& state, uint32_t vertexSourceId, FixedFunctionKey& key) {
+  key.vertexSourceId = vertexSourceId;
+  key.pretransformed = key.lighting = key.lightCount = key.clipPlanes = key.emulateClipSpace = 0;
+  key.flatShading = 0;  // the vertex stage's outputs are smooth
+  // The effect's vertex stage writes every register, as four components.
+  for (uint8_t& size : key.texCoordSizes) size = 4;
+  for (int i = 0; i < key.stageCount; ++i) {
+    FixedFunctionStage& s = key.stages[i];
+    const DWORD coord = state.stageStates[i][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    s.texCoord = coord < 8 ? static_cast<uint8_t>(coord) : 0xFF;
+    s.transform = s.texGen = 0;
+  }
+}
+
 namespace {
 
 void Append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -424,6 +438,14 @@ unsigned Link(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   GenerateFixedFunctionSources(key, vsSource, fsSource);
   const bool external = key.pixelSourceId && pixel && pixel->pixelSource;
   if (external) fsSource = pixel->pixelSource;
+  if (key.vertexSourceId && pixel && pixel->vertexSource) {
+    // The texture stages read the effect vertex stage's registers.
+    vsSource = pixel->vertexSource;
+    ReplaceGlslWord(fsSource, "vDiffuse", "prism_v_COLOR0");
+    ReplaceGlslWord(fsSource, "vSpecular", "prism_v_COLOR1");
+    for (int i = 0; i < 8; ++i)
+      ReplaceGlslWord(fsSource, "vTexCoord" + std::to_string(i), "prism_v_TEXCOORD" + std::to_string(i));
+  }
   GLuint vs = Compile(GL_VERTEX_SHADER, vsSource);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fsSource);
   if (!vs || !fs) {
@@ -435,6 +457,13 @@ unsigned Link(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   const GLuint program = LinkGLProgram(vs, fs, external ? nullptr : "fragColor", log);
   if (!program) std::fprintf(stderr, "prism: fixed-function program failed to link:\n%s\n", log.c_str());
   return program;
+}
+
+// The effect vertex stage's own binding: its uniform block.
+void BindVertexStage(GLuint program, const ProgramOverride& vertex) {
+  if (!vertex.vertexBlockName) return;
+  const GLuint index = glGetUniformBlockIndex(program, vertex.vertexBlockName);
+  if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, vertex.vertexBlockBinding);
 }
 
 // The effect pixel stage's own bindings: its uniform block and samplers.
@@ -459,6 +488,7 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
     if (std::memcmp(&failed, &key, sizeof key) == 0) return nullptr;
 
   if (key.pixelSourceId && (!pixel || !pixel->pixelSource)) return nullptr;
+  if (key.vertexSourceId && (!pixel || !pixel->vertexSource)) return nullptr;
   GLuint program = Link(key, pixel);
   if (!program) {
     m_failed.push_back(key);
@@ -502,6 +532,10 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
     if (at >= 0) glUniform1i(at, i);
   }
   if (key.pixelSourceId) BindPixelStage(program, *pixel);
+  if (key.vertexSourceId) {
+    BindVertexStage(program, *pixel);
+    if (pixel->positionFixupName) entry.positionFixup = location(pixel->positionFixupName);
+  }
   m_programs.push_back(entry);
   return m_last = &m_programs.back();
 }

@@ -43,12 +43,20 @@ struct FixedFunctionKey {
   // 0 for the generated one. The vertex stage then also writes the
   // registers the pixel stage reads.
   uint32_t pixelSourceId;
+  // An effect's vertex stage in place of the generated one (its source id),
+  // 0 for none; the texture stages then read its registers.
+  uint32_t vertexSourceId;
 };
 
 // Builds the key of a draw from the device state and the vertex layout.
 // emulateClipSpace: no clip control, so the shader flips y and maps z.
 void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
                           bool emulateClipSpace, FixedFunctionKey& key);
+
+// Makes a key for an effect's vertex stage (source `vertexSourceId`) over
+// the texture stages: no lighting or generated coordinates, and each stage
+// reading the register its TEXCOORDINDEX names.
+void UseEffectVertexStage(const DeviceState& state, uint32_t vertexSourceId, FixedFunctionKey& key);
 
 // Attribute locations of the fixed-function programs.
 constexpr int kAttribPosition = 0;
@@ -72,7 +80,7 @@ struct FixedFunctionProgram {
   int lightDiffuse = -1, lightAmbient = -1, lightPosition = -1, lightDirection = -1,
       lightAttenuation = -1;
   int lightSpecular = -1, lightSpot = -1, materialSpecular = -1, materialPower = -1, cameraPosition = -1,
-      towardViewer = -1, worldView = -1;
+      towardViewer = -1, worldView = -1, positionFixup = -1;
 };
 
 // Generated sources, for the cache and for tests that inspect them.

@@ -201,13 +201,7 @@ class EffectContentBuilder {
     PassProgram& pp = pi.program;
     if (vs && !(pp.vs = Compile(*vs, ShaderStage::Vertex))) return false;
     if (ps && !(pp.ps = Compile(*ps, ShaderStage::Pixel))) return false;
-    if (!ps) {
-      // The vertex stage's errors are reported; the device cannot feed its
-      // texture stages from a vertex shader (ValidateTechnique says so).
-      pi.unsupported = "a vertex shader over the fixed-function texture stages";
-      return true;
-    }
-    if ((vs && ShaderModel(vs->profile) > 3) || ShaderModel(ps->profile) > 3) {
+    if ((vs && ShaderModel(vs->profile) > 3) || (ps && ShaderModel(ps->profile) > 3)) {
       pi.unsupported = "shader model 4 and above";
       return true;
     }
@@ -219,6 +213,12 @@ class EffectContentBuilder {
     auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
     if (pp.vs)
       for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
+    if (!pp.ps) {
+      // A vertex shader alone feeds the device's fixed-function texture stages.
+      pp.vertexStage = VertexStageCached(*pp.vs);
+      pi.programmable = true;
+      return true;
+    }
     for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(ParameterIndex(m.name, numeric));
     if (pp.ps->samplers.size() > kTextureUnits) {
       pi.unsupported = "a pixel shader reading more than " + std::to_string(kTextureUnits) + " samplers";
@@ -287,7 +287,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
   const int shareGroup = static_cast<int>(creation.DeviceType);
   for (TechniqueInfo& t : content.techniques) {
     for (PassInfo& p : t.passes) {
-      if (!p.programmable || !p.unsupported.empty() || !p.program.vs) continue;
+      if (!p.programmable || !p.unsupported.empty() || !p.program.vs || !p.program.ps) continue;
       std::string log;
       p.program.linked = LinkCached(shareGroup, *p.program.vs, *p.program.ps, log);
       if (!p.program.linked) {

@@ -559,7 +559,9 @@ void Effect::ApplyPass() {
     if (pp.samplers[unit] >= 0) ApplySampler(static_cast<DWORD>(unit), m_content.declarations[pp.samplers[unit]]);
   ApplyTextures();
   const d3d9::ProgramOverride* program = nullptr;
-  if (pass.programmable) program = pp.linked ? &pp.linked->override : pp.pixelStage ? &pp.pixelStage->override : nullptr;
+  if (pass.programmable && pp.linked) program = &pp.linked->override;
+  if (pass.programmable && pp.pixelStage) program = &pp.pixelStage->override;
+  if (pass.programmable && pp.vertexStage) program = &pp.vertexStage->override;
   d3d9::SetProgramOverride(device, program);
   d3d9::SetBeforeDraw(device, &Effect::BeforeDraw, this);
   UploadConstants();
@@ -591,7 +593,8 @@ void Effect::UploadConstants() {
   m_constantsDirty = false;
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   const PassProgram& pp = pass.program;
-  if (!pass.programmable || (!pp.linked && !pp.pixelStage) || !d3d9::MakeDeviceCurrent(Device())) return;
+  if (!pass.programmable || (!pp.linked && !pp.pixelStage && !pp.vertexStage) || !d3d9::MakeDeviceCurrent(Device()))
+    return;
   if (!m_buffers[0]) {
     glGenBuffers(2, m_buffers);
     GLint alignment = 0;

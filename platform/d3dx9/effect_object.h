@@ -20,7 +20,8 @@ namespace prism::d3dx9 {
 struct PassProgram {
   std::shared_ptr<const CompiledShader> vs, ps;
   const LinkedProgram* linked = nullptr;
-  const PixelStage* pixelStage = nullptr;  // a pixel shader alone over the fixed-function vertex stage
+  const PixelStage* pixelStage = nullptr;    // a pixel shader alone over the fixed-function vertex stage
+  const VertexStage* vertexStage = nullptr;  // a vertex shader alone over the fixed-function texture stages
   std::vector<int> vsMembers, psMembers;  // value index of each block member, -1 if none
   std::vector<int> samplers;              // value index of the sampler read on texture unit i
 };

@@ -3,7 +3,6 @@
 
 #include <epoxy/gl.h>
 
-#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -53,21 +52,6 @@ int Components(const std::string& type) {
   return type.size() == 4 && type.compare(0, 3, "vec") == 0 ? type[3] - '0' : 0;
 }
 
-// Replaces every whole-word `from` in `text` by `to`.
-void ReplaceWord(std::string& text, const std::string& from, const std::string& to) {
-  auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    const bool starts = at == 0 || !isWord(text[at - 1]);
-    const bool ends = at + from.size() >= text.size() || !isWord(text[at + from.size()]);
-    if (starts && ends) {
-      text.replace(at, from.size(), to);
-      at += to.size();
-    } else {
-      at += from.size();
-    }
-  }
-}
-
 // The stages meet in one 4-component register per semantic, as on the
 // hardware: a pixel input of another width than the vertex output of its
 // semantic reads the register, taking the leading components (missing
@@ -81,7 +65,7 @@ std::string FragmentSourceFor(const CompiledShader& vs, const CompiledShader& ps
     const int want = Components(type), have = Components(written);
     if (!want || !have || want == have) continue;
     const std::string local = "prism_n_" + name.substr(std::string("prism_v_").size());
-    ReplaceWord(source, name, local);
+    d3d9::ReplaceGlslWord(source, name, local);
     const std::string declaration = "in " + type + " " + local + ";";
     const size_t at = source.find(declaration);
     if (at == std::string::npos) continue;
@@ -99,6 +83,18 @@ std::string FragmentSourceFor(const CompiledShader& vs, const CompiledShader& ps
   const size_t at = source.rfind(main);
   if (!reads.empty() && at != std::string::npos) source.insert(at + main.size(), reads);
   return source;
+}
+
+// The registers the fixed-function stages write and read: both colours and
+// eight coordinate sets, four components each.
+const CompiledShader& FixedFunctionRegisters() {
+  static const CompiledShader* registers = [] {
+    auto* r = new CompiledShader();
+    r->varyings = {{"prism_v_COLOR0", "vec4"}, {"prism_v_COLOR1", "vec4"}};
+    for (int i = 0; i < 8; ++i) r->varyings.emplace_back("prism_v_TEXCOORD" + std::to_string(i), "vec4");
+    return r;
+  }();
+  return *registers;
 }
 
 }  // namespace
@@ -121,12 +117,8 @@ const PixelStage* PixelStageCached(const CompiledShader& ps) {
   static auto* cache = new std::map<std::string, std::unique_ptr<PixelStage>>();
   auto it = cache->find(ps.glsl);
   if (it != cache->end()) return it->second.get();
-  // The registers the fixed-function vertex stage writes.
-  CompiledShader registers;
-  registers.varyings = {{"prism_v_COLOR0", "vec4"}, {"prism_v_COLOR1", "vec4"}};
-  for (int i = 0; i < 8; ++i) registers.varyings.emplace_back("prism_v_TEXCOORD" + std::to_string(i), "vec4");
   auto stage = std::make_unique<PixelStage>();
-  stage->glsl = FragmentSourceFor(registers, ps);
+  stage->glsl = FragmentSourceFor(FixedFunctionRegisters(), ps);
   stage->samplerNames = ps.samplers;
   for (const std::string& name : stage->samplerNames) stage->samplerPointers.push_back(name.c_str());
   d3d9::ProgramOverride& o = stage->override;
@@ -141,6 +133,47 @@ const PixelStage* PixelStageCached(const CompiledShader& ps) {
   o.samplerCount = static_cast<unsigned>(stage->samplerPointers.size());
   const PixelStage* result = stage.get();
   (*cache)[ps.glsl] = std::move(stage);
+  return result;
+}
+
+const VertexStage* VertexStageCached(const CompiledShader& vs) {
+  static auto* cache = new std::map<std::string, std::unique_ptr<VertexStage>>();
+  auto it = cache->find(vs.glsl);
+  if (it != cache->end()) return it->second.get();
+  // Every register as four components: narrower outputs are widened with
+  // zeros after the stage's main, and registers it does not write read 0.
+  CompiledShader widened = vs;
+  std::string writes;
+  for (auto& [name, type] : widened.varyings) {
+    const int have = Components(type);
+    if (!have || have == 4) continue;
+    const std::string local = "prism_n_" + name.substr(std::string("prism_v_").size());
+    d3d9::ReplaceGlslWord(widened.glsl, name, local);
+    const std::string declaration = "out " + type + " " + local + ";";
+    const size_t at = widened.glsl.find(declaration);
+    if (at == std::string::npos) continue;
+    widened.glsl.replace(at, declaration.size(), type + " " + local + ";\nout vec4 " + name + ";");
+    writes += "    " + name + " = vec4(" + local + std::string(have == 1 ? ", 0.0, 0.0, 0.0" : have == 2 ? ", 0.0, 0.0" : ", 0.0") + ");\n";
+    type = "vec4";
+  }
+  const size_t end = widened.glsl.rfind('}');
+  if (!writes.empty() && end != std::string::npos) widened.glsl.insert(end, writes);
+  auto stage = std::make_unique<VertexStage>();
+  stage->glsl = VertexSourceFor(widened, FixedFunctionRegisters());
+  stage->blockName = vs.blockName;
+  d3d9::ProgramOverride& o = stage->override;
+  for (auto& usage : o.location)
+    for (int& location : usage) location = -1;
+  for (const ShaderInput& in : vs.inputs)
+    if (in.usage >= 0 && in.usage < d3d9::kUsageCount && in.usageIndex >= 0 && in.usageIndex < d3d9::kUsageIndexCount)
+      o.location[in.usage][in.usageIndex] = in.location;
+  o.vertexSource = stage->glsl.c_str();
+  o.vertexSourceId = static_cast<unsigned>(cache->size() + 1);
+  o.vertexBlockName = stage->blockName.empty() ? nullptr : stage->blockName.c_str();
+  o.vertexBlockBinding = kVertexBlockBinding;
+  o.positionFixupName = kPositionFixupUniform;
+  const VertexStage* result = stage.get();
+  (*cache)[vs.glsl] = std::move(stage);
   return result;
 }
 

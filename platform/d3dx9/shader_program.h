@@ -37,6 +37,18 @@ struct PixelStage {
 // Prepares (or finds) the pixel stage of a compiled pixel shader.
 const PixelStage* PixelStageCached(const CompiledShader& ps);
 
+// A vertex shader prepared to feed the device's fixed-function texture
+// stages: its GLSL writing every register they read as vec4, and the
+// override the device draws it with.
+struct VertexStage {
+  std::string glsl;
+  std::string blockName;
+  d3d9::ProgramOverride override;
+};
+
+// Prepares (or finds) the vertex stage of a compiled vertex shader.
+const VertexStage* VertexStageCached(const CompiledShader& vs);
+
 // Compiles (or finds) one entry point. Null with messages on failure.
 std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry,
                                                     ShaderStage stage, std::vector<ShaderMessage>& messages);

@@ -268,10 +268,10 @@ technique Full { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = comp
 technique Fixed { pass P { Lighting = false; } }
 )");
   ASSERT_NE(effect, nullptr);
-  const HRESULT expected[] = {E_FAIL, E_FAIL, D3D_OK, D3D_OK};
+  const HRESULT expected[] = {D3D_OK, E_FAIL, D3D_OK, D3D_OK};
   for (UINT t = 0; t < 4; ++t) EXPECT_EQ(effect->ValidateTechnique(effect->GetTechnique(t)), expected[t]) << t;
   D3DXHANDLE next = nullptr;
-  EXPECT_EQ(effect->FindNextValidTechnique(nullptr, &next), D3D_OK);
+  EXPECT_EQ(effect->FindNextValidTechnique(effect->GetTechnique(0), &next), D3D_OK);
   EXPECT_EQ(next, effect->GetTechnique(2));
   EXPECT_EQ(effect->FindNextValidTechnique(next, &next), D3D_OK);
   EXPECT_EQ(next, effect->GetTechnique(3));
@@ -360,7 +360,8 @@ TEST_F(EffectSyntax, ToolExportStyleFixtureIsCreatedAndDrawn) {
   D3DXHANDLE technique = nullptr;
   ASSERT_EQ(effect->FindNextValidTechnique(nullptr, &technique), D3D_OK);
   EXPECT_EQ(technique, effect->GetTechniqueByName("Main"));
-  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("VertexOnly")), E_FAIL);
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("VertexTexture")), E_FAIL);
+  EXPECT_EQ(effect->ValidateTechnique(effect->GetTechniqueByName("VertexOnly")), D3D_OK);
   LPCSTR script = nullptr;
   effect->GetString(effect->GetAnnotationByName(effect->GetParameterBySemantic(nullptr, "STANDARDSGLOBAL"), "Script"),
                     &script);
@@ -384,6 +385,8 @@ TEST_F(EffectSyntax, ToolExportStyleFixtureIsCreatedAndDrawn) {
       {"FixedFunction", 0xFF0000},
       // The pixel shader over the fixed-function vertex stage: white / 2.
       {"Fallback", 0x808080},
+      // The vertex shader over the texture stages: red x its tint.
+      {"VertexOnly", 0xFF0000},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);

@@ -1,6 +1,6 @@
 // An effect in the style of the shader tools' exports: a standard-globals
-// script, annotated parameters, an #include tree, several techniques (one
-// the device cannot run, for FindNextValidTechnique), two passes with
+// script, annotated parameters, an #include tree, several techniques (the
+// last one the device cannot run, for ValidateTechnique), two passes with
 // blending, loops, out parameters, an array of matrices, shader models from
 // 1.x to 3.0, and passes that mix shaders with the fixed-function pipeline.
 #include "sas_common.fxh"
@@ -75,11 +75,24 @@ technique Fallback
     pass P0 { Lighting = false; CullMode = None; PixelShader = compile ps_2_0 TintPS(); }
 }
 
-// A vertex shader over the fixed-function texture stages: the device cannot
-// run it here, so FindNextValidTechnique passes it over.
+// A vertex shader over the fixed-function texture stages.
 technique VertexOnly
 {
-    pass P0 { VertexShader = compile vs_2_0 SkinnedVS(1); }
+    pass P0
+    {
+        VertexShader = compile vs_2_0 SkinnedVS(1);
+        CullMode = None;
+        Sampler[0] = (BaseSampler);
+        ColorOp[0] = Modulate; ColorArg1[0] = Texture; ColorArg2[0] = Diffuse;
+    }
+}
+
+// Reads a texture in its vertex shader: the device cannot run it here, so
+// FindNextValidTechnique passes it over.
+float4 FetchVS(float4 p : POSITION) : POSITION { return p + tex2Dlod(BaseSampler, float4(0, 0, 0, 0)); }
+technique VertexTexture
+{
+    pass P0 { VertexShader = compile vs_3_0 FetchVS(); PixelShader = compile ps_3_0 TintPS(); }
 }
 
 technique FixedFunction
