@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace prism::d3dx9 {
 
@@ -93,13 +94,16 @@ struct LogicalLine {
 };
 
 std::vector<LogicalLine> SplitLines(const std::string& src) {
-  std::vector<std::string> phys;
+  // Physical lines as views of the source (no copies: memory stays in
+  // proportion to the file), without their line ends.
+  std::vector<std::string_view> phys;
   {
+    const std::string_view all(src);
     size_t b = 0;
     for (size_t i = 0; i <= src.size(); ++i) {
       if (i == src.size() || src[i] == '\n') {
-        std::string l = src.substr(b, i - b);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+        std::string_view l = all.substr(b, i - b);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         phys.push_back(l);
         b = i + 1;
       }
@@ -111,7 +115,7 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
   for (size_t i = 0; i < phys.size();) {
     LogicalLine ll;
     ll.line = static_cast<int>(i) + 1;
-    std::string joined = phys[i];
+    std::string joined(phys[i]);
     ++i;
     while (!joined.empty() && joined.back() == '\\' && i < phys.size()) {
       joined.pop_back();
@@ -152,8 +156,8 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
       }
       text += c;
     }
-    ll.text = text;
-    out.push_back(ll);
+    ll.text = std::move(text);
+    out.push_back(std::move(ll));
   }
   return out;
 }
