@@ -43,13 +43,21 @@ struct RunTime {
   double cpu = 0;    // user + system seconds of all its threads
 };
 
-// Runs program in folder with the layer's variables set.
-RunTime Run(const std::string& program, const std::string& folder, const char* platform, long frames) {
+// Runs program in folder with the layer's variables set, and `extra`
+// (space-separated NAME=VALUE, e.g. the present path of both programs).
+RunTime Run(const std::string& program, const std::string& folder, const char* platform, long frames,
+            const char* extra = "") {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (strncmp(*e, "PRISM_", 6) != 0 && strncmp(*e, "RAW_GL_", 7) != 0) env.emplace_back(*e);
   env.push_back(std::string("PRISM_PLATFORM=") + platform);
   env.push_back("PRISM_FRAMES=" + std::to_string(frames));
+  for (const char* p = extra; *p;) {
+    const char* end = strchr(p, ' ');
+    const size_t n = end ? static_cast<size_t>(end - p) : strlen(p);
+    if (n) env.emplace_back(p, n);
+    p += n + (end ? 1 : 0);
+  }
   std::vector<char*> envp;
   for (std::string& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -87,14 +95,15 @@ const char* DesktopOrSkip(benchmark::State& state, const char* platform) {
 // Throughput: a long run minus a one-frame run of the same program, so the
 // start-up and shut-down cancel; reported as frames per second, with the CPU
 // time per frame of all the program's threads (steadier on a loaded machine).
-void BM_Frames(benchmark::State& state, const char* program, const char* scene, const char* platform) {
+void BM_Frames(benchmark::State& state, const char* program, const char* scene, const char* platform,
+               const char* extra = "") {
   if (!DesktopOrSkip(state, platform)) return;
   const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
   const long frames = strcmp(scene, "big") == 0 ? FramesPerRun() / 20 : FramesPerRun();
   double frameSeconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
-    const RunTime one = Run(program, folder, platform, 1);
-    const RunTime many = Run(program, folder, platform, frames);
+    const RunTime one = Run(program, folder, platform, 1, extra);
+    const RunTime many = Run(program, folder, platform, frames, extra);
     if (one.wall < 0 || many.wall < 0) {
       state.SkipWithError("the program failed");
       return;
@@ -129,6 +138,8 @@ void BM_Startup(benchmark::State& state, const char* program, const char* scene)
 
 PAIR(BM_Frames, ewer_headless, "ewer", "headless");
 PAIR(BM_Frames, ewer_desktop, "ewer", "desktop");
+// The earlier desktop path of both: each frame read back into a cairo surface.
+PAIR(BM_Frames, ewer_desktop_cairo, "ewer", "desktop", "PRISM_PRESENT=cairo RAW_GL_PRESENT=cairo");
 PAIR(BM_Frames, big_headless, "big", "headless");
 PAIR(BM_Startup, ewer, "ewer");
 PAIR(BM_Startup, big, "big");

@@ -2,6 +2,8 @@
 // Constants below are the viewer's (start angles, colours, camera, font layout).
 #include "raw_gl_scene.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -347,6 +349,24 @@ void RawScene::DrawOverlay() {
   // One draw per string, as the font does.
   for (size_t i = 0; i + 1 < m_textStarts.size(); ++i)
     glDrawArrays(GL_TRIANGLES, m_textStarts[i], m_textStarts[i + 1] - m_textStarts[i]);
+}
+
+void RawScene::ShowInWindow(int windowWidth, int windowHeight) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  int left = 0, top = 0, width = m_width, height = m_height;
+  if (windowWidth != m_width || windowHeight != m_height) {
+    const double scale = std::min(static_cast<double>(windowWidth) / m_width, static_cast<double>(windowHeight) / m_height);
+    width = static_cast<int>(m_width * scale + 0.5);
+    height = static_cast<int>(m_height * scale + 0.5);
+    left = (windowWidth - width) / 2;
+    top = (windowHeight - height) / 2;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // The framebuffer's row 0 is the top row; the window's GL rows go up.
+  glBlitFramebuffer(0, 0, m_width, m_height, left, windowHeight - top, left + width, windowHeight - top - height,
+                    GL_COLOR_BUFFER_BIT, width == m_width && height == m_height ? GL_NEAREST : GL_LINEAR);
 }
 
 void RawScene::ReadFrame(void* pixels) {

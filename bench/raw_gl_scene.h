@@ -18,6 +18,10 @@ class RawScene {
   void Draw(float t);
   // Reads the frame, rows top first, as 32-bit BGRX.
   void ReadFrame(void* pixels);
+  // Blits the frame into the bound window's framebuffer (windowWidth x
+  // windowHeight), rows top first, centred with its aspect kept when the sizes
+  // differ (black around it), linear filtering when scaled.
+  void ShowInWindow(int windowWidth, int windowHeight);
 
  private:
   bool InitEffect(const SceneDump& dump);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace prism::bridge {
 
 // One monitor of the active backend (headless: one virtual monitor).
@@ -14,14 +16,19 @@ struct MonitorInfo {
   int width, height;       // the monitor's own mode, device pixels
   int refreshHz;           // real refresh rate, rounded to whole Hz (never 0)
   int bitsPerPixel;        // desktop depth: 32 (X8R8G8B8), 24, or 16 (R5G6B5)
-  char name[64];           // backend's name for it, e.g. "Xvfb screen 0"
+  char name[64];           // backend's name for it, e.g. "Xvfb screen 0"; the adapter's description
 };
 
-// True for the headless backend (PRISM_PLATFORM=headless).
+// True for the headless backend (PRISM_PLATFORM=headless). Only the frame
+// presentation still asks; everything else the backend answers itself.
 bool IsHeadless();
 
+// The monitors, which the Direct3D layer lists as its adapters.
 int MonitorCount();
 bool GetMonitor(int index, MonitorInfo* out);
+// The sizes a fullscreen device may choose on a monitor, its own size among
+// them, ascending by width then height; empty for a monitor that does not exist.
+std::vector<SIZE> MonitorModeSizes(int index);
 // Index of the monitor that holds most of the window, 0 when unknown.
 int MonitorOfWindow(HWND hwnd);
 
@@ -43,6 +50,37 @@ void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBy
 // such memory (headless); then ShowFrame is the way.
 bool BeginShowFrame(HWND hwnd, int width, int height, void** pixels, int* pitchBytes);
 void EndShowFrame(HWND hwnd);
+
+// Where Present sends a frame for a window.
+enum class PresentRoute {
+  Keep,          // nowhere: the frame stays on the GPU for a capture (headless)
+  NativeWindow,  // blitted in GL into a window surface on the client area's native window
+  FrameMemory,   // read back into the backend's frame memory (BeginShowFrame)
+};
+
+// The client area's native window, for a GL window surface (X11: an Xlib
+// Display* and the X window id), with its size in device pixels.
+struct NativeWindowSurface {
+  void* display;
+  unsigned long window;
+  unsigned long visual;  // the X visual id of the window
+  int width, height;
+  bool fullscreen;  // scale with the aspect kept, black bars around it
+};
+
+// The native display GL presents on (desktop on X11: the Xlib Display*);
+// null when there is none (headless, or a backend that is not X11).
+void* NativeDisplay();
+
+// How a frame for the window is shown; for NativeWindow, out is filled.
+// Asking for NativeWindow hands the client area to GL until the next
+// frame shown through frame memory.
+PresentRoute RouteOfPresent(HWND hwnd, NativeWindowSurface* out);
+
+// Called by the window layer just before a window's native window is destroyed,
+// so GL surfaces on it are released first. The Direct3D layer sets it.
+using NativeWindowGoneHook = void (*)(HWND hwnd);
+void SetNativeWindowGoneHook(NativeWindowGoneHook hook);
 
 // Fullscreen presentation: the window becomes a borderless window covering the
 // monitor (EnterFullscreen) or gets its previous placement back (LeaveFullscreen).

@@ -1,5 +1,5 @@
 // Adapters and display modes: the monitors of the window backend (one virtual
-// adapter headless), their current mode and the modes the layer emulates.
+// monitor headless), their current mode and the modes the backend offers.
 #pragma once
 
 #include <d3d9.h>
@@ -16,7 +16,7 @@ struct AdapterMode {
 };
 
 struct AdapterInfo {
-  int monitorIndex;      // bridge monitor, -1 for the headless virtual adapter
+  int monitorIndex;      // bridge monitor
   std::string name;      // the backend's name for the monitor
   D3DDISPLAYMODE desktop;  // current mode, re-read by CurrentMode
 };

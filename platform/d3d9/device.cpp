@@ -46,7 +46,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
   }
   device->m_pipeline.ResetState(pp.BackBufferWidth, pp.BackBufferHeight, pp.EnableAutoDepthStencil != FALSE);
   if (!pp.Windowed) {
-    bridge::EnterFullscreen(device->m_window, bridge::IsHeadless() ? 0 : device->m_adapter);
+    bridge::EnterFullscreen(device->m_window, static_cast<int>(device->m_adapter));
     device->m_fullscreenShown = true;
   }
   CheckGL("CreateDevice");
@@ -96,14 +96,16 @@ HRESULT Device::CreateFramebuffer() {
                               GL_RENDERBUFFER, m_depth);
   }
   const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (m_samples > 0) {
-    glGenFramebuffers(1, &m_resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
-    glGenRenderbuffers(1, &m_resolveColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColour);
+  auto singleSample = [&](GLuint* fbo, GLuint* rb) {
+    glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glGenRenderbuffers(1, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, *rb);
     glRenderbufferStorage(GL_RENDERBUFFER, colour->internalFormat, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColour);
-  }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *rb);
+  };
+  if (m_samples > 0) singleSample(&m_resolveFbo, &m_resolveColour);
+  singleSample(&m_frontFbo, &m_frontColour);
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
   const GLenum error = glGetError();
@@ -131,11 +133,11 @@ void Device::DestroyFramebuffer() {
   // The presented frame outlives its framebuffer (GetFrontBufferData after Reset, the capture).
   ReadPresentedFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_presentFbo};
-  const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_presentColour};
+  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo};
+  const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_frontColour};
   glDeleteFramebuffers(3, framebuffers);
   glDeleteRenderbuffers(4, renderbuffers);
-  m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = m_presentFbo = m_presentColour = 0;
+  m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = m_frontFbo = m_frontColour = 0;
   m_pipeline.ForgetGLState();
 }
 
@@ -231,7 +233,7 @@ STDMETHODIMP_(void) Device::SetCursorPosition(int X, int Y, DWORD) {
     return;
   }
   bridge::MonitorInfo monitor{};
-  const int index = bridge::IsHeadless() ? 0 : static_cast<int>(m_adapter);
+  const int index = static_cast<int>(m_adapter);
   if (!bridge::GetMonitor(index, &monitor) || m_pp.BackBufferWidth == 0 || m_pp.BackBufferHeight == 0) {
     SetCursorPos(X, Y);
     return;

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "d3d9/com_object.h"
 #include "d3d9/gl_driver.h"
 #include "d3d9/pipeline.h"
+#include "d3d9/window_surface.h"
 
 namespace prism::d3d9 {
 
@@ -187,6 +189,9 @@ class Device final : public ComObject<IDirect3DDevice9> {
   UINT LastFrameWidth() const { return m_lastFrameWidth; }
   UINT LastFrameHeight() const { return m_lastFrameHeight; }
 
+  // How the last Present showed the frame (see d3d9_test::LastPresentPath).
+  const char* LastPresentPath() const { return m_lastPresentPath; }
+
   // Test hooks: a forced loss lasts until EndForcedLoss.
   void ForceLoss();
   void EndForcedLoss();
@@ -203,11 +208,17 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void UpdateLoss();
   HRESULT CheckPresentable();
   bool ResolveToSingleSample();
-  // Copies the back buffer into the presented-frame framebuffer (made on first use).
-  void KeepPresentedFrame();
-  // Reads the presented-frame framebuffer into m_lastFrame if it is newer.
+  // Makes the back buffer the front buffer: the two framebuffers trade places
+  // (DISCARD, FLIP), or the back buffer is copied (COPY) or resolved (multisampled).
+  void FlipToFront();
+  // Shows the front buffer in the window through a GL window surface; false
+  // when there is none to be had (the caller reads the frame back instead).
+  bool ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface& native, int interval);
+  // Reads the front buffer into the window backend's frame memory.
+  void ShowThroughFrameMemory(HWND target);
+  // Reads the front buffer into m_lastFrame if it is newer.
   void ReadPresentedFrame() const;
-  // Reads the presented-frame framebuffer as BGRA, rows top first, `pitch` bytes apart.
+  // Reads the front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
   void ReadPresentedPixels(void* pixels, int pitch) const;
 
   ComPtr<IDirect3D9> m_d3d;
@@ -233,11 +244,14 @@ class Device final : public ComObject<IDirect3DDevice9> {
   int m_defaultPoolResources = 0;
   BOOL m_softwareVertexProcessing = FALSE;
 
-  // The presented frame: an RGB8 copy of the back buffer, so it reads back with opaque alpha.
-  GLuint m_presentFbo = 0, m_presentColour = 0;
-  mutable bool m_presentPending = false;  // m_presentFbo holds a frame m_lastFrame lacks
+  // The front buffer: the last presented frame, in the back buffer's format
+  // (single-sample). Without multisampling its colour buffer and the back
+  // buffer's trade places at Present.
+  GLuint m_frontFbo = 0, m_frontColour = 0;
+  mutable bool m_presentPending = false;  // m_frontFbo holds a frame m_lastFrame lacks
   mutable std::vector<uint8_t> m_lastFrame;
   UINT m_lastFrameWidth = 0, m_lastFrameHeight = 0;
+  const char* m_lastPresentPath = "";
 };
 
 // The device behind an interface pointer made by this layer (all are).

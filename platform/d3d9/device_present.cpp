@@ -1,13 +1,18 @@
-// Presentation, device loss and Reset: Present hands the frame to the window
-// backend and honours the present interval; a fullscreen device that loses
+// Presentation, device loss and Reset: Present makes the back buffer the front
+// buffer and shows it where the window backend says (a GL window surface, the
+// backend's frame memory, or nowhere until a capture asks), honouring the
+// present interval; a fullscreen device that loses
 // the focus or is minimised is lost until it is active again and reset.
 #include <algorithm>
-#include <cstdlib>
+#include <utility>
 
 #include "bridge/window_bridge.h"
 #include "d3d9/device.h"
 #include "d3d9/direct3d.h"
+#include "d3d9/formats.h"
+#include "d3d9/frame_copies.h"
 #include "d3d9/surface.h"
+#include "diagnostics/layer_messages.h"
 
 namespace prism::d3d9 {
 
@@ -46,42 +51,51 @@ STDMETHODIMP Device::TestCooperativeLevel() {
   }
 }
 
-void Device::KeepPresentedFrame() {
-  const GLsizei w = static_cast<GLsizei>(m_pp.BackBufferWidth), h = static_cast<GLsizei>(m_pp.BackBufferHeight);
-  if (!m_presentFbo) {
-    glGenFramebuffers(1, &m_presentFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_presentFbo);
-    glGenRenderbuffers(1, &m_presentColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_presentColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_presentColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+void Device::FlipToFront() {
+  const GLint w = static_cast<GLint>(m_pp.BackBufferWidth), h = static_cast<GLint>(m_pp.BackBufferHeight);
+  if (m_samples == 0 && m_pp.SwapEffect != D3DSWAPEFFECT_COPY) {
+    // The back buffer's content after Present is undefined (DISCARD) or the
+    // old front buffer (FLIP): the two colour buffers trade places, nothing is copied.
+    std::swap(m_colour, m_frontColour);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_frontColour);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+  } else {
+    // COPY keeps the back buffer as it is, so the front gets a copy; a
+    // multisampled back buffer is resolved into it (the display needs one sample).
+    if (m_samples == 0) CountFrameBytesCopied(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
+    // The blit obeys the scissor test; put it back as the pipeline left it.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
   }
-  ResolveToSingleSample();
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_presentFbo);
-  // The blit obeys the scissor test; put it back as the pipeline left it.
-  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-  if (scissor) glDisable(GL_SCISSOR_TEST);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  if (scissor) glEnable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-  glFlush();
   m_presentPending = true;
 }
 
 void Device::ReadPresentedPixels(void* pixels, int pitch) const {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFbo);
+  const UINT w = m_lastFrameWidth, h = m_lastFrameHeight;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
-  // An RGB8 source reads back with alpha 0xFF: the display shows colour only.
-  glReadPixels(0, 0, static_cast<GLsizei>(m_lastFrameWidth), static_cast<GLsizei>(m_lastFrameHeight), GL_BGRA,
-               GL_UNSIGNED_BYTE, pixels);
+  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+  CountFrameBytesCopied(static_cast<size_t>(w) * h * 4);
+  // The display shows colour only: the front buffer reads back opaque.
+  if (FindFormat(m_pp.BackBufferFormat)->internalFormat == GL_RGB8) return;
+  for (UINT y = 0; y < h; ++y) {
+    uint8_t* row = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
+    for (UINT x = 0; x < w; ++x) row[x * 4 + 3] = 0xFF;
+  }
 }
 
 void Device::ReadPresentedFrame() const {
-  if (!m_presentPending || !m_presentFbo || !MakeCurrent()) return;
+  if (!m_presentPending || !m_frontFbo || !MakeCurrent()) return;
   m_presentPending = false;
   m_lastFrame.resize(static_cast<size_t>(m_lastFrameWidth) * m_lastFrameHeight * 4);
   ReadPresentedPixels(m_lastFrame.data(), static_cast<int>(m_lastFrameWidth * 4));
@@ -90,6 +104,61 @@ void Device::ReadPresentedFrame() const {
 const std::vector<uint8_t>& Device::LastFrame() const {
   ReadPresentedFrame();
   return m_lastFrame;
+}
+
+namespace {
+
+// Says once per path how frames reach the screen.
+void LogPresentPath(bool windowSurface) {
+  static bool saidSurface = false, saidReadBack = false;
+  bool& said = windowSurface ? saidSurface : saidReadBack;
+  if (said) return;
+  said = true;
+  diag::Report(windowSurface ? diag::Message::PresentWindowSurface : diag::Message::PresentReadBack);
+}
+
+int DisplayFramesOf(UINT interval) {
+  switch (interval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE:
+      return 0;
+    case D3DPRESENT_INTERVAL_TWO:
+      return 2;
+    case D3DPRESENT_INTERVAL_THREE:
+      return 3;
+    case D3DPRESENT_INTERVAL_FOUR:
+      return 4;
+    default:
+      return 1;  // DEFAULT and ONE
+  }
+}
+
+}  // namespace
+
+bool Device::ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface& native, int interval) {
+  WindowSurface* surface = WindowSurface::For(*m_driver, target, native);
+  if (!surface) return false;
+  // Display frames the swap does not wait for itself are waited for by the clock.
+  for (int i = surface->SwapWaits(interval); i < interval; ++i) bridge::WaitForVerticalBlank(target);
+  const bool shown = surface->Show(m_context, m_frontFbo, static_cast<int>(m_lastFrameWidth),
+                                   static_cast<int>(m_lastFrameHeight), native, interval);
+  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  if (!shown) WindowSurface::Discard(surface);
+  return shown;
+}
+
+void Device::ShowThroughFrameMemory(HWND target) {
+  // Straight into the window's frame memory where the backend offers it.
+  const int w = static_cast<int>(m_lastFrameWidth), h = static_cast<int>(m_lastFrameHeight);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (bridge::BeginShowFrame(target, w, h, &pixels, &pitch)) {
+    ReadPresentedPixels(pixels, pitch);
+    bridge::EndShowFrame(target);
+  } else {
+    ReadPresentedFrame();
+    bridge::ShowFrame(target, m_lastFrame.data(), w, h, w * 4);
+    CountFrameBytesCopied(static_cast<size_t>(w) * h * 4);
+  }
 }
 
 STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
@@ -102,32 +171,28 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
   if (m_loss != Loss::None) return D3DERR_DEVICELOST;
   if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
 
-  const UINT w = m_pp.BackBufferWidth, h = m_pp.BackBufferHeight;
-  KeepPresentedFrame();
-  m_lastFrameWidth = w;
-  m_lastFrameHeight = h;
-  // The frame is read back only when asked for (GetFrontBufferData), or every
-  // frame when a capture is due at exit (the GL driver may be gone by then).
-  if (const char* capture = std::getenv("PRISM_CAPTURE"); capture && *capture) ReadPresentedFrame();
+  m_lastFrameWidth = m_pp.BackBufferWidth;
+  m_lastFrameHeight = m_pp.BackBufferHeight;
+  FlipToFront();
 
-  const UINT interval = m_pp.PresentationInterval;
-  int waits = 1;
-  if (interval == D3DPRESENT_INTERVAL_IMMEDIATE) waits = 0;
-  else if (interval == D3DPRESENT_INTERVAL_TWO) waits = 2;
-  else if (interval == D3DPRESENT_INTERVAL_THREE) waits = 3;
-  else if (interval == D3DPRESENT_INTERVAL_FOUR) waits = 4;
-  for (int i = 0; i < waits; ++i) bridge::WaitForVerticalBlank(target);
-
-  if (!bridge::IsHeadless() && bridge::IsWindowAlive(target)) {
-    // Straight into the window's frame memory where the backend offers it.
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (bridge::BeginShowFrame(target, static_cast<int>(w), static_cast<int>(h), &pixels, &pitch)) {
-      ReadPresentedPixels(pixels, pitch);
-      bridge::EndShowFrame(target);
-    } else {
-      ReadPresentedFrame();
-      bridge::ShowFrame(target, m_lastFrame.data(), static_cast<int>(w), static_cast<int>(h), static_cast<int>(w * 4));
+  const int interval = DisplayFramesOf(m_pp.PresentationInterval);
+  bridge::NativeWindowSurface native{};
+  const bridge::PresentRoute route =
+      bridge::IsWindowAlive(target) ? bridge::RouteOfPresent(target, &native) : bridge::PresentRoute::Keep;
+  if (route == bridge::PresentRoute::NativeWindow && ShowInWindowSurface(target, native, interval)) {
+    LogPresentPath(true);
+    m_lastPresentPath = "window surface";
+  } else {
+    for (int i = 0; i < interval; ++i) bridge::WaitForVerticalBlank(target);
+    m_lastPresentPath = "kept";
+    // Nothing shows the frame, so nothing else waits for it: the frame is
+    // complete when the driver has finished it. Without the wait frames queue
+    // up in the driver (the software rasteriser holds each one's binned scene).
+    if (route == bridge::PresentRoute::Keep) glFinish();
+    if (route != bridge::PresentRoute::Keep) {
+      ShowThroughFrameMemory(target);
+      LogPresentPath(false);
+      m_lastPresentPath = "frame memory";
     }
   }
   CheckGL("Present");
@@ -174,7 +239,7 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     bridge::LeaveFullscreen(m_window);
     m_fullscreenShown = false;
   } else if (!m_pp.Windowed) {
-    bridge::EnterFullscreen(m_window, bridge::IsHeadless() ? 0 : static_cast<int>(m_adapter));
+    bridge::EnterFullscreen(m_window, static_cast<int>(m_adapter));
     m_fullscreenShown = true;
   }
   m_loss = Loss::None;

@@ -339,16 +339,3 @@ HRESULT Pipeline::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
 }
 
 }  // namespace prism::d3d9
-
-namespace prism::test {
-
-DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
-  d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);
-  return pipeline ? pipeline->Impl().counters : DrawCounters();
-}
-
-void ResetDrawCounters(IDirect3DDevice9* device) {
-  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = DrawCounters();
-}
-
-}  // namespace prism::test

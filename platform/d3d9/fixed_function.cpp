@@ -12,6 +12,7 @@
 #include <string>
 
 #include "d3d9/gl_shader.h"
+#include "diagnostics/layer_messages.h"
 
 namespace prism::d3d9 {
 
@@ -428,8 +429,7 @@ unsigned Compile(GLenum type, const std::string& source) {
   std::string log;
   const GLuint shader = CompileGLShader(type, source, log);
   if (!shader)
-    std::fprintf(stderr, "prism: fixed-function %s shader failed to compile:\n%s\n%s\n",
-                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", log.c_str(), source.c_str());
+    diag::Report(diag::Message::FixedFunctionCompileFailed, {type == GL_VERTEX_SHADER ? "vertex" : "fragment", log, source});
   return shader;
 }
 
@@ -455,7 +455,7 @@ unsigned Link(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   }
   std::string log;
   const GLuint program = LinkGLProgram(vs, fs, external ? nullptr : "fragColor", log);
-  if (!program) std::fprintf(stderr, "prism: fixed-function program failed to link:\n%s\n", log.c_str());
+  if (!program) diag::Report(diag::Message::FixedFunctionLinkFailed, {log});
   return program;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "d3d9/gl_driver.h"
+#include "diagnostics/layer_messages.h"
 
 namespace prism::d3d9 {
 namespace {
@@ -22,7 +23,9 @@ void CheckGL(const char* call) {
   if (!GLDebugEnabled() || !eglGetCurrentContext()) return;
   for (GLenum error; (error = glGetError()) != GL_NO_ERROR;) {
     ++g_glErrors;
-    std::fprintf(stderr, "prism: GL error 0x%04X after %s\n", error, call);
+    char code[16];
+    std::snprintf(code, sizeof(code), "0x%04X", error);
+    diag::Report(diag::Message::GLError, {code, call});
   }
 }
 
@@ -33,7 +36,7 @@ void GLAPIENTRY PrintDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, 
                                   const void*) {
   // The driver's own text names the GL function; glGetError counts it at the next check.
   if (type == GL_DEBUG_TYPE_ERROR || severity == GL_DEBUG_SEVERITY_HIGH)
-    std::fprintf(stderr, "prism: GL: %s\n", message);
+    diag::Report(diag::Message::GLDriverMessage, {message});
 }
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bridge/window_bridge.h"
 #include "d3d9/formats.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
@@ -23,6 +24,16 @@ bool HasExtension(const char* list, const char* name) {
   for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n)
     if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
   return false;
+}
+
+// On the desktop the default driver runs on the window system's display, so
+// its contexts can present into window surfaces there.
+EGLDisplay NativeWindowDisplay() {
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!HasExtension(clientExtensions, "EGL_EXT_platform_x11") && !HasExtension(clientExtensions, "EGL_KHR_platform_x11"))
+    return EGL_NO_DISPLAY;
+  void* native = bridge::NativeDisplay();
+  return native ? eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, native, nullptr) : EGL_NO_DISPLAY;
 }
 
 EGLDisplay DefaultDisplay() {
@@ -106,9 +117,18 @@ GLDriver* GLDriver::For(D3DDEVTYPE type) {
   if (!slot) return nullptr;
   if (!slot->tried) {
     slot->tried = true;
-    std::unique_ptr<GLDriver> driver(new GLDriver);
-    EGLDisplay display = type == D3DDEVTYPE_HAL ? DefaultDisplay() : SoftwareDisplay();
-    if (display != EGL_NO_DISPLAY && driver->Open(display)) slot->driver = std::move(driver);
+    auto open = [slot](EGLDisplay display, bool native) {
+      if (slot->driver || display == EGL_NO_DISPLAY) return;
+      std::unique_ptr<GLDriver> driver(new GLDriver);
+      driver->m_nativeWindows = native;
+      if (driver->Open(display)) slot->driver = std::move(driver);
+    };
+    if (type == D3DDEVTYPE_HAL) {
+      if (!bridge::IsHeadless()) open(NativeWindowDisplay(), true);
+      open(DefaultDisplay(), false);
+    } else {
+      open(SoftwareDisplay(), false);
+    }
   }
   return slot->driver.get();
 }

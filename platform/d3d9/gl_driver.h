@@ -27,6 +27,8 @@ class GLDriver {
   bool MakeRootCurrent() const { return MakeCurrent(m_root); }
 
   EGLDisplay Display() const { return m_display; }
+  // True when the display is the window system's, so window surfaces can be made on it.
+  bool PresentsToNativeWindows() const { return m_nativeWindows; }
   const std::string& Renderer() const { return m_renderer; }
   const std::string& Vendor() const { return m_vendor; }
   const std::string& Version() const { return m_version; }
@@ -50,6 +52,7 @@ class GLDriver {
   void Probe();
 
   EGLDisplay m_display = EGL_NO_DISPLAY;
+  bool m_nativeWindows = false;
   EGLConfig m_config = nullptr;
   EGLContext m_root = EGL_NO_CONTEXT;
   std::string m_renderer, m_vendor, m_version;

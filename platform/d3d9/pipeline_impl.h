@@ -3,10 +3,9 @@
 #pragma once
 
 #include "device_state.h"
+#include "draw_counters.h"
 #include "fixed_function.h"
 #include "vertex_layout.h"
-
-#include <prism/d3d9_pipeline_test_hooks.h>
 
 #include <cstdint>
 #include <vector>
@@ -59,7 +58,7 @@ class PipelineImpl {
   uint64_t uniformRevision = 1;
   UINT backBufferWidth = 0;
   UINT backBufferHeight = 0;
-  test::DrawCounters counters;
+  DrawCounters counters;
 
   // GL side, valid between InitGL and ReleaseGL.
   bool glReady = false;

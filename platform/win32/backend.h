@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,32 @@ struct FrameMetrics {
   int menuBar;       // one row of menu bar
 };
 
+// Adding a backend (a Wayland-native or an offscreen-recording one, say): write
+// a class derived from Backend in a file of its own (xyz_backend.cpp) with a
+// factory "Backend* CreateXyzBackend()" declared below, and add its name and
+// factory to the table in backend_select.cpp, which PRISM_PLATFORM picks from.
+// Everything that differs between backends is a member here (monitors and their
+// modes, native windows, frames, fullscreen, the display's tick, events, menus,
+// message boxes, the cursor, the focus); the window layer and the Direct3D layer
+// reach the backend only through these members and window_bridge.h.
 class Backend {
  public:
   virtual ~Backend() = default;
+  // True for the headless backend. Only the dialog view and the frame
+  // presentation still ask; a difference belongs in a member of its own.
   virtual bool IsHeadless() const = 0;
   virtual FrameMetrics Metrics() const = 0;
 
   virtual int MonitorCount() = 0;
   virtual bool GetMonitor(int index, bridge::MonitorInfo* out) = 0;
   virtual int MonitorOfWindow(const Window& w) = 0;
+  // The sizes a fullscreen device may choose on the monitor, ascending, its own
+  // among them. By default the standard sizes up to the monitor's own, which the
+  // Direct3D layer shows by scaling (monitor_modes.cpp).
+  virtual std::vector<SIZE> ModeSizes(int monitorIndex);
+  // Whether the application has the keyboard focus (a device's loss rules ask).
+  // By default the window layer's own activation state.
+  virtual bool ApplicationHasFocus();
 
   // Top-level windows. The window record is already filled; the backend shows it.
   virtual void CreateNative(Window& w) = 0;
@@ -46,6 +64,9 @@ class Backend {
   // (see bridge::BeginShowFrame); false where there is none.
   virtual bool BeginShowFrame(Window&, int, int, void**, int*) { return false; }
   virtual void EndShowFrame(Window&) {}
+  // Where Present sends frames for the window (see bridge::RouteOfPresent).
+  virtual bridge::PresentRoute RouteOfPresent(Window& w, bridge::NativeWindowSurface* out) = 0;
+  virtual void* NativeDisplay() { return nullptr; }
   virtual void EnterFullscreen(Window& w, int monitorIndex) = 0;
   virtual void LeaveFullscreen(Window& w) = 0;
   virtual void WaitForVerticalBlank(Window* w) = 0;
@@ -65,9 +86,23 @@ class Backend {
 };
 
 Backend& ActiveBackend();
-// Headless only: the last frame shown in a window (false when none).
+// Tells the Direct3D layer the window's native window is about to be destroyed.
+void NativeWindowGoing(HWND hwnd);
+
+// What drives a headless run from outside (tests): the backend keeps this state.
+// The last frame shown in a window (false when none).
 bool HeadlessLastFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height);
 void HeadlessForgetFrames();
+// Called when the headless backend would wait with nothing to deliver; it may
+// inject events and returns true when it did. Without one the backend dozes briefly.
+void SetHeadlessIdleHandler(std::function<bool()> handler);
+// Answers headless message boxes inside their modal loop; without one a box
+// returns its first button.
+using MessageBoxAnswer = std::function<int(HWND owner, const std::string& caption, const std::string& text, UINT type)>;
+void SetHeadlessMessageBoxAnswer(MessageBoxAnswer answer);
+// Headless focus: false while "another application" has it.
+void SetHeadlessFocus(bool hasFocus);
+bool HeadlessHasFocus();
 Backend* CreateHeadlessBackend();
 // Null (after printing why) when no display can be opened.
 Backend* CreateDesktopBackend();

@@ -1,24 +1,38 @@
-// Chooses the window backend once, at first use, from PRISM_PLATFORM
-// (desktop, the default, or headless).
-#include <cstdio>
+// Chooses the window backend once, at first use, from PRISM_PLATFORM: a name
+// of the table below (desktop, the default, or headless).
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/layer_messages.h"
 #include "win32/backend.h"
 
 namespace prism::win32 {
+namespace {
+
+struct BackendChoice {
+  const char* name;
+  Backend* (*create)();  // null after saying why in one line
+};
+
+constexpr BackendChoice kBackends[] = {
+    {"desktop", CreateDesktopBackend},
+    {"headless", CreateHeadlessBackend},
+};
+
+}  // namespace
 
 Backend& ActiveBackend() {
   static Backend* backend = [] {
     const char* choice = std::getenv("PRISM_PLATFORM");
-    if (choice && std::strcmp(choice, "headless") == 0) return CreateHeadlessBackend();
-    if (choice && *choice && std::strcmp(choice, "desktop") != 0) {
-      std::fprintf(stderr, "prism: PRISM_PLATFORM must be \"desktop\" or \"headless\", not \"%s\"\n", choice);
-      std::exit(2);
+    if (!choice || !*choice) choice = kBackends[0].name;
+    for (const BackendChoice& entry : kBackends) {
+      if (std::strcmp(choice, entry.name) != 0) continue;
+      Backend* created = entry.create();
+      if (!created) std::exit(1);  // the backend has said why, in one line
+      return created;
     }
-    Backend* desktop = CreateDesktopBackend();
-    if (!desktop) std::exit(1);  // the backend has said why, in one line
-    return desktop;
+    diag::Report(diag::Message::UnknownPlatform, {choice});
+    std::exit(2);
   }();
   return *backend;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,9 +85,11 @@ char MnemonicOf(const std::string& text);
 SIZE DialogBaseUnits(const char* fontName, int pointSize);
 RECT DialogUnitsToPixels(SIZE baseUnits, int x, int y, int cx, int cy);
 
-// Test-hook plumbing (dialog_test_hooks.cpp).
-// Runs the test's hook on a settled headless dialog: -1 without a hook, else 1
-// when it acted (call again after the next settle) or 0 when it is done.
+// What drives a headless dialog from outside (dialog_hooks.cpp). The settle
+// handler runs on a settled headless dialog; RunDialogHook gives -1 without one,
+// else 1 when it acted (call again after the next settle) or 0 when it is done.
+void SetDialogSettleHandler(std::function<bool(HWND dialog)> handler);
+void SetDialogMessageObserver(std::function<void(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)> observer);
 int RunDialogHook(HWND dialog);
 void ObserveDialogMessage(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -2,10 +2,11 @@
 // application window after N presented frames; PRISM_KEYS plays key events.
 #include "win32/frame_script.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "diagnostics/layer_messages.h"
 #include "win32/window_system.h"
 
 namespace prism::win32 {
@@ -20,15 +21,18 @@ struct ScriptState {
   size_t nextKey = 0;
 };
 ScriptState g_script;
+// Frame numbers are counted in a long; an int's range is what a run can reach.
+constexpr long kMaxFrameCount = 2147483647;
 
 void Load() {
   if (g_script.loaded) return;
   g_script.loaded = true;
   if (const char* frames = std::getenv("PRISM_FRAMES"); frames && *frames) {
     char* end = nullptr;
-    long n = std::strtol(frames, &end, 10);
-    if (*end || n <= 0)
-      std::fprintf(stderr, "prism: PRISM_FRAMES=\"%s\" is not a positive frame count; ignored\n", frames);
+    errno = 0;
+    const long n = std::strtol(frames, &end, 10);
+    if (*end || n <= 0 || n > kMaxFrameCount || errno == ERANGE)
+      diag::Report(diag::Message::BadFrameCount, {frames, std::to_string(kMaxFrameCount)});
     else
       g_script.closeAfter = n;
   }
@@ -85,8 +89,7 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
       ok = ok && vk != 0;
     }
     if (!ok) {
-      std::fprintf(stderr, "prism: PRISM_KEYS entry \"%s\" is not FRAME:down:KEY or FRAME:up:KEY; ignored\n",
-                   entry.c_str());
+      diag::Report(diag::Message::BadKeyEntry, {entry});
       continue;
     }
     out.push_back(ScriptedKey{frame, down, vk});
@@ -100,7 +103,6 @@ std::vector<ScriptedKey> ParseKeyScript(const std::string& script) {
 void OnFramePresented(HWND hwnd) {
   Load();
   ++g_script.frames;
-  CountPresentedFrame();
   while (g_script.nextKey < g_script.keys.size() && g_script.keys[g_script.nextKey].frame <= g_script.frames) {
     const ScriptedKey& k = g_script.keys[g_script.nextKey++];
     KeyEvent(k.vk, k.down);
@@ -113,6 +115,8 @@ void OnFramePresented(HWND hwnd) {
     }
   }
 }
+
+long PresentedFrames() { return g_script.frames; }
 
 void ResetFrameScript() { g_script = ScriptState{}; }
 

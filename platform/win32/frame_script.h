@@ -22,6 +22,7 @@ UINT VirtualKeyFromName(const std::string& name);
 
 // Called for every presented frame of a window.
 void OnFramePresented(HWND hwnd);
+long PresentedFrames();  // since the start or the last reset
 void ResetFrameScript();  // tests: count from 0 again and re-read the environment
 
 }  // namespace prism::win32

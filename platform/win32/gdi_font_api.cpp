@@ -1,7 +1,6 @@
 // Font objects: CreateFontA, CreateFontIndirectA and what a DC tells of its font.
 #include "gdi_font.h"
 #include "gdi_objects.h"
-#include "prism/gdi_test_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +81,4 @@ int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
   std::memcpy(lpName, font->family.data(), static_cast<size_t>(copied));
   lpName[copied] = '\0';
   return copied;
-}
-
-std::string prism::gdi_test::ResolvedFaceName(HFONT font) {
-  Font* resolved = FindFont(font);
-  return resolved ? resolved->fullName : std::string();
 }

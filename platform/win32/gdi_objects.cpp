@@ -2,7 +2,6 @@
 #include "gdi_objects.h"
 
 #include "gdi_font.h"
-#include "prism/gdi_test_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -254,7 +253,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ ho) {
   return TRUE;
 }
 
-int prism::gdi_test::LiveObjectCount() {
+int prism::gdi::LiveObjectCount() {
   int count = 0;
   for (const auto& entry : TheTable().objects) count += entry.second->stock ? 0 : 1;
   return count;

@@ -72,6 +72,11 @@ Dc* FindDc(HDC hdc);
 Font* FindFont(HFONT hfont);
 // Removes an object from the table (it must not be selected anywhere).
 void Unregister(HGDIOBJ handle);
+// Objects alive now, stock objects not counted.
+int LiveObjectCount();
+// The image the last ReleaseDC of a window DC of hwnd showed (BGRA, top row
+// first); false when none was shown.
+bool LastWindowImage(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height);
 
 // A fresh DC of the given kind with the stock font, brush, pen and bitmap selected.
 HDC NewDc(DcKind kind, HWND hwnd);

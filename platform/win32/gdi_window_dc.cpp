@@ -2,7 +2,6 @@
 // background (white); ReleaseDC shows it in the window through the window layer.
 #include "bridge/window_bridge.h"
 #include "gdi_objects.h"
-#include "prism/gdi_test_hooks.h"
 
 #include <algorithm>
 #include <map>
@@ -53,7 +52,7 @@ int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
   return 1;
 }
 
-bool prism::gdi_test::LastWindowImage(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height) {
+bool prism::gdi::LastWindowImage(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* height) {
   auto it = ShownImages().find(hwnd);
   if (it == ShownImages().end() || !pixels || !width || !height) return false;
   *pixels = it->second.pixels;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "diagnostics/layer_messages.h"
 #include "prism/resources.h"
 #include "win32/display_tick.h"
 
@@ -139,7 +140,9 @@ gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   int cw = gtk_widget_get_allocated_width(widget), ch = gtk_widget_get_allocated_height(widget);
   Window* w = WindowFromHandle(n->hwnd);
-  if (!n->frame) {
+  if (n->glShows) {
+    // GL's frame is on the window itself; nothing to paint over it.
+  } else if (!n->frame) {
     cairo_set_source_rgb(cr, 1, 1, 1);  // the class's white background
     cairo_paint(cr);
   } else {
@@ -284,6 +287,7 @@ class DesktopBackend final : public Backend {
     if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
     if (n->menuExitIdle) g_source_remove(n->menuExitIdle);
     if (n->focusCheck) g_source_remove(n->focusCheck);
+    if (n->clientIsNative) NativeWindowGoing(w.handle);
     gtk_widget_destroy(n->window);
     if (n->frame) cairo_surface_destroy(n->frame);
     delete n;
@@ -373,6 +377,7 @@ class DesktopBackend final : public Backend {
   bool BeginShowFrame(Window& w, int width, int height, void** pixels, int* pitch) override {
     NativeWindow* n = Native(w);
     if (!n || width <= 0 || height <= 0) return false;
+    n->glShows = false;
     if (!n->frame || cairo_image_surface_get_width(n->frame) != width ||
         cairo_image_surface_get_height(n->frame) != height) {
       if (n->frame) cairo_surface_destroy(n->frame);
@@ -392,6 +397,13 @@ class DesktopBackend final : public Backend {
     n->frameQueued = true;
     gtk_widget_queue_draw(n->client);
   }
+
+  bridge::PresentRoute RouteOfPresent(Window& w, bridge::NativeWindowSurface* out) override {
+    NativeWindow* n = Native(w);
+    if (!n) return bridge::PresentRoute::Keep;
+    return ClientNativeSurface(*n, out) ? bridge::PresentRoute::NativeWindow : bridge::PresentRoute::FrameMemory;
+  }
+  void* NativeDisplay() override { return X11DisplayOfGdk(); }
 
   void EnterFullscreen(Window& w, int monitorIndex) override {
     NativeWindow* n = Native(w);
@@ -513,8 +525,7 @@ Backend* CreateDesktopBackend() {
   gdk_set_allowed_backends("x11,*");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "prism: cannot open a display (DISPLAY=%s); run on a desktop or set PRISM_PLATFORM=headless\n",
-                 display && *display ? display : "unset");
+    diag::Report(diag::Message::NoDisplay, {display && *display ? display : "unset"});
     return nullptr;
   }
   return new gtk::DesktopBackend(gtk::MeasureMenuBarHeight());

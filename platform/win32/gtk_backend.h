@@ -32,6 +32,8 @@ struct NativeWindow {
   guint menuExitIdle = 0;
   guint focusCheck = 0;          // decides whether a focus-out left the application
   bool decorated = true;
+  bool clientIsNative = false;   // the drawing area has its own X window (for GL)
+  bool glShows = false;          // GL presents into the client area; GTK paints nothing there
 };
 
 NativeWindow* Native(const Window& w);
@@ -45,6 +47,11 @@ void OpenMenuBarForKeyboard(NativeWindow& n);
 
 // Message boxes (gtk_message_box.cpp).
 int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& caption, UINT type);
+
+// GL presentation (gtk_native_surface.cpp): the Xlib display, null when GL
+// cannot present (not X11, or PRISM_PRESENT=cairo); the client area's X window.
+void* X11DisplayOfGdk();
+bool ClientNativeSurface(NativeWindow& n, bridge::NativeWindowSurface* out);
 
 // ANSI (Windows-1252) text as GTK wants it.
 std::string Utf8(const std::string& ansi);

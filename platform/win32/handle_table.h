@@ -15,14 +15,14 @@ class HandleTable {
   // Stores the object and returns its new handle value (never 0).
   uintptr_t Add(std::unique_ptr<T> object) {
     uint32_t index;
-    if (!free_.empty()) {
-      index = free_.back();
-      free_.pop_back();
+    if (!m_free.empty()) {
+      index = m_free.back();
+      m_free.pop_back();
     } else {
-      index = static_cast<uint32_t>(slots_.size());
-      slots_.push_back(Slot{});
+      index = static_cast<uint32_t>(m_slots.size());
+      m_slots.push_back(Slot{});
     }
-    Slot& slot = slots_[index];
+    Slot& slot = m_slots[index];
     slot.generation = (slot.generation + 1) & 0xFFFFFF;
     if (slot.generation == 0) slot.generation = 1;
     slot.object = std::move(object);
@@ -33,25 +33,25 @@ class HandleTable {
   T* Get(uintptr_t handle) const {
     uint32_t index, generation;
     if (!Decode(handle, &index, &generation)) return nullptr;
-    const Slot& slot = slots_[index];
+    const Slot& slot = m_slots[index];
     return slot.generation == generation ? slot.object.get() : nullptr;
   }
 
   // Frees the slot; the handle becomes stale. False when it was not live.
   bool Remove(uintptr_t handle) {
     uint32_t index, generation;
-    if (!Decode(handle, &index, &generation) || slots_[index].generation != generation || !slots_[index].object)
+    if (!Decode(handle, &index, &generation) || m_slots[index].generation != generation || !m_slots[index].object)
       return false;
-    std::unique_ptr<T> doomed = std::move(slots_[index].object);
-    free_.push_back(index);
+    std::unique_ptr<T> doomed = std::move(m_slots[index].object);
+    m_free.push_back(index);
     return true;
   }
 
   // Live handles in slot order.
   std::vector<uintptr_t> Handles() const {
     std::vector<uintptr_t> out;
-    for (uint32_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].object) out.push_back(Encode(i, slots_[i].generation));
+    for (uint32_t i = 0; i < m_slots.size(); ++i)
+      if (m_slots[i].object) out.push_back(Encode(i, m_slots[i].generation));
     return out;
   }
 
@@ -66,13 +66,13 @@ class HandleTable {
   bool Decode(uintptr_t handle, uint32_t* index, uint32_t* generation) const {
     if ((handle >> 48) != Tag) return false;
     uint32_t i = static_cast<uint32_t>(handle & 0xFFFFFF);
-    if (i == 0 || i > slots_.size()) return false;
+    if (i == 0 || i > m_slots.size()) return false;
     *index = i - 1;
     *generation = static_cast<uint32_t>((handle >> 24) & 0xFFFFFF);
     return true;
   }
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+  std::vector<Slot> m_slots;
+  std::vector<uint32_t> m_free;
 };
 
 // Handle kinds.

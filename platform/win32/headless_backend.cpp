@@ -24,6 +24,26 @@ std::map<HWND, Frame>& Frames() {
   return frames;
 }
 
+std::function<bool()>& IdleHandler() {
+  static std::function<bool()> handler;
+  return handler;
+}
+MessageBoxAnswer& BoxAnswer() {
+  static MessageBoxAnswer answer;
+  return answer;
+}
+bool g_hasFocus = true;
+
+int FirstButton(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+  }
+  return IDOK;
+}
+
 class HeadlessBackend final : public Backend {
  public:
   bool IsHeadless() const override { return true; }
@@ -33,13 +53,18 @@ class HeadlessBackend final : public Backend {
   int MonitorCount() override { return 1; }
   bool GetMonitor(int index, bridge::MonitorInfo* out) override {
     if (index != 0 || !out) return false;
-    // The same 1024 x 768 desktop the headless virtual adapter reports, so a
-    // fullscreen window's client area is a mode the adapter lists.
+    // One virtual monitor, 1024 x 768 at 60 Hz in 32 bits: the Direct3D layer's
+    // one adapter, so a fullscreen window's client area is a mode it lists.
     *out = bridge::MonitorInfo{0, 0, 1024, 768, 60, 32, ""};
-    std::snprintf(out->name, sizeof(out->name), "Headless screen 0");
+    std::snprintf(out->name, sizeof(out->name), "Headless virtual adapter");
     return true;
   }
   int MonitorOfWindow(const Window&) override { return 0; }
+  std::vector<SIZE> ModeSizes(int monitorIndex) override {
+    if (monitorIndex != 0) return {};
+    return {{640, 480}, {800, 600}, {1024, 768}};
+  }
+  bool ApplicationHasFocus() override { return g_hasFocus; }
 
   void CreateNative(Window&) override {}
   void DestroyNative(Window& w) override { Frames().erase(w.handle); }
@@ -60,17 +85,22 @@ class HeadlessBackend final : public Backend {
                   static_cast<size_t>(width) * 4);
   }
 
+  // Frames stay with their device until a capture asks for them.
+  bridge::PresentRoute RouteOfPresent(Window&, bridge::NativeWindowSurface*) override {
+    return bridge::PresentRoute::Keep;
+  }
+
   void EnterFullscreen(Window& w, int monitorIndex) override {
     bridge::MonitorInfo m{};
     if (!GetMonitor(monitorIndex, &m)) GetMonitor(0, &m);
-    if (!fullscreen_.count(w.handle)) fullscreen_[w.handle] = w.windowRect;
+    if (!m_fullscreen.count(w.handle)) m_fullscreen[w.handle] = w.windowRect;
     ApplyWindowRect(w.handle, RECT{m.x, m.y, m.x + m.width, m.y + m.height}, SWP_NOZORDER);
   }
   void LeaveFullscreen(Window& w) override {
-    auto it = fullscreen_.find(w.handle);
-    if (it == fullscreen_.end()) return;
+    auto it = m_fullscreen.find(w.handle);
+    if (it == m_fullscreen.end()) return;
     RECT previous = it->second;
-    fullscreen_.erase(it);
+    m_fullscreen.erase(it);
     ApplyWindowRect(w.handle, previous, SWP_NOZORDER);
   }
 
@@ -79,7 +109,7 @@ class HeadlessBackend final : public Backend {
   void ProcessEvents(bool wait) override {
     if (!wait) return;
     // Nothing can arrive on its own here: let a test inject events, else doze briefly.
-    if (!RunIdleHook()) {
+    if (!IdleHandler() || !IdleHandler()()) {
       timespec ts{0, 5000000};
       nanosleep(&ts, nullptr);
     }
@@ -94,18 +124,18 @@ class HeadlessBackend final : public Backend {
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) override {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
-    int answer = HeadlessMessageBoxAnswer(owner, text, caption, type);
+    int answer = BoxAnswer() ? BoxAnswer()(owner, caption, text, type) : FirstButton(type);
     DispatchPendingMessages();  // the box's modal loop keeps window messages flowing
     return answer;
   }
 
-  POINT CursorPos() override { return cursor_; }
-  void SetCursorPos(POINT p) override { cursor_ = p; }
+  POINT CursorPos() override { return m_cursor; }
+  void SetCursorPos(POINT p) override { m_cursor = p; }
   void SetCursorVisible(Window*, bool) override {}
 
  private:
-  std::map<HWND, RECT> fullscreen_;
-  POINT cursor_{960, 540};
+  std::map<HWND, RECT> m_fullscreen;
+  POINT m_cursor{960, 540};
 };
 
 }  // namespace
@@ -122,5 +152,10 @@ bool HeadlessLastFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, 
 }
 
 void HeadlessForgetFrames() { Frames().clear(); }
+
+void SetHeadlessIdleHandler(std::function<bool()> handler) { IdleHandler() = std::move(handler); }
+void SetHeadlessMessageBoxAnswer(MessageBoxAnswer answer) { BoxAnswer() = std::move(answer); }
+void SetHeadlessFocus(bool hasFocus) { g_hasFocus = hasFocus; }
+bool HeadlessHasFocus() { return g_hasFocus; }
 
 }  // namespace prism::win32

@@ -1,31 +1,27 @@
-// MessageBoxA: recorded for tests, then shown by the backend (headless: caption
+// MessageBoxA: handed to the recorder (tests), then shown by the backend (headless: caption
 // and text on standard error, answered IDOK or by the test hook).
 #include <windows.h>
 
 #include <string>
 
-#include "prism/test_hooks.h"
 #include "win32/backend.h"
 #include "win32/window_system.h"
 
 namespace prism::win32 {
 namespace {
-std::vector<test::MessageBoxRecord>& Log() {
-  static std::vector<test::MessageBoxRecord> log;
-  return log;
+MessageBoxRecorder& Recorder() {
+  static MessageBoxRecorder recorder;
+  return recorder;
 }
 }  // namespace
 
+void SetMessageBoxRecorder(MessageBoxRecorder recorder) { Recorder() = std::move(recorder); }
+
 void RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  Log().push_back(test::MessageBoxRecord{owner, caption ? caption : "Error", text ? text : "", type});
+  if (Recorder()) Recorder()(owner, caption ? caption : "Error", text ? text : "", type);
 }
 
 }  // namespace prism::win32
-
-namespace prism::test {
-const std::vector<MessageBoxRecord>& MessageBoxes() { return prism::win32::Log(); }
-void ClearMessageBoxes() { prism::win32::Log().clear(); }
-}  // namespace prism::test
 
 int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   using namespace prism::win32;

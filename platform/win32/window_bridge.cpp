@@ -14,6 +14,7 @@ using win32::WindowFromHandle;
 bool IsHeadless() { return ActiveBackend().IsHeadless(); }
 int MonitorCount() { return ActiveBackend().MonitorCount(); }
 bool GetMonitor(int index, MonitorInfo* out) { return out && ActiveBackend().GetMonitor(index, out); }
+std::vector<SIZE> MonitorModeSizes(int index) { return ActiveBackend().ModeSizes(index); }
 
 int MonitorOfWindow(HWND hwnd) {
   win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
@@ -27,7 +28,7 @@ bool IsWindowMinimized(HWND hwnd) {
 }
 bool WindowHasFocus(HWND hwnd) {
   if (!WindowFromHandle(hwnd)) return false;
-  return ActiveBackend().IsHeadless() ? !win32::HeadlessFocusTaken() : win32::AppHasFocus();
+  return ActiveBackend().ApplicationHasFocus();
 }
 
 void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes) {
@@ -44,6 +45,20 @@ void EndShowFrame(HWND hwnd) {
   if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EndShowFrame(*w);
 }
 
+void* NativeDisplay() { return ActiveBackend().NativeDisplay(); }
+
+PresentRoute RouteOfPresent(HWND hwnd, NativeWindowSurface* out) {
+  win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
+  NativeWindowSurface unused{};
+  return w ? ActiveBackend().RouteOfPresent(*w, out ? out : &unused) : PresentRoute::Keep;
+}
+
+namespace {
+NativeWindowGoneHook g_nativeWindowGone = nullptr;
+}  // namespace
+
+void SetNativeWindowGoneHook(NativeWindowGoneHook hook) { g_nativeWindowGone = hook; }
+
 void EnterFullscreen(HWND hwnd, int monitorIndex) {
   if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EnterFullscreen(*w, monitorIndex);
 }
@@ -59,3 +74,11 @@ void NotifyFramePresented(HWND hwnd) {
 }
 
 }  // namespace prism::bridge
+
+namespace prism::win32 {
+
+void NativeWindowGoing(HWND hwnd) {
+  if (bridge::g_nativeWindowGone) bridge::g_nativeWindowGone(hwnd);
+}
+
+}  // namespace prism::win32

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,11 @@ void MenuLoopExited(HWND hwnd, UINT chosenCommand);
 // Keyboard access to the menu bar (SC_KEYMENU): the backend opens it.
 void RunMenuLoop(HWND hwnd, UINT chosenCommand);
 
-// Message boxes (message_box.cpp).
+// Message boxes (message_box.cpp). Every box shown (both backends) is handed to
+// the recorder, when one is set.
+using MessageBoxRecorder = std::function<void(HWND owner, const std::string& caption, const std::string& text,
+                                              UINT type)>;
+void SetMessageBoxRecorder(MessageBoxRecorder recorder);
 void RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // A modal loop's step: pumps the backend and dispatches every queued message.
@@ -136,11 +141,5 @@ namespace prism::win32 {
 // Icons and cursors (cursor.cpp).
 const res::IconTemplate* IconImage(HICON icon);  // null for system icons and bad handles
 bool CursorHidden();                             // SetCursor(null) or ShowCursor count below 0
-
-// Test-hook plumbing (test_hooks.cpp).
-bool RunIdleHook();  // false when no hook is set or it did nothing
-int HeadlessMessageBoxAnswer(HWND owner, const std::string& text, const std::string& caption, UINT type);
-void CountPresentedFrame();
-bool HeadlessFocusTaken();  // a test moved the focus to "another application"
 
 }  // namespace prism::win32

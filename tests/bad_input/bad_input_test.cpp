@@ -320,5 +320,26 @@ TEST(BadInput, NoDisplay) {
   for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
+// The layer's settings with bad values are reported on standard error, and a
+// failing step is traced with the file name alone, not the build machine's path.
+TEST(BadInput, LayerSettingsAndTraces) {
+  const std::string sourceRoot = std::string(PRISM_SOURCE_ROOT) + "/";
+  const Case cases[] = {
+      {"capture to a full disk", {}, {{"PRISM_CAPTURE", "/dev/full"}}, 0,
+       {"prism: PRISM_CAPTURE=\"/dev/full\" could not be written (No space left on device); frame lost"}, {}, false},
+      {"capture into a missing folder", {}, {{"PRISM_CAPTURE", "no/such/folder/frame.png"}}, 0,
+       {"prism: PRISM_CAPTURE=\"no/such/folder/frame.png\" could not be written (No such file or directory)"}, {},
+       false},
+      // Out of range: ignored as reported, so Esc closes the run.
+      {"frame count beyond range", {}, {{"PRISM_FRAMES", "99999999999999999999"}, {"PRISM_KEYS", "20:down:ESCAPE"}}, 0,
+       {"prism: PRISM_FRAMES=\"99999999999999999999\" is not a frame count from 1 to 2147483647; ignored"}, {}, true},
+      {"frame count past an int", {}, {{"PRISM_FRAMES", "2147483648"}, {"PRISM_KEYS", "20:down:ESCAPE"}}, 0,
+       {"prism: PRISM_FRAMES=\"2147483648\" is not a frame count"}, {}, true},
+      {"trace of a failing step", {{"ewer.x", std::nullopt}}, {}, 0, {"scene_setup.cpp(", "): Load Object (hr="},
+       {sourceRoot}, false},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
 }  // namespace
 }  // namespace prism_e2e

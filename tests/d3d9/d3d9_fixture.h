@@ -3,7 +3,7 @@
 
 #include <d3d9.h>
 #include <gtest/gtest.h>
-#include <prism/d3d9_test_hooks.h>
+#include <prism_testing/device_hooks.h>
 
 #include <cstdint>
 #include <vector>
@@ -31,7 +31,7 @@ class DeviceTest : public ::testing::Test {
     ASSERT_NE(m_d3d, nullptr);
     m_window = TestWindow();
     ASSERT_NE(m_window, nullptr);
-    m_glErrorsAtStart = prism::d3d9_test::GLErrorCount();
+    m_glErrorsAtStart = prism::test::GLErrorCount();
   }
   void TearDown() override {
     if (m_device) {
@@ -42,7 +42,7 @@ class DeviceTest : public ::testing::Test {
     }
     if (m_window) DestroyWindow(m_window);
     // With PRISM_GL_DEBUG=1 every call is checked; none may leave a GL error.
-    EXPECT_EQ(prism::d3d9_test::GLErrorCount(), m_glErrorsAtStart);
+    EXPECT_EQ(prism::test::GLErrorCount(), m_glErrorsAtStart);
   }
 
   HRESULT Create(D3DPRESENT_PARAMETERS pp, D3DDEVTYPE type = D3DDEVTYPE_HAL) {

@@ -4,15 +4,16 @@
 #include <d3d9.h>
 #include <gtest/gtest.h>
 
-#include "bridge/window_bridge.h"
+#include <prism_testing/window_hooks.h>
+
 #include "d3d9_fixture.h"
+#include "desktop_window.h"
 
 namespace d3d9_tests {
 namespace {
 
 TEST_F(DeviceTest, XvfbScreenIsTheAdapter) {
-  ASSERT_FALSE(prism::bridge::IsHeadless());
-  ASSERT_EQ(m_d3d->GetAdapterCount(), static_cast<UINT>(prism::bridge::MonitorCount()));
+  ASSERT_EQ(m_d3d->GetAdapterCount(), static_cast<UINT>(GetSystemMetrics(SM_CMONITORS)));
   D3DDISPLAYMODE desktop{};
   ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &desktop), D3D_OK);
   EXPECT_EQ(desktop.Width, 1280u);
@@ -40,27 +41,13 @@ TEST_F(DeviceTest, XvfbScreenIsTheAdapter) {
   EXPECT_TRUE(has640);
 }
 
-// Shows the window and lets the backend deliver the activation, as a real
-// application's window has it before it goes fullscreen.
-void ShowAndActivate(HWND window) {
-  ShowWindow(window, SW_SHOW);
-  SetForegroundWindow(window);
-  SetFocus(window);
-  const DWORD start = GetTickCount();
-  MSG msg;
-  while (GetTickCount() - start < 500 && !prism::bridge::WindowHasFocus(window)) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(10);
-  }
-}
-
 TEST_F(DeviceTest, WindowedAndFullscreenDevicesOnTheXvfbScreen) {
   ShowAndActivate(m_window);
-  ASSERT_TRUE(prism::bridge::WindowHasFocus(m_window)) << "the window never got the focus";
+  ASSERT_TRUE(prism::test::WindowHasFocus(m_window)) << "the window never got the focus";
   ASSERT_EQ(Create(Windowed(m_window, 0, 0, D3DFMT_UNKNOWN)), D3D_OK);
   EXPECT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
-  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(ReadBack()[0] & 0xFFFFFF, 0x336699u);
+  EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   D3DPRESENT_PARAMETERS pp = Windowed(m_window, 800, 600);
   pp.Windowed = FALSE;
   pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;

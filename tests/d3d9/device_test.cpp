@@ -1,7 +1,7 @@
 // The device on headless llvmpipe: clears read back in each back-buffer format,
 // scene pairing, reset, reset refusals, loss and recovery, reference counts.
-#include <prism/d3d9_test_hooks.h>
-#include <prism/test_hooks.h>
+#include <prism_testing/device_hooks.h>
+#include <prism_testing/window_hooks.h>
 
 #include "d3d9_fixture.h"
 
@@ -251,18 +251,18 @@ TEST_F(DeviceTest, ResetRefusedWhileVolatileObjectsLive) {
 
 TEST_F(DeviceTest, ForcedLossAndRecovery) {
   ASSERT_EQ(Create(Windowed(m_window, 16, 16)), D3D_OK);
-  ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(m_device));
+  ASSERT_TRUE(prism::test::ForceDeviceLoss(m_device));
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICELOST);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
   D3DPRESENT_PARAMETERS pp = Windowed(m_window, 16, 16);
   EXPECT_EQ(m_device->Reset(&pp), D3DERR_DEVICELOST) << "no reset while still lost";
-  ASSERT_TRUE(prism::d3d9_test::EndDeviceLoss(m_device));
+  ASSERT_TRUE(prism::test::EndDeviceLoss(m_device));
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
   ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
   EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
   EXPECT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_FALSE(prism::d3d9_test::ForceDeviceLoss(nullptr));
+  EXPECT_FALSE(prism::test::ForceDeviceLoss(nullptr));
 }
 
 TEST_F(DeviceTest, FullscreenDeviceIsLostWithTheFocus) {
@@ -329,6 +329,72 @@ TEST_F(DeviceTest, PresentKeepsTheFrame) {
   front->Release();
   const RECT part = {0, 0, 1, 1};
   EXPECT_EQ(m_device->Present(&part, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+}
+
+// The front buffer after each Present, through GetFrontBufferData.
+uint32_t FrontPixel(IDirect3DDevice9* device, UINT width, UINT height) {
+  IDirect3DSurface9* front = nullptr;
+  if (FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr)))
+    return 0;
+  uint32_t pixel = 0;
+  D3DLOCKED_RECT locked{};
+  if (SUCCEEDED(device->GetFrontBufferData(0, front)) && SUCCEEDED(front->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    pixel = static_cast<const uint32_t*>(locked.pBits)[width * height - 1];
+    front->UnlockRect();
+  }
+  front->Release();
+  return pixel;
+}
+
+TEST_F(DeviceTest, PresentCopiesTheFrameOnlyForTheCopySwapEffectAndWhenAsked) {
+  struct Case {
+    D3DSWAPEFFECT effect;
+    D3DFORMAT format;
+    D3DMULTISAMPLE_TYPE samples;
+    bool copies;  // a whole-frame copy per Present
+  };
+  const Case cases[] = {
+      {D3DSWAPEFFECT_DISCARD, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, false},
+      {D3DSWAPEFFECT_DISCARD, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, false},
+      {D3DSWAPEFFECT_FLIP, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, false},
+      {D3DSWAPEFFECT_DISCARD, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, false},
+      {D3DSWAPEFFECT_COPY, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, true},
+      {D3DSWAPEFFECT_COPY, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, true},
+  };
+  constexpr UINT kWidth = 16, kHeight = 8;
+  constexpr unsigned long long kFrame = kWidth * kHeight * 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "swap effect " << c.effect << ", format " << c.format << ", samples "
+                                    << c.samples);
+    D3DPRESENT_PARAMETERS pp = Windowed(m_window, kWidth, kHeight, c.format);
+    pp.SwapEffect = c.effect;
+    pp.MultiSampleType = c.samples;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(Create(pp), D3D_OK);
+    // Three frames of different colours (alpha 0x12: the front buffer reads back opaque).
+    const D3DCOLOR colours[] = {0x12203040, 0x12506070, 0x128090A0};
+    for (D3DCOLOR colour : colours) {
+      ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+      const unsigned long long before = prism::test::FrameBytesCopied();
+      ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+      EXPECT_EQ(prism::test::FrameBytesCopied() - before, c.copies ? kFrame : 0u);
+      if (c.effect == D3DSWAPEFFECT_COPY) {
+        // COPY leaves the back buffer as it was presented.
+        EXPECT_EQ(ReadBack().back() & 0xFFFFFFu, colour & 0xFFFFFFu);
+      }
+      // Drawing the next frame does not touch the presented one.
+      ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+      const unsigned long long beforeRead = prism::test::FrameBytesCopied();
+      EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
+      EXPECT_EQ(prism::test::FrameBytesCopied() - beforeRead, kFrame) << "the front buffer is read when asked";
+      // Asked again without a new frame: nothing more is read.
+      const unsigned long long beforeAgain = prism::test::FrameBytesCopied();
+      EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
+      EXPECT_EQ(prism::test::FrameBytesCopied(), beforeAgain);
+    }
+    EXPECT_EQ(m_device->Release(), 0u);
+    m_device = nullptr;
+  }
 }
 
 TEST_F(DeviceTest, ReferenceCountsAreExact) {

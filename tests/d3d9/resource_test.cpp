@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "d3d9/effect_hooks.h"
-#include "d3d9/resource_gl.h"
+#include <prism_testing/device_hooks.h>
+
 #include "d3d9_fixture.h"
 
 namespace d3d9_tests {
@@ -30,8 +30,8 @@ TEST_F(ResourceTest, A4R4G4B4TexelsWrittenThroughLockRectReachGL) {
     std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, texels[y], sizeof texels[y]);
   ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 
-  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
-  const unsigned name = prism::d3d9::GLTextureName(texture);
+  ASSERT_TRUE(prism::test::MakeDeviceCurrent(m_device));
+  const unsigned name = prism::test::GLTextureName(texture);
   ASSERT_NE(name, 0u);
   uint16_t read[2][3] = {};
   glBindTexture(GL_TEXTURE_2D, name);
@@ -118,9 +118,9 @@ TEST_F(ResourceTest, UpdateTextureFillsADefaultPoolTexture) {
   static_cast<uint32_t*>(locked.pBits)[0] = 0x11223344;
   source->UnlockRect(0);
   ASSERT_EQ(m_device->UpdateTexture(source, dest), D3D_OK);
-  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  ASSERT_TRUE(prism::test::MakeDeviceCurrent(m_device));
   uint32_t read[4] = {};
-  glBindTexture(GL_TEXTURE_2D, prism::d3d9::GLTextureName(dest));
+  glBindTexture(GL_TEXTURE_2D, prism::test::GLTextureName(dest));
   glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, read);
   glBindTexture(GL_TEXTURE_2D, 0);
   EXPECT_EQ(read[0], 0x11223344u);
@@ -172,9 +172,9 @@ TEST_F(ResourceTest, BufferLocksFollowThePublishedRules) {
   EXPECT_EQ(buffer->Lock(60, 8, &data, 0), D3DERR_INVALIDCALL);
   EXPECT_EQ(buffer->Lock(0, 4, nullptr, 0), D3DERR_INVALIDCALL);
 
-  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  ASSERT_TRUE(prism::test::MakeDeviceCurrent(m_device));
   uint8_t contents[64] = {};
-  glBindBuffer(GL_COPY_READ_BUFFER, prism::d3d9::GLBufferOf(buffer));
+  glBindBuffer(GL_COPY_READ_BUFFER, prism::test::GLBufferName(buffer));
   glGetBufferSubData(GL_COPY_READ_BUFFER, 0, 64, contents);
   glBindBuffer(GL_COPY_READ_BUFFER, 0);
   for (int i = 0; i < 64; ++i) ASSERT_EQ(contents[i], (i >= 16 && i < 24) ? 0x01 : 0xAB) << i;
@@ -182,7 +182,9 @@ TEST_F(ResourceTest, BufferLocksFollowThePublishedRules) {
 
   IDirect3DIndexBuffer9* indices = nullptr;
   ASSERT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
-  EXPECT_EQ(prism::d3d9::IndexFormatOf(indices), D3DFMT_INDEX16);
+  D3DINDEXBUFFER_DESC indexDesc{};
+  ASSERT_EQ(indices->GetDesc(&indexDesc), D3D_OK);
+  EXPECT_EQ(indexDesc.Format, D3DFMT_INDEX16);
   EXPECT_EQ(indices->Release(), 0u);
   EXPECT_EQ(m_device->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &indices, nullptr),
             D3DERR_INVALIDCALL);

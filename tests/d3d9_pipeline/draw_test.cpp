@@ -2,7 +2,7 @@
 // rasterisation conventions, render states, textures and the draw calls.
 #include "draw_test_device.h"
 
-#include <prism/d3d9_pipeline_test_hooks.h>
+#include <prism_testing/draw_counters.h>
 
 #include <cmath>
 #include <cstdlib>

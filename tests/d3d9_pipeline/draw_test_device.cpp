@@ -1,7 +1,7 @@
 // The headless device of the draw tests.
 #include "draw_test_device.h"
 
-#include <prism/d3d9_test_hooks.h>
+#include <prism_testing/device_hooks.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +25,7 @@ int CountPixels(const std::vector<uint32_t>& pixels, uint32_t value) {
 
 void DrawTest::SetUp() {
   ASSERT_TRUE(g_glDebug);
-  m_glErrors = prism::d3d9_test::GLErrorCount();
+  m_glErrors = prism::test::GLErrorCount();
   m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
   ASSERT_NE(m_d3d, nullptr);
   m_window = prism_test::CreateTestWindow(200, 200);
@@ -37,7 +37,7 @@ void DrawTest::SetUp() {
 }
 
 void DrawTest::TearDown() {
-  EXPECT_EQ(prism::d3d9_test::GLErrorCount(), m_glErrors) << "GL errors during the test (see standard error)";
+  EXPECT_EQ(prism::test::GLErrorCount(), m_glErrors) << "GL errors during the test (see standard error)";
   if (m_device) {
     EXPECT_EQ(m_device->Release(), 0u) << "a test leaked a reference on the device";
   }

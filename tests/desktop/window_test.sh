@@ -13,11 +13,11 @@ fail() { echo "FAIL: $*"; echo "--- probe log"; cat "$log"; exit 1; }
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; [ -n "${pid:-}" ] && kill $pid 2>/dev/null' EXIT
-sleep 1
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done  # the window manager is up
 
 PRISM_PLATFORM=desktop "$probe" >"$log" 2>&1 &
 pid=$!
-for _ in $(seq 50); do grep -q READY "$log" && break; sleep 0.1; done
+for _ in $(seq 200); do grep -q READY "$log" && break; sleep 0.1; done
 grep -q "READY 500 375" "$log" || fail "window did not come up with a 500x375 client area"
 id=$(xdotool search --sync --onlyvisible --name '^Prism$' | head -1)
 [ -n "$id" ] || fail "no window titled Prism"
@@ -26,7 +26,7 @@ xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$
 sleep 0.5
 
 expect_line() {  # waits for a line to appear in the log
-  for _ in $(seq 30); do grep -qx "$1" "$log" && return 0; sleep 0.1; done
+  for _ in $(seq 100); do grep -qx "$1" "$log" && return 0; sleep 0.1; done
   fail "expected '$1'"
 }
 
@@ -75,7 +75,7 @@ awk '/^WM_ENTERSIZEMOVE/{e=NR} /^WM_EXITSIZEMOVE/{x=NR} /^WM_SIZE 0 640/{s=NR} E
 # Minimise, restore, maximise and restore through the window manager: WM_SIZE
 # with each size type, and no drag sequence.
 expect_count() {  # waits until a line occurs N times
-  for _ in $(seq 30); do [ "$(grep -cx "$1" "$log")" -ge "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(grep -cx "$1" "$log")" -ge "$2" ] && return 0; sleep 0.1; done
   fail "expected '$1' $2 times"
 }
 restored=$(grep -m1 '^WM_SIZE 0 640 ' "$log")
@@ -84,7 +84,7 @@ expect_line "WM_SIZE 1 0 0"
 wmctrl -i -a "$id"
 expect_count "$restored" 2
 wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
-for _ in $(seq 30); do grep -q '^WM_SIZE 2 1280 ' "$log" && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q '^WM_SIZE 2 1280 ' "$log" && break; sleep 0.1; done
 grep -q '^WM_SIZE 2 1280 ' "$log" || fail "maximising did not fill the screen's width"
 wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
 expect_count "$restored" 3
@@ -97,7 +97,7 @@ import -window root "$out/window_test.png" 2>/dev/null || echo "note: no screens
 # The close box: the window manager's close request.
 wmctrl -i -c "$id"
 expect_line "WM_CLOSE"
-for _ in $(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "probe did not exit after WM_CLOSE"
 wait $pid || fail "probe exit code $?"
 pid=

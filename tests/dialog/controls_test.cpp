@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "prism/dialog_template.h"
-#include "prism/dialog_test_hooks.h"
+#include "prism_testing/dialog_hooks.h"
 #include "prism/resources.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/window_hooks.h"
 
 namespace {
 

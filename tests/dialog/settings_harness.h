@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "prism/dialog_test_hooks.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/dialog_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "settings/settings_dialog.h"
 
 namespace dialog_test {

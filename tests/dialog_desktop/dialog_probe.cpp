@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "dialog/tree_builder.h"
-#include "prism/dialog_test_hooks.h"
+#include "prism_testing/dialog_hooks.h"
 #include "settings/settings_dialog.h"
 
 namespace {

@@ -19,18 +19,18 @@ fail() { echo "FAIL: $*"; echo "--- probe log"; cat "$log"; exit 1; }
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; [ -n "${pid:-}" ] && kill $pid 2>/dev/null' EXIT
-sleep 1
+for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done  # the window manager is up
 
 PRISM_PLATFORM=desktop "$probe" >"$log" 2>&1 &
 pid=$!
 
 expect_count() {  # waits until the log holds a line at least N times
-  for _ in $(seq 40); do [ "$(grep -cx "$1" "$log")" -ge "$2" ] && return 0; sleep 0.1; done
+  for _ in $(seq 150); do [ "$(grep -cx "$1" "$log")" -ge "$2" ] && return 0; sleep 0.1; done
   fail "expected '$1' (x$2)"
 }
 last_focus() { grep '^FOCUS ' "$log" | tail -1 | cut -d' ' -f2; }
 expect_focus() {
-  for _ in $(seq 30); do [ "$(last_focus)" = "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(last_focus)" = "$1" ] && return 0; sleep 0.1; done
   fail "expected the focus on $1, it is on $(last_focus)"
 }
 find_dialog() {
@@ -109,7 +109,7 @@ xdotool key --clearmodifiers F2
 find_dialog
 import -window root "$out/viewer_dialog.png" 2>/dev/null || true
 xdotool key --clearmodifiers alt+m Down Return
-sleep 0.5
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null || break; sleep 0.1; done
 xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null && fail "the dialog is still open"
 sleep 2
 kill -0 $pid 2>/dev/null || { cat "$vlog"; fail "the viewer ended"; }
@@ -119,19 +119,19 @@ import -window root "$out/viewer_after.png" 2>/dev/null || true
 width() { xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
 xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
 xdotool key --clearmodifiers alt+Return
-for _ in $(seq 30); do [ "$(width)" = 1280 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(width)" = 1280 ] && break; sleep 0.1; done
 [ "$(width)" = 1280 ] || fail "Alt+Enter did not go fullscreen"
 sleep 0.5
 xdotool key --clearmodifiers F2
 find_dialog
 [ "$(width)" != 1280 ] || fail "the dialog opened over a fullscreen viewer"
 xdotool key --clearmodifiers alt+f Return
-for _ in $(seq 50); do [ "$(width)" = 1280 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(width)" = 1280 ] && break; sleep 0.1; done
 [ "$(width)" = 1280 ] || fail "OK with fullscreen settings did not go fullscreen again"
 sleep 1
 import -window root "$out/viewer_fullscreen_again.png" 2>/dev/null || true
 xdotool windowactivate --sync "$id" 2>/dev/null; xdotool key --clearmodifiers Escape
-for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill -0 $pid 2>/dev/null && fail "Esc did not close the viewer"
 pid=
 echo "PASS"

@@ -26,14 +26,25 @@ for _ in $(seq 1 150); do
   sleep 0.2
 done
 [ -n "$wid" ] || fail "no window titled Prism"
-sleep 2  # the first frames
 
 shot() { import -window "$wid" "$shots/$1.png" 2>/dev/null || fail "screenshot $1 failed"; }
 probe() { "$probe" "$shots/$1.png" || fail "probe $1 failed"; }
+extent() {  # the blue background's size in shot $1, "none" before the first frame
+  local _ x0 y0 x1 y1
+  read -r _ x0 y0 x1 y1 < <("$probe" "$shots/$1.png" | grep blue_bbox)
+  [ "$x0" = none ] && echo none || echo "$((x1 - x0 + 1)) $((y1 - y0 + 1))"
+}
 
-shot start
-read -r _ bx0 by0 bx1 by1 < <(probe start | grep blue_bbox)
-w=$((bx1 - bx0 + 1)); h=$((by1 - by0 + 1))
+# The first frames: shots until the client area shows the scene's 500 x 375 background.
+deadline=$((SECONDS + 20))
+while :; do
+  shot start
+  [ "$(extent start)" = "500 375" ] && break
+  [ $SECONDS -lt $deadline ] || break
+  kill -0 "$pid" 2>/dev/null || fail "prism ended early: $(cat "$work/stderr.txt")"
+  sleep 0.2
+done
+read -r w h < <(extent start)
 echo "client area (blue background extent): ${w}x${h}"
 [ "$w" -eq 500 ] && [ "$h" -eq 375 ] || fail "client area is ${w}x${h}, not 500x375"
 
@@ -46,9 +57,14 @@ s_still=$(probe still | awk '/silhouette/ {print $2}')
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool keydown Left; sleep 1.0; xdotool keyup Left
 xdotool keydown Up; sleep 0.5; xdotool keyup Up
-sleep 0.5
-shot turned
-s_turned=$(probe turned | awk '/silhouette/ {print $2}')
+# The turned picture: shots until the silhouette differs from the start's.
+deadline=$((SECONDS + 10))
+while :; do
+  shot turned
+  s_turned=$(probe turned | awk '/silhouette/ {print $2}')
+  [ "$s_turned" != "$s_start" ] || [ $SECONDS -ge $deadline ] && break
+  sleep 0.2
+done
 [ "$s_turned" != "$s_start" ] || fail "the arrow keys did not change the picture"
 
 xdotool windowfocus "$wid" 2>/dev/null

@@ -1,7 +1,7 @@
 // Fonts of the GDI layer: which installed face a request resolves to, the cell
 // metrics of negative and positive heights, and extents as the font lays text out.
 #include "gdi_fixture.h"
-#include "prism/gdi_test_hooks.h"
+#include "prism_testing/gdi_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(GdiFont, FacesResolveToTheirMetricCompatibleInstalledFace) {
     HFONT font = CreateFontA(-16, 0, 0, 0, c.weight, c.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, c.pitchAndFamily, c.face);
     ASSERT_NE(font, nullptr) << c.face;
-    EXPECT_EQ(prism::gdi_test::ResolvedFaceName(font), c.resolved) << "face \"" << c.face << "\"";
+    EXPECT_EQ(prism::test::ResolvedFaceName(font), c.resolved) << "face \"" << c.face << "\"";
     EXPECT_TRUE(DeleteObject(font));
   }
 }

@@ -2,8 +2,8 @@
 // and shown through the window layer on ReleaseDC.
 #include <windows.h>
 
-#include "prism/gdi_test_hooks.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/gdi_hooks.h"
+#include "prism_testing/window_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(GdiWindowDc, LoadingLineIsShownCentredInTheClientArea) {
   EXPECT_GT(right - left, 100);  // the whole line, not a clipped part
 
   std::vector<uint32_t> image;
-  ASSERT_TRUE(prism::gdi_test::LastWindowImage(hwnd, &image, &width, &height));
+  ASSERT_TRUE(prism::test::LastWindowImage(hwnd, &image, &width, &height));
   EXPECT_EQ(0, std::memcmp(image.data(), shown.data(), shown.size()));
   DestroyWindow(hwnd);
 }

@@ -12,7 +12,7 @@
 #include <new>
 
 #include "scene_test_app.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/window_hooks.h"
 
 namespace {
 

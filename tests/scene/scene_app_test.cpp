@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "prism/gdi_test_hooks.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/gdi_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "scene_test_app.h"
 
 namespace {
@@ -146,7 +146,7 @@ TEST_F(SceneRunTest, StartUpRunsTheHooksInOrderAndPaintsTheLoadingLineOnce) {
   // The loading line: dark text centred in the white client area.
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  ASSERT_TRUE(prism::gdi_test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  ASSERT_TRUE(prism::test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
   ASSERT_EQ(w, 500);
   ASSERT_EQ(h, 375);
   int left = w, right = -1, top = h, bottom = -1;
@@ -165,7 +165,7 @@ TEST_F(SceneRunTest, StartUpRunsTheHooksInOrderAndPaintsTheLoadingLineOnce) {
   std::vector<uint32_t> before = pixels;
   SendMessageA(app_.m_hAppWnd, WM_PAINT, 0, 0);
   prism::test::PumpMessages();
-  ASSERT_TRUE(prism::gdi_test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  ASSERT_TRUE(prism::test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
   EXPECT_EQ(pixels, before);
 }
 

@@ -4,8 +4,8 @@
 
 #include <stdlib.h>
 
-#include "prism/d3d9_test_hooks.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/device_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "shell/shell.h"
 
 namespace {
@@ -81,11 +81,11 @@ TEST(RealDeviceShellTest, ModeSwitchesResizesAndLossesLeaveNoReference) {
       EXPECT_EQ(static_cast<UINT>(width), app.BackBuffer().Width);
       prism::test::InjectUserResize(hWnd, 400, 300);
 
-      ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(app.Device()));
+      ASSERT_TRUE(prism::test::ForceDeviceLoss(app.Device()));
       ASSERT_EQ(S_OK, app.Step());
       EXPECT_TRUE(app.Lost());
       ASSERT_EQ(S_OK, app.Step()) << "still lost: nothing drawn";
-      ASSERT_TRUE(prism::d3d9_test::EndDeviceLoss(app.Device()));
+      ASSERT_TRUE(prism::test::EndDeviceLoss(app.Device()));
       ASSERT_EQ(S_OK, app.Step()) << "reset";
       ASSERT_EQ(S_OK, app.Step());
       EXPECT_FALSE(app.Lost());

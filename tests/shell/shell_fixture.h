@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "prism/test_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "support/fake_d3d.h"
 #include "support/test_shell.h"
 #include "util/frame_timer.h"

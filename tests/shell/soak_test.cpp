@@ -8,8 +8,8 @@
 
 #include <stdlib.h>
 
-#include "prism/d3d9_test_hooks.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/device_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "shell/shell.h"
 
 namespace {
@@ -38,7 +38,7 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   prism::test::ResetWindowSystem();
   g_nPauseDepth = 0;
   g_bFatalReported = false;
-  unsigned glErrorsBefore = prism::d3d9_test::GLErrorCount();
+  unsigned glErrorsBefore = prism::test::GLErrorCount();
   long rssAtHalf = 0, rssAtEnd = 0;
   {
     SoakShell app;
@@ -52,9 +52,9 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
       prism::test::InjectUserResize(hWnd, 320 + (round % 7) * 20, 240 + (round % 5) * 16);
       ASSERT_EQ(S_OK, app.Step());
       if (round % 4 == 0) {
-        ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(app.Device()));
+        ASSERT_TRUE(prism::test::ForceDeviceLoss(app.Device()));
         ASSERT_EQ(S_OK, app.Step());
-        ASSERT_TRUE(prism::d3d9_test::EndDeviceLoss(app.Device()));
+        ASSERT_TRUE(prism::test::EndDeviceLoss(app.Device()));
         ASSERT_EQ(S_OK, app.Step());
         ASSERT_EQ(S_OK, app.Step());
       }
@@ -68,7 +68,7 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   g_pAppShell = nullptr;
   unsetenv("PRISM_GL_DEBUG");
   for (const auto& box : prism::test::MessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
-  EXPECT_EQ(glErrorsBefore, prism::d3d9_test::GLErrorCount());
+  EXPECT_EQ(glErrorsBefore, prism::test::GLErrorCount());
   std::printf("soak: resident %ld kB after 100 rounds, %ld kB after 200\n", rssAtHalf, rssAtEnd);
   // glibc's adaptive mmap threshold can move the resident size by several MB once;
   // a leak in this loop would grow it by far more over 100 rounds.

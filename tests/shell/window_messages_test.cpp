@@ -1,7 +1,7 @@
 // The shell's window messages on the headless backend with the fake device:
 // pause pairing, resizing, mode switches, swallowed system commands, painting
 // while paused, power queries and the shut-down order.
-#include "prism/dialog_test_hooks.h"
+#include "prism_testing/dialog_hooks.h"
 #include "shell/shell.h"
 #include "shell_fixture.h"
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "prism/d3d9_test_hooks.h"
-#include "prism/dialog_test_hooks.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/device_hooks.h"
+#include "prism_testing/dialog_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "scene/scene.h"
 #include "settings/settings_dialog.h"
 #include "shell/shell.h"
@@ -174,7 +174,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
   Counts counts;
   DialogPlan plan{&random, false, &counts, {}};
   prism::test::SetDialogHook([&plan](HWND dialog) { return AnswerDialog(dialog, plan); });
-  const unsigned glErrorsBefore = prism::d3d9_test::GLErrorCount();
+  const unsigned glErrorsBefore = prism::test::GLErrorCount();
 
   std::vector<long> rss;     // kB, sampled every tenth of the run in the start-up configuration
   std::vector<size_t> heap;  // bytes in use at the same moments
@@ -251,7 +251,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
             break;
           case 5:
           case 6:
-            if (!lostDevice && app.Device() && prism::d3d9_test::ForceDeviceLoss(app.Device())) {
+            if (!lostDevice && app.Device() && prism::test::ForceDeviceLoss(app.Device())) {
               note("device loss");
               lostDevice = app.Device();
               endLossAt = frames + 1 + static_cast<long>(random() % 20);
@@ -269,7 +269,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
       }
       if (lostDevice && frames >= endLossAt) {
         // The loss ends on the device that was lost, even if a dialog replaced it meanwhile.
-        if (lostDevice == app.Device()) prism::d3d9_test::EndDeviceLoss(lostDevice);
+        if (lostDevice == app.Device()) prism::test::EndDeviceLoss(lostDevice);
         note("loss ends");
         lostDevice = nullptr;
       }
@@ -316,7 +316,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
   prism::test::SetDialogHook(nullptr);
   unsetenv("PRISM_GL_DEBUG");
   EXPECT_EQ(direct3DLeft, 0u) << "Direct3D references left after shut-down";
-  EXPECT_EQ(glErrorsBefore, prism::d3d9_test::GLErrorCount()) << "GL errors during the soak";
+  EXPECT_EQ(glErrorsBefore, prism::test::GLErrorCount()) << "GL errors during the soak";
 
   std::printf("soak: seed %u, %ld frames in %ld passes; %d resizes, %d minimises, %d Alt+Enter, %d focus changes, %d losses, "
               "%d dialogs accepted (%d with a change), %d cancelled\n",
@@ -412,7 +412,7 @@ namespace {
 // with the reset message, which is what the resize handling prescribes.
 TEST_F(SceneRun, ResizeWhileTheDeviceIsLostClosesWithTheResetMessage) {
   HWND window = app_->Window();
-  ASSERT_TRUE(prism::d3d9_test::ForceDeviceLoss(app_->Device()));
+  ASSERT_TRUE(prism::test::ForceDeviceLoss(app_->Device()));
   Frames(3);
   prism::test::InjectUserResize(window, 640, 480);
   MSG msg;

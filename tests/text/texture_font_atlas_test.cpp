@@ -2,7 +2,7 @@
 // atlas size and scale, the GDI height, margins, row packing, texel conversion,
 // failures and the release of the atlas.
 #include "fake_text_device.h"
-#include "prism/gdi_test_hooks.h"
+#include "prism_testing/gdi_hooks.h"
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -86,9 +86,9 @@ TEST(GlyphAtlas, LargeFontIsShrunkToTheDevicesMaximumWidth) {
 TEST(GlyphAtlas, SceneFontAsksGdiForSixteenPixelsAndPadsByTheCellHeight) {
   textfake::Device device;
   CTextureFont font("Arial", 12, TFS_BOLD);
-  const int gdiObjects = prism::gdi_test::LiveObjectCount();
+  const int gdiObjects = prism::test::LiveObjectCount();
   ASSERT_EQ(font.InitDeviceObjects(&device), S_OK);
-  EXPECT_EQ(prism::gdi_test::LiveObjectCount(), gdiObjects) << "GDI objects left behind";
+  EXPECT_EQ(prism::test::LiveObjectCount(), gdiObjects) << "GDI objects left behind";
   EXPECT_EQ(font.m_dwAtlasWidth, 256u);
   for (char c : std::string(" HW~")) {
     const SIZE cell = GdiCell(-16, true, c);
@@ -219,9 +219,9 @@ TEST(GlyphAtlas, CreateTextureFailureIsReturnedBeforeAnythingElse) {
   textfake::Device device;
   device.createTextureResult = E_OUTOFMEMORY;
   CTextureFont font("Arial", 40, 0);
-  const int gdiObjects = prism::gdi_test::LiveObjectCount();
+  const int gdiObjects = prism::test::LiveObjectCount();
   EXPECT_EQ(font.InitDeviceObjects(&device), E_OUTOFMEMORY);
-  EXPECT_EQ(prism::gdi_test::LiveObjectCount(), gdiObjects);
+  EXPECT_EQ(prism::test::LiveObjectCount(), gdiObjects);
   EXPECT_EQ(font.m_pDevice, &device);
   EXPECT_EQ(font.m_dwAtlasWidth, 1024u);
   EXPECT_EQ(font.m_pAtlas, nullptr);

@@ -3,7 +3,7 @@
 // caller's settings survive DrawString, batching counts draws, newline and centring.
 #include "text/text.h"
 
-#include "prism/d3d9_pipeline_test_hooks.h"
+#include "prism_testing/draw_counters.h"
 #include "support/headless_device.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // build fails with E_FAIL, frees its GDI objects and keeps the texture for
 // DestroyDeviceObjects.
 #include "fake_text_device.h"
-#include "prism/gdi_test_hooks.h"
+#include "prism_testing/gdi_hooks.h"
 #include "text/text.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@ TEST(NoFonts, CreateFontFailsRatherThanPickingAnything) {
 TEST(NoFonts, AtlasBuildFailsCleanlyAndTheTextureIsReleasedLater) {
   textfake::Device device;
   CTextureFont font("Arial", 12, TFS_BOLD);
-  const int before = prism::gdi_test::LiveObjectCount();
+  const int before = prism::test::LiveObjectCount();
   EXPECT_EQ(font.InitDeviceObjects(&device), E_FAIL);
-  EXPECT_EQ(prism::gdi_test::LiveObjectCount(), before) << "the DC or the DIB section was left behind";
+  EXPECT_EQ(prism::test::LiveObjectCount(), before) << "the DC or the DIB section was left behind";
   ASSERT_NE(font.m_pAtlas, nullptr);
   ASSERT_EQ(device.textures.size(), 1u);
   EXPECT_TRUE(device.CallsNamed({"Texture::LockRect"}).empty());

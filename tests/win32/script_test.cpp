@@ -5,7 +5,7 @@
 
 #include "bridge/window_bridge.h"
 #include "message_log.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/window_hooks.h"
 #include "win32/frame_script.h"
 
 namespace {

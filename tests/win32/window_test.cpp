@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "message_log.h"
-#include "prism/test_hooks.h"
+#include "prism_testing/window_hooks.h"
 
 namespace {
 

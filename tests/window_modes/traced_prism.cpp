@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <prism/d3d9_test_hooks.h>
+#include <prism_testing/device_hooks.h>
 
 #include "scene/scene.h"
 
@@ -51,14 +51,14 @@ class CTracedSceneApp : public CSceneApp {
     // A loss forced and ended at once: Present reports the loss, the loop finds
     // the device ready to be reset and resets it.
     ++m_nFrames;
-    if (m_nLossesLeft > 0 && m_nFrames % m_nLossEvery == 0 && prism::d3d9_test::ForceDeviceLoss(m_pDevice)) {
-      prism::d3d9_test::EndDeviceLoss(m_pDevice);
+    if (m_nLossesLeft > 0 && m_nFrames % m_nLossEvery == 0 && prism::test::ForceDeviceLoss(m_pDevice)) {
+      prism::test::EndDeviceLoss(m_pDevice);
       std::fprintf(stderr, "FORCED_LOSS %d\n", m_nLossesLeft--);
     }
     return hr;
   }
   HRESULT ShutdownScene() override {
-    std::fprintf(stderr, "SHUTDOWN gl_errors=%u frames=%d\n", prism::d3d9_test::GLErrorCount(), m_nFrames);
+    std::fprintf(stderr, "SHUTDOWN gl_errors=%u frames=%d\n", prism::test::GLErrorCount(), m_nFrames);
     return CSceneApp::ShutdownScene();
   }
   LRESULT HandleMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override {

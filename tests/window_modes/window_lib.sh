@@ -48,7 +48,7 @@ start_app() {
   (cd "$work" && exec env PRISM_PLATFORM=desktop "$@" "$exe") 2>"$log" &
   pid=$!
   wid=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     wid=$(xdotool search --onlyvisible --name '^Prism$' 2>/dev/null | head -1)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the viewer ended early"

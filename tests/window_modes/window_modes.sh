@@ -144,14 +144,22 @@ case_minimise() {
   for _ in $(seq 30); do
     tB=$(now)
     shot restored
-    try_measure restored && [ "$cw" = 500 ] && [ "$ch" = 375 ] && break
+    try_measure restored && [ "$cw" = 500 ] && [ "$ch" = 375 ] && [ "$(band_row restored)" != none ] && break
     sleep 0.05
   done
   [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "the restored window does not show the 500x375 scene"
-  sleep 0.4
-  tC=$(now)
-  shot later
-  pA=$(band_row before) pB=$(band_row restored) pC=$(band_row later)
+  # A moment later: the first shot where the band has climbed on some rows. The
+  # restore may still be resetting the device (no scene in the window), so a
+  # shot without the band is retaken, up to a deadline.
+  pA=$(band_row before) pB=$(band_row restored)
+  for _ in $(seq 60); do
+    tC=$(now)
+    shot later
+    pC=$(band_row later)
+    [ "$pB" = none ] && break
+    [ "$pC" != none ] && [ $((pB - pC)) -ge 10 ] && break
+    sleep 0.05
+  done
   echo "band row: ${pA} before minimising, ${pB} after restoring, ${pC} a moment later"
   echo "pixels changed in the body: $(diff_body before restored) before/restored, $(diff_body restored later) restored/later"
   [ "$pA" != none ] && [ "$pB" != none ] && [ "$pC" != none ] ||
@@ -272,10 +280,10 @@ change_setting() {
 
 # wait_frame_line NAME TEXT: screenshots until the frame line holds TEXT (the OCR
 # may read 8 as S). The line is rebuilt about once a second; reading the screen
-# takes a while too, so allow three seconds from the new device being ready.
+# takes a while too, more so on a busy machine: allow ten seconds from the new device being ready.
 wait_frame_line() {
   local text=""
-  while awk -v a="$ready_time" -v b="$(now)" 'BEGIN { exit !(b - a < 3) }'; do
+  while awk -v a="$ready_time" -v b="$(now)" 'BEGIN { exit !(b - a < 10) }'; do
     shot "$1"
     try_measure "$1" && text=$(frame_line "$1" | tr S 8)
     case "$text" in *"$2"*)
@@ -285,7 +293,7 @@ wait_frame_line() {
     esac
     sleep 0.2
   done
-  fail "the frame line did not show '$2' within 3s of the new device (last read: '$text')"
+  fail "the frame line did not show '$2' within 10s of the new device (last read: '$text')"
 }
 
 format_name() {  # D3DFORMAT value -> the name the frame line uses

@@ -62,6 +62,10 @@ void ClearMessageBoxes();
 // Without a hook the box returns IDOK.
 void SetMessageBoxHook(std::function<int(const MessageBoxRecord&)> hook);
 
+// What a device's loss rules see of a window: alive, and its application has
+// the keyboard focus (headless: unless InjectFocus took it away).
+bool WindowHasFocus(HWND hwnd);
+
 // Frames shown through the window bridge (headless keeps the last one).
 int PresentedFrameCount();
 bool LastShownFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height);

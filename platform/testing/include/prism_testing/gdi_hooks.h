@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace prism::gdi_test {
+namespace prism::test {
 
 // Full name of the installed face a font is drawn with ("Liberation Sans Bold");
 // empty for a handle that is not a font.
@@ -20,4 +20,4 @@ bool LastWindowImage(HWND hwnd, std::vector<uint32_t>* pixels, int* width, int* 
 // GDI objects (DCs, bitmaps, fonts, brushes) alive now, stock objects not counted.
 int LiveObjectCount();
 
-}  // namespace prism::gdi_test
+}  // namespace prism::test

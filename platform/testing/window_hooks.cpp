@@ -1,36 +1,32 @@
-// The test interface of the window layer (prism/test_hooks.h): events injected
-// along the same paths the desktop backend uses.
-#include "prism/test_hooks.h"
+// The window layer's test interface: events injected along the same paths the
+// desktop backend uses, the message loop stepped, message boxes answered and read.
+#include "prism_testing/window_hooks.h"
 
 #include <algorithm>
 
+#include "bridge/window_bridge.h"
 #include "win32/backend.h"
 #include "win32/frame_script.h"
 #include "win32/window_system.h"
 
-namespace prism::win32 {
+namespace prism::test {
 namespace {
 
-std::function<bool()>& IdleHook() {
-  static std::function<bool()> hook;
-  return hook;
-}
-std::function<int(const test::MessageBoxRecord&)>& BoxHook() {
-  static std::function<int(const test::MessageBoxRecord&)> hook;
-  return hook;
-}
-int g_presentedFrames = 0;
-bool g_focusTaken = false;
+using namespace prism::win32;
 
-int FirstButton(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-  }
-  return IDOK;
+std::vector<MessageBoxRecord>& BoxLog() {
+  static std::vector<MessageBoxRecord> log;
+  return log;
 }
+
+// Every box shown is recorded from the start of the process: any test that reads
+// the log links this file, and with it this registration.
+const bool g_recording = [] {
+  SetMessageBoxRecorder([](HWND owner, const std::string& caption, const std::string& text, UINT type) {
+    BoxLog().push_back(MessageBoxRecord{owner, caption, text, type});
+  });
+  return true;
+}();
 
 RECT WindowRectForClient(const Window& w, int clientWidth, int clientHeight) {
   RECT in = NonClientInsets(w.style, w.exStyle, w.menu != nullptr);
@@ -39,22 +35,6 @@ RECT WindowRectForClient(const Window& w, int clientWidth, int clientHeight) {
 }
 
 }  // namespace
-
-bool RunIdleHook() { return IdleHook() ? IdleHook()() : false; }
-
-int HeadlessMessageBoxAnswer(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  if (!BoxHook()) return FirstButton(type);
-  return BoxHook()(test::MessageBoxRecord{owner, caption, text, type});
-}
-
-void CountPresentedFrame() { ++g_presentedFrames; }
-bool HeadlessFocusTaken() { return g_focusTaken; }
-
-}  // namespace prism::win32
-
-namespace prism::test {
-
-using namespace prism::win32;
 
 void InjectKeyDown(UINT vk) { KeyEvent(vk, true); }
 void InjectKeyUp(UINT vk) { KeyEvent(vk, false); }
@@ -112,7 +92,7 @@ void InjectMenuLoop(HWND hwnd, UINT commandId) {
 void InjectCloseBox(HWND hwnd) { PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 void InjectFocus(HWND hwnd, bool hasFocus) {
-  g_focusTaken = !hasFocus;
+  SetHeadlessFocus(hasFocus);
   HWND top = TopLevelOf(hwnd);
   if (top) SetActiveTopLevel(top, hasFocus);
 }
@@ -138,26 +118,40 @@ int PumpMessages() {
   return count;
 }
 
-void SetIdleHook(std::function<bool()> hook) { IdleHook() = std::move(hook); }
-void SetMessageBoxHook(std::function<int(const MessageBoxRecord&)> hook) { BoxHook() = std::move(hook); }
+void SetIdleHook(std::function<bool()> hook) { SetHeadlessIdleHandler(std::move(hook)); }
 
-int PresentedFrameCount() { return g_presentedFrames; }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return BoxLog(); }
+void ClearMessageBoxes() { BoxLog().clear(); }
+
+void SetMessageBoxHook(std::function<int(const MessageBoxRecord&)> hook) {
+  if (!hook) {
+    SetHeadlessMessageBoxAnswer(nullptr);
+    return;
+  }
+  SetHeadlessMessageBoxAnswer(
+      [hook = std::move(hook)](HWND owner, const std::string& caption, const std::string& text, UINT type) {
+        return hook(MessageBoxRecord{owner, caption, text, type});
+      });
+}
+
+bool WindowHasFocus(HWND hwnd) { return bridge::WindowHasFocus(hwnd); }
+
+int PresentedFrameCount() { return static_cast<int>(PresentedFrames()); }
 
 bool LastShownFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height) {
   return HeadlessLastFrame(TopLevelOf(hwnd), bgra, width, height);
 }
 
 void ResetWindowSystem() {
-  IdleHook() = nullptr;
-  BoxHook() = nullptr;
+  SetHeadlessIdleHandler(nullptr);
+  SetHeadlessMessageBoxAnswer(nullptr);
   DestroyAllWindows();
   ResetQueue();
   ReleaseAllKeys();
   ClearMessageBoxes();
   HeadlessForgetFrames();
   ResetFrameScript();
-  g_presentedFrames = 0;
-  g_focusTaken = false;
+  SetHeadlessFocus(true);
 }
 
 }  // namespace prism::test

@@ -1,0 +1,58 @@
+// The Direct3D layer's test interface: forced device loss, the GL error count,
+// the renderer behind a device type, and the draw counters of a device.
+#include "prism_testing/device_hooks.h"
+#include "prism_testing/draw_counters.h"
+
+#include "d3d9/device.h"
+#include "d3d9/effect_hooks.h"
+#include "d3d9/frame_copies.h"
+#include "d3d9/gl_driver.h"
+#include "d3d9/pipeline.h"
+#include "d3d9/pipeline_impl.h"
+#include "d3d9/resource_gl.h"
+
+namespace prism::test {
+
+bool ForceDeviceLoss(IDirect3DDevice9* device) {
+  if (!device || !d3d9::PipelineOf(device)) return false;
+  d3d9::DeviceOf(device)->ForceLoss();
+  return true;
+}
+
+bool EndDeviceLoss(IDirect3DDevice9* device) {
+  if (!device || !d3d9::PipelineOf(device)) return false;
+  d3d9::DeviceOf(device)->EndForcedLoss();
+  return true;
+}
+
+unsigned GLErrorCount() { return d3d9::GLErrorCount(); }
+
+unsigned long long FrameBytesCopied() { return d3d9::FrameBytesCopied(); }
+
+const char* LastPresentPath(IDirect3DDevice9* device) {
+  if (!device || !d3d9::PipelineOf(device)) return "";
+  return d3d9::DeviceOf(device)->LastPresentPath();
+}
+
+const char* RendererOf(D3DDEVTYPE type) {
+  d3d9::GLDriver* driver = d3d9::GLDriver::For(type);
+  return driver ? driver->Renderer().c_str() : "";
+}
+
+bool MakeDeviceCurrent(IDirect3DDevice9* device) { return d3d9::MakeDeviceCurrent(device); }
+unsigned GLTextureName(IDirect3DBaseTexture9* texture) { return d3d9::GLTextureName(texture); }
+unsigned GLBufferName(IDirect3DVertexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
+unsigned GLBufferName(IDirect3DIndexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
+
+DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
+  d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);
+  if (!pipeline) return DrawCounters();
+  const d3d9::DrawCounters& c = pipeline->Impl().counters;
+  return DrawCounters{c.drawCalls, c.primitives, c.lastPrimitiveCount, c.lastPrimitiveType};
+}
+
+void ResetDrawCounters(IDirect3DDevice9* device) {
+  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = d3d9::DrawCounters();
+}
+
+}  // namespace prism::test

@@ -1,0 +1,39 @@
+// Test hooks of the Direct3D layer: force a device loss and end it, and count
+// the GL errors seen by the opt-in check (PRISM_GL_DEBUG=1).
+#pragma once
+
+#include <d3d9.h>
+
+namespace prism::test {
+
+// The device is lost (Present and TestCooperativeLevel return
+// D3DERR_DEVICELOST) until EndDeviceLoss; after that TestCooperativeLevel
+// returns D3DERR_DEVICENOTRESET until a successful Reset. False for a null
+// device.
+bool ForceDeviceLoss(IDirect3DDevice9* device);
+bool EndDeviceLoss(IDirect3DDevice9* device);
+
+// GL errors counted since the process started (always 0 without PRISM_GL_DEBUG).
+unsigned GLErrorCount();
+
+// Bytes of presented-frame data the layer's own code has copied since the
+// process started: read-backs of presented frames (capture, GetFrontBufferData,
+// the read-back present path) and whole-frame copies on the GPU (COPY swap effect).
+unsigned long long FrameBytesCopied();
+
+// How the device's last Present showed its frame: "window surface" (GL blit
+// and swap), "frame memory" (read back for the window backend), "kept" (not
+// shown: headless), or "" before the first Present or for a null device.
+const char* LastPresentPath(IDirect3DDevice9* device);
+
+// Renderer string of the GL driver behind a device type, empty when it cannot be had.
+const char* RendererOf(D3DDEVTYPE type);
+
+// The GL objects behind resources, for tests that read GL directly. False or 0
+// for a null object or one this layer did not make.
+bool MakeDeviceCurrent(IDirect3DDevice9* device);  // the device's GL context becomes current
+unsigned GLTextureName(IDirect3DBaseTexture9* texture);
+unsigned GLBufferName(IDirect3DVertexBuffer9* buffer);
+unsigned GLBufferName(IDirect3DIndexBuffer9* buffer);
+
+}  // namespace prism::test

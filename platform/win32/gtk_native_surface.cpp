@@ -1,0 +1,50 @@
+// The client area as a native X window that GL presents into: the drawing
+// area gets its own X window, which GTK then leaves unpainted while GL shows
+// frames there. Not available on other GDK backends (Wayland without
+// Xwayland) or when PRISM_PRESENT=cairo asks for the read-back path.
+#include <gdk/gdkx.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "win32/gtk_backend.h"
+
+namespace prism::win32::gtk {
+
+bool CairoPresentRequested() {
+  const char* choice = std::getenv("PRISM_PRESENT");
+  return choice && std::strcmp(choice, "cairo") == 0;
+}
+
+void* X11DisplayOfGdk() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display) || CairoPresentRequested()) return nullptr;
+  return gdk_x11_display_get_xdisplay(display);
+}
+
+bool ClientNativeSurface(NativeWindow& n, bridge::NativeWindowSurface* out) {
+  if (!X11DisplayOfGdk() || !gtk_widget_get_realized(n.client)) return false;
+  GdkWindow* window = gtk_widget_get_window(n.client);
+  if (!window || !GDK_IS_X11_WINDOW(window)) return false;
+  if (!n.clientIsNative) {
+    if (!gdk_window_ensure_native(window)) return false;
+    // GL owns the pixels: no background clear and no off-screen copy from GTK.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(n.client, FALSE);
+    gdk_window_set_background_pattern(window, nullptr);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    n.clientIsNative = true;
+  }
+  const int scale = gtk_widget_get_scale_factor(n.client);
+  out->display = X11DisplayOfGdk();
+  out->window = GDK_WINDOW_XID(window);
+  GdkVisual* visual = gdk_window_get_visual(window);
+  out->visual = visual ? gdk_x11_visual_get_xvisual(visual)->visualid : 0;
+  out->width = gtk_widget_get_allocated_width(n.client) * scale;
+  out->height = gtk_widget_get_allocated_height(n.client) * scale;
+  out->fullscreen = n.fullscreen;
+  n.glShows = true;
+  return out->width > 0 && out->height > 0;
+}
+
+}  // namespace prism::win32::gtk
