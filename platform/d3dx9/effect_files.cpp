@@ -47,6 +47,10 @@ std::string MatchIgnoringCase(const std::filesystem::path& base, const std::file
 }  // namespace
 
 HRESULT ReadEffectFile(const std::string& path, std::string& contents) {
+  // A folder of the effect's name is no effect file: not found, as it
+  // always was for effects (the README's media table says so).
+  std::error_code ec;
+  if (std::filesystem::is_directory(WithSlashes(path), ec)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   std::vector<BYTE> bytes;
   const HRESULT hr = ReadFileBytes(path.c_str(), &bytes);
   if (FAILED(hr)) return hr;

@@ -10,7 +10,7 @@
 namespace prism::d3dx9 {
 
 // S_OK with the file's contents, or the loaders' failure code (not found,
-// not a readable regular file, too large).
+// not a readable regular file, too large); a folder counts as not found.
 HRESULT ReadEffectFile(const std::string& path, std::string& contents);
 
 // The file an #include names, relative to the folder of the file that

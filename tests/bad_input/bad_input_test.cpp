@@ -295,7 +295,9 @@ TEST(BadInput, EffectsThatStrainTheCompiler) {
 // A folder where the effect file should be is not an empty effect: it cannot
 // be read, so the effect is not created.
 TEST(BadInput, EffectPathIsAFolder) {
-  RunCase({"hlsl.fx is a folder", {{"hlsl.fx", std::nullopt}}, {}, 0, {"CreateEffectFromFile (hr=", kFatal}, {}, false}, {"hlsl.fx"});
+  RunCase({"hlsl.fx is a folder", {{"hlsl.fx", std::nullopt}}, {}, 0,
+           {"CreateEffectFromFile (hr=ERROR_FILE_NOT_FOUND", kMediaMissing, kFatal}, {kSwitchToRef}, false},
+          {"hlsl.fx"});
 }
 
 // Without Direct3D's ground (no EGL driver at all, or a GL too old for the
