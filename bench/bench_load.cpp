@@ -1,6 +1,8 @@
 // bench_load: D3DXLoadMeshFromX against assimp's own import of the same X
-// file, in one process: the viewer's ewer and the generated large mesh
-// (bench/big/ewer.x in the build folder, written by scripts/bench).
+// file, in one process: the viewer's ewer, the generated 1,000,000-triangle
+// mesh as text and as binary (bench/big/ewer.x and ewer_binary.x in the
+// build folder, written by scripts/bench), and the largest of the real X
+// files written by other tools.
 #include <benchmark/benchmark.h>
 #include <d3dx9.h>
 #include <unistd.h>
@@ -16,8 +18,11 @@ namespace {
 BenchDevice g_device;
 std::string g_build;
 
-std::string FileOf(const char* scene) {
-  return g_build + (std::string(scene) == "big" ? "/bench/big/ewer.x" : "/ewer.x");
+std::string FileOf(const std::string& scene) {
+  if (scene == "big") return g_build + "/bench/big/ewer.x";
+  if (scene == "big_binary") return g_build + "/bench/big/ewer_binary.x";
+  if (scene == "largest_real") return PRISM_XFILES_DIR "/b3d_interior.X";
+  return g_build + "/ewer.x";
 }
 
 void BM_LoadLayer(benchmark::State& state, const char* scene) {
@@ -59,8 +64,12 @@ void BM_LoadAssimp(benchmark::State& state, const char* scene) {
 
 BENCHMARK_CAPTURE(BM_LoadLayer, ewer, "ewer")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadAssimp, ewer, "ewer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLayer, largest_real, "largest_real")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAssimp, largest_real, "largest_real")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadLayer, big, "big")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_LoadAssimp, big, "big")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadLayer, big_binary, "big_binary")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LoadAssimp, big_binary, "big_binary")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
   char path[4096];

@@ -2,7 +2,9 @@
 #include "mesh/mesh_object.h"
 
 #include <cstring>
+#include <map>
 #include <new>
+#include <string>
 
 #include "util/media_search.h"
 
@@ -73,6 +75,9 @@ HRESULT CMeshObject::LoadFromFile(IDirect3DDevice9* pDevice, const CHAR* pszFile
       if (!m_ppTextureArray) hr = E_OUTOFMEMORY;
     }
     if (SUCCEEDED(hr)) {
+      // Each distinct file found is loaded once (or fails once); every
+      // material that names it holds a reference of its own.
+      std::map<std::string, IDirect3DTexture9*> loaded;
       for (DWORD i = 0; i < m_dwMaterialCount; ++i) {
         m_pMaterialArray[i] = pXMaterials[i].MatD3D;
         m_ppTextureArray[i] = nullptr;
@@ -81,7 +86,16 @@ HRESULT CMeshObject::LoadFromFile(IDirect3DDevice9* pDevice, const CHAR* pszFile
         CHAR szFound[kPathSize] = "";
         CopyAnsiToText(szName, pXMaterials[i].pTextureFilename, kPathSize);
         LocateMediaFile(szFound, kPathSize, szName);
-        if (FAILED(D3DXCreateTextureFromFileA(pDevice, szFound, &m_ppTextureArray[i]))) m_ppTextureArray[i] = nullptr;
+        auto known = loaded.find(szFound);
+        if (known == loaded.end()) {
+          IDirect3DTexture9* pTexture = nullptr;
+          if (FAILED(D3DXCreateTextureFromFileA(pDevice, szFound, &pTexture))) pTexture = nullptr;
+          m_ppTextureArray[i] = pTexture;
+          loaded.emplace(szFound, pTexture);
+        } else if (known->second) {
+          known->second->AddRef();
+          m_ppTextureArray[i] = known->second;
+        }
       }
     }
   }

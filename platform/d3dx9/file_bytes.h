@@ -1,16 +1,21 @@
 // Reads a whole file named the Win32 way ('\' or '/' separators) for the D3DX
-// loaders.
+// loaders (meshes, textures, effects and their includes).
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace prism::d3dx9 {
 
+// The most any loader reads or inflates from one file.
+constexpr size_t kMaxReadBytes = size_t{1} << 30;
+
 // S_OK; HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when the file does not
-// exist; D3DXERR_INVALIDDATA when it exists but cannot be read (a directory,
-// no permission, larger than the loaders accept).
+// exist; D3DXERR_INVALIDDATA when it exists but cannot be read (a folder, a
+// FIFO or a device, no permission, larger than kMaxReadBytes). Never waits
+// on a FIFO or a device: only a regular file is read.
 HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes);
 
 }  // namespace prism::d3dx9

@@ -29,31 +29,38 @@ std::vector<DWORD> PointReps(const MeshData& mesh, FLOAT epsilon) {
   if (epsilon == 0.0f) {
     // Exact matches (-0 and +0 are one point): an open-addressing table of
     // the first vertex at each position, sized for every vertex up front.
-    std::vector<float> keys((size_t)n * 3);
-    for (DWORD i = 0; i < n; ++i) {
-      float* p = &keys[(size_t)i * 3];
-      std::memcpy(p, pos(i), 12);
-      for (int c = 0; c < 3; ++c)
-        if (p[c] == 0.0f) p[c] = 0.0f;
-    }
+    // A slot holds its position too, so a probe reads one place in memory.
+    struct Slot {
+      uint32_t bits[3];
+      DWORD vertex;
+    };
     size_t size = 16;
     while (size < (size_t)n * 2) size *= 2;
     const size_t mask = size - 1;
-    std::vector<DWORD> slots(size, kNoNeighbour);
+    std::vector<Slot> slots(size, Slot{{0, 0, 0}, kNoNeighbour});
     for (DWORD i = 0; i < n; ++i) {
-      const float* p = &keys[(size_t)i * 3];
+      float p[3];
+      std::memcpy(p, pos(i), 12);
       uint32_t w[3];
-      std::memcpy(w, p, 12);
-      uint64_t h = ((uint64_t)w[0] * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)w[1] * 0xC2B2AE3D27D4EB4Full) ^
-                   ((uint64_t)w[2] * 0x165667B19E3779F9ull);
-      h ^= h >> 32;
+      for (int c = 0; c < 3; ++c) {
+        const float value = p[c] + 0.0f;  // -0 becomes +0
+        std::memcpy(&w[c], &value, 4);
+      }
+      // All 96 bits mixed into the low ones the table uses.
+      uint64_t h = ((uint64_t)w[0] << 32 | w[1]) * 0x9E3779B97F4A7C15ull + w[2];
+      h ^= h >> 33;
+      h *= 0xFF51AFD7ED558CCDull;
+      h ^= h >> 33;
+      h *= 0xC4CEB9FE1A85EC53ull;
+      h ^= h >> 33;
       for (size_t s = (size_t)h & mask;; s = (s + 1) & mask) {
-        if (slots[s] == kNoNeighbour) {
-          slots[s] = i;
+        Slot& slot = slots[s];
+        if (slot.vertex == kNoNeighbour) {
+          slot = Slot{{w[0], w[1], w[2]}, i};
           break;
         }
-        if (std::memcmp(&keys[(size_t)slots[s] * 3], p, 12) == 0) {
-          reps[i] = slots[s];
+        if (slot.bits[0] == w[0] && slot.bits[1] == w[1] && slot.bits[2] == w[2]) {
+          reps[i] = slot.vertex;
           break;
         }
       }
@@ -92,6 +99,18 @@ std::vector<DWORD> PointReps(const MeshData& mesh, FLOAT epsilon) {
   return reps;
 }
 
+constexpr DWORD kScoredOrderMaxValence = 1024;
+constexpr unsigned kFifoCacheSize = 16;
+
+// The most faces any vertex of these corners belongs to; `valence` is all
+// zero before and after.
+DWORD MaxValence(const DWORD* indices, size_t count, std::vector<DWORD>& valence) {
+  DWORD most = 0;
+  for (size_t i = 0; i < count; ++i) most = std::max(most, ++valence[indices[i]]);
+  for (size_t i = 0; i < count; ++i) valence[indices[i]] = 0;
+  return most;
+}
+
 std::vector<DWORD> RemapAdjacency(const std::vector<DWORD>& oldAdjacency, const std::vector<DWORD>& faceRemap,
                                   DWORD oldFaces) {
   std::vector<DWORD> oldToNew(oldFaces, kNoNeighbour);
@@ -121,47 +140,102 @@ std::vector<DWORD> GenerateAdjacency(const MeshData& mesh, FLOAT epsilon) {
   std::vector<DWORD> adjacency((size_t)faces * 3, kNoNeighbour);
   if (!IndicesValid(mesh) || mesh.stride < 12) return adjacency;
   std::vector<DWORD> reps = PointReps(mesh, epsilon < 0.0f ? 0.0f : epsilon);
-  // Directed edges by point, grouped by their first point (a counting sort
-  // that keeps face order); a face's edge a->b meets another face's b->a,
-  // the earliest free one in face order.
+  // The directed edges grouped by their first point (a counting sort that
+  // keeps face order), each group sorted by the second point: a face's edge
+  // a->b meets another face's b->a, the earliest free one in face order,
+  // found by a binary search in b's group. Every run of equal edges keeps a
+  // cursor past its used entries, so however many faces share a point the
+  // matching stays close to linear.
+  std::vector<DWORD> cornerPoints(mesh.indices.size());
+  for (size_t i = 0; i < cornerPoints.size(); ++i) cornerPoints[i] = reps[mesh.indices[i]];
+  std::vector<DWORD>().swap(reps);
+  auto corner = [&](DWORD f, int e) { return cornerPoints[(size_t)f * 3 + e]; };
   const DWORD points = mesh.NumVertices();
   std::vector<DWORD> start((size_t)points + 1, 0);
-  auto corner = [&](DWORD f, int e) { return reps[mesh.indices[(size_t)f * 3 + e]]; };
-  for (DWORD f = 0; f < faces; ++f) {
+  for (DWORD f = 0; f < faces; ++f)
     for (int e = 0; e < 3; ++e) {
       const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
       if (a != b) ++start[(size_t)a + 1];
     }
-  }
   for (DWORD p = 0; p < points; ++p) start[(size_t)p + 1] += start[p];
   struct Edge {
     DWORD to;
     DWORD faceEdge;  // face * 3 + edge
+    bool operator<(const Edge& o) const { return to < o.to || (to == o.to && faceEdge < o.faceEdge); }
   };
   std::vector<Edge> edges(start[points]);
   {
     std::vector<DWORD> fill(start.begin(), start.end() - 1);
-    for (DWORD f = 0; f < faces; ++f) {
+    for (DWORD f = 0; f < faces; ++f)
       for (int e = 0; e < 3; ++e) {
         const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
         if (a != b) edges[fill[a]++] = Edge{b, f * 3 + (DWORD)e};
       }
+  }
+  if (edges.empty()) return adjacency;  // every face degenerate
+  for (DWORD p = 0; p < points; ++p) {
+    Edge* first = edges.data() + start[p];
+    Edge* last = edges.data() + start[(size_t)p + 1];
+    if (last - first > 16) {
+      std::sort(first, last);
+    } else {
+      // Most points have a handful of edges.
+      for (Edge* i = first + 1; i < last; ++i)
+        for (Edge* j = i; j > first && *j < *(j - 1); --j) std::swap(*j, *(j - 1));
     }
   }
-  for (DWORD f = 0; f < faces; ++f) {
-    for (int e = 0; e < 3; ++e) {
-      if (adjacency[(size_t)f * 3 + e] != kNoNeighbour) continue;
-      const DWORD a = corner(f, e), b = corner(f, (e + 1) % 3);
-      if (a == b) continue;
-      for (DWORD i = start[b]; i < start[(size_t)b + 1]; ++i) {
-        const Edge& other = edges[i];
-        if (other.to != a) continue;
-        const DWORD g = other.faceEdge / 3;
-        if (g == f || adjacency[other.faceEdge] != kNoNeighbour) continue;
-        adjacency[(size_t)f * 3 + e] = g;
-        adjacency[other.faceEdge] = f;
+  // Each run of edges a->b meets only the run b->a, so the runs are matched
+  // pair by pair: in face order, every free edge of either run takes the
+  // earliest free edge of the other that belongs to another face (what one
+  // pass over all faces in order would give). A pair of single edges, the
+  // usual case, needs no search.
+  auto matchRuns = [&](DWORD i, DWORD iEnd, DWORD j, DWORD jEnd) {
+    if (iEnd - i == 1 && jEnd - j == 1) {
+      const DWORD x = edges[i].faceEdge, y = edges[j].faceEdge;
+      if (x / 3 != y / 3) {
+        adjacency[x] = y / 3;
+        adjacency[y] = x / 3;
+      }
+      return;
+    }
+    DWORD firstFree[2] = {i, j};
+    const DWORD end[2] = {iEnd, jEnd};
+    DWORD next[2] = {i, j};
+    while (next[0] < end[0] || next[1] < end[1]) {
+      // The earlier of the two runs' next edges, in face order.
+      const int side =
+          next[1] >= end[1] || (next[0] < end[0] && edges[next[0]].faceEdge < edges[next[1]].faceEdge) ? 0 : 1;
+      const DWORD self = edges[next[side]++].faceEdge;
+      if (adjacency[self] != kNoNeighbour) continue;
+      const int other = 1 - side;
+      DWORD& k = firstFree[other];
+      while (k < end[other] && adjacency[edges[k].faceEdge] != kNoNeighbour) ++k;
+      for (DWORD m = k; m < end[other]; ++m) {
+        const DWORD candidate = edges[m].faceEdge;
+        if (candidate / 3 == self / 3 || adjacency[candidate] != kNoNeighbour) continue;
+        adjacency[self] = candidate / 3;
+        adjacency[candidate] = self / 3;
         break;
       }
+    }
+  };
+  for (DWORD a = 0; a < points; ++a) {
+    for (DWORD i = start[a]; i < start[(size_t)a + 1];) {
+      const DWORD b = edges[i].to;
+      DWORD iEnd = i + 1;
+      while (iEnd < start[(size_t)a + 1] && edges[iEnd].to == b) ++iEnd;
+      if (b > a) {  // each pair of runs once, from its lower point
+        const Edge* first = edges.data() + start[b];
+        const Edge* last = edges.data() + start[(size_t)b + 1];
+        const Edge* run = std::lower_bound(first, last, Edge{a, 0});
+        if (run != last && run->to == a) {
+          const DWORD j = (DWORD)(run - edges.data());
+          DWORD jEnd = j + 1;
+          while (jEnd < start[(size_t)b + 1] && edges[jEnd].to == a) ++jEnd;
+          matchRuns(i, iEnd, j, jEnd);
+        }
+      }
+      i = iEnd;
     }
   }
   return adjacency;
@@ -222,11 +296,18 @@ HRESULT Optimize(MeshData& mesh, DWORD flags, const DWORD* adjacencyIn, Optimize
   // Post-transform cache order inside each attribute group.
   if (flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) {
     std::vector<DWORD> optimised(indices.size());
+    std::vector<DWORD> valence(oldVertices, 0);
     for (size_t start = 0; start < faces.size();) {
       size_t end = start;
       while (end < faces.size() && attributes[end] == attributes[start]) ++end;
       const size_t count = (end - start) * 3;
-      meshopt_optimizeVertexCache(&optimised[start * 3], &indices[start * 3], count, oldVertices);
+      // The scored order revisits every triangle of a cached vertex at each
+      // step, quadratic for a vertex shared by very many faces (a fan around
+      // one centre); the FIFO-cache order is linear and is used there.
+      if (MaxValence(&indices[start * 3], count, valence) > kScoredOrderMaxValence)
+        meshopt_optimizeVertexCacheFifo(&optimised[start * 3], &indices[start * 3], count, oldVertices, kFifoCacheSize);
+      else
+        meshopt_optimizeVertexCache(&optimised[start * 3], &indices[start * 3], count, oldVertices);
       // meshoptimizer keeps each triangle's corners; find which face went where.
       std::multimap<std::tuple<DWORD, DWORD, DWORD>, DWORD> byCorners;
       for (size_t f = start; f < end; ++f)

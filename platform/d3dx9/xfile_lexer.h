@@ -9,9 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -22,14 +20,26 @@ inline DWORD ReadU32(const BYTE* p) {
 }
 inline WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
-enum class Tok { End, Error, Name, String, Number, Guid, OBrace, CBrace, Template, Separator, Other };
+// Separators (',' and ';') are kept apart from the punctuation of template
+// declarations ('[', ']', '...', type keywords), which only templates hold.
+enum class TokenKind {
+  End,
+  Error,
+  Name,
+  String,
+  Number,
+  Guid,
+  OpenBrace,
+  CloseBrace,
+  Template,
+  Separator,
+  Punctuation
+};
 
-// A token points into the file: no copy of names, and numbers are either one
-// text value or a binary list still in the file's bytes.
 struct Token {
-  Tok kind = Tok::End;
-  std::string_view text;  // names and strings
-  double number = 0.0;    // a text number
+  TokenKind kind = TokenKind::End;
+  std::string_view text;       // names and strings
+  double number = 0.0;         // a text number or a binary integer
   const BYTE* list = nullptr;  // a binary list: `count` items of `width` bytes
   DWORD count = 0;
   BYTE width = 0;
@@ -75,75 +85,87 @@ class Lexer {
   Lexer(const BYTE* data, size_t size, bool binary, bool doubles)
       : m_p(data), m_end(data + size), m_binary(binary), m_doubles(doubles) {}
 
-  Token Next() { return m_binary ? NextBinary() : NextText(); }
+  // Reads the next token into `t` (written in place: the parser keeps one).
+  void Next(Token* t) {
+    *t = Token{};
+    if (m_binary)
+      NextBinary(*t);
+    else
+      NextText(*t);
+  }
   // Bytes not read yet: a bound for what the rest of the file can hold.
   size_t Remaining() const { return (size_t)(m_end - m_p); }
 
  private:
   bool Has(size_t n) const { return (size_t)(m_end - m_p) >= n; }
 
-  Token NextBinary() {
-    Token t;
-    if (m_p == m_end) return t;
-    if (!Has(2)) return Fail();
+  void NextBinary(Token& t) {
+    if (m_p == m_end) return;
+    if (!Has(2)) return Fail(t);
     const WORD id = ReadU16(m_p);
     m_p += 2;
     switch (id) {
-      case 1:  // name
-      case 2: {  // string
-        if (!Has(4)) return Fail();
+      case 1:    // name
+      case 2: {  // string (its terminator follows as a separator token)
+        if (!Has(4)) return Fail(t);
         const DWORD len = ReadU32(m_p);
         m_p += 4;
-        if (!Has(len)) return Fail();
-        t.kind = id == 1 ? Tok::Name : Tok::String;
+        if (!Has(len)) return Fail(t);
+        t.kind = id == 1 ? TokenKind::Name : TokenKind::String;
         t.text = std::string_view(reinterpret_cast<const char*>(m_p), len);
         m_p += len;
-        return t;
+        return;
       }
       case 3:  // integer
-        if (!Has(4)) return Fail();
-        t.kind = Tok::Number;
+        if (!Has(4)) return Fail(t);
+        t.kind = TokenKind::Number;
         t.number = ReadU32(m_p);
         m_p += 4;
-        return t;
+        return;
       case 5:  // GUID
-        if (!Has(16)) return Fail();
+        if (!Has(16)) return Fail(t);
         m_p += 16;
-        t.kind = Tok::Guid;
-        return t;
+        t.kind = TokenKind::Guid;
+        return;
       case 6:
       case 7: {  // integer or float list
-        if (!Has(4)) return Fail();
+        if (!Has(4)) return Fail(t);
         const DWORD count = ReadU32(m_p);
         m_p += 4;
         const size_t width = id == 6 ? 4 : (m_doubles ? 8 : 4);
-        if ((size_t)(m_end - m_p) / width < count) return Fail();
-        t.kind = Tok::Number;
+        if ((size_t)(m_end - m_p) / width < count) return Fail(t);
+        t.kind = TokenKind::Number;
         t.list = m_p;
         t.count = count;
         t.width = (BYTE)width;
         t.integers = id == 6;
         m_p += (size_t)count * width;
-        return t;
+        return;
       }
-      case 10: t.kind = Tok::OBrace; return t;
-      case 11: t.kind = Tok::CBrace; return t;
+      case 10:
+        t.kind = TokenKind::OpenBrace;
+        return;
+      case 11:
+        t.kind = TokenKind::CloseBrace;
+        return;
       case 19:  // comma
       case 20:  // semicolon
-        t.kind = Tok::Separator;
-        return t;
-      case 31: t.kind = Tok::Template; return t;
+        t.kind = TokenKind::Separator;
+        return;
+      case 31:
+        t.kind = TokenKind::Template;
+        return;
       default:
-        if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
-          t.kind = Tok::Other;
-          return t;
+        // Parentheses, brackets, angles, the dot and the type keywords.
+        if ((id >= 12 && id <= 18) || (id >= 40 && id <= 53)) {
+          t.kind = TokenKind::Punctuation;
+          return;
         }
-        return Fail();
+        return Fail(t);
     }
   }
 
-  Token NextText() {
-    Token t;
+  void NextText(Token& t) {
     for (;;) {
       while (m_p < m_end && Is(*m_p, kSeparator)) ++m_p;
       if (m_p < m_end && (*m_p == '#' || (*m_p == '/' && m_p + 1 < m_end && m_p[1] == '/'))) {
@@ -152,118 +174,136 @@ class Lexer {
       }
       break;
     }
-    if (m_p == m_end) return t;
+    if (m_p == m_end) return;
     const BYTE c = *m_p;
-    if (c == '{') { ++m_p; t.kind = Tok::OBrace; return t; }
-    if (c == '}') { ++m_p; t.kind = Tok::CBrace; return t; }
+    if (c == '{') {
+      ++m_p;
+      t.kind = TokenKind::OpenBrace;
+      return;
+    }
+    if (c == '}') {
+      ++m_p;
+      t.kind = TokenKind::CloseBrace;
+      return;
+    }
     if (c == '<') {
       while (m_p < m_end && *m_p != '>') ++m_p;
-      if (m_p == m_end) return Fail();
+      if (m_p == m_end) return Fail(t);
       ++m_p;
-      t.kind = Tok::Guid;
-      return t;
+      t.kind = TokenKind::Guid;
+      return;
     }
     if (c == '"') {
       ++m_p;
       const BYTE* start = m_p;
       while (m_p < m_end && *m_p != '"') ++m_p;
-      if (m_p == m_end) return Fail();
-      t.kind = Tok::String;
+      if (m_p == m_end) return Fail(t);
+      t.kind = TokenKind::String;
       t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
       ++m_p;
-      return t;
+      return;
+    }
+    if (c == '.' && Has(3) && m_p[1] == '.' && m_p[2] == '.') {  // an open template's "[...]"
+      m_p += 3;
+      t.kind = TokenKind::Punctuation;
+      return;
     }
     if (IsDigit(c) || c == '-' || c == '+' || c == '.') {
+      if (PlainNumber(&t)) return;
       const BYTE* start = m_p;
       while (m_p < m_end && Is(*m_p, kNumberChar)) ++m_p;
-      const char* first = reinterpret_cast<const char*>(start);
-      const char* last = reinterpret_cast<const char*>(m_p);
-      double value = 0.0;
-      if (SimpleDecimal(first, last, &value)) {
-        t.kind = Tok::Number;
-        t.number = value;
-        return t;
-      }
-      auto [stop, ec] = std::from_chars(first, last, value);
-      if (ec == std::errc() && stop == last) {
-        // The whole token is a plain decimal number (from_chars and strtod agree).
-        if (!std::isfinite(value)) return Fail();
-        t.kind = Tok::Number;
-        t.number = value;
-        return t;
-      }
-      return Unusual(first, last, c, t);
+      return NumberOrName(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(m_p), t);
     }
     if (IsAlpha(c) || c == '_') {
       const BYTE* start = m_p;
       while (m_p < m_end && Is(*m_p, kNameChar)) ++m_p;
       t.text = std::string_view(reinterpret_cast<const char*>(start), m_p - start);
-      t.kind = t.text == "template" ? Tok::Template : Tok::Name;
-      return t;
+      t.kind = t.text == "template" ? TokenKind::Template : TokenKind::Name;
+      return;
     }
     if (c == '[' || c == ']' || c == '(' || c == ')') {
       ++m_p;
-      t.kind = Tok::Other;
-      return t;
+      t.kind = TokenKind::Punctuation;
+      return;
     }
-    return Fail();
+    return Fail(t);
   }
 
-  // "[-]digits[.digits]" with at most 15 significant digits: the digits as an
-  // integer divided by a power of ten, both exact in a double, so the one
-  // division rounds exactly as strtod does.
-  static bool SimpleDecimal(const char* p, const char* last, double* out) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // The common case read in one scan: "[-]digits[.digits][e[+-]digits]"
+  // with at most 15 significant digits and a power of ten within 10^22 once
+  // the point is moved, ended by a separator, a brace or the end. The digits
+  // as an integer and the power are both exact in a double, so the one
+  // multiplication or division rounds exactly as a full decimal conversion.
+  // Anything else leaves the position alone for the full reading.
+  bool PlainNumber(Token* t) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const BYTE* p = m_p;
     const bool negative = *p == '-';
     if (negative) ++p;
+    const BYTE* first = p;
     uint64_t digits = 0;
-    int significant = 0, fraction = 0;
-    bool point = false, seen = false;
-    for (; p < last; ++p) {
-      const BYTE c = (BYTE)*p;
-      if (IsDigit(c)) {
-        seen = true;
-        if (digits != 0 || c != '0') ++significant;
-        if (significant > 15) return false;
-        digits = digits * 10 + (c - '0');
-        fraction += point;
-      } else if (c == '.' && !point) {
-        point = true;
-      } else {
-        return false;
-      }
+    for (; p < m_end && IsDigit(*p); ++p) digits = digits * 10 + (*p - '0');
+    const BYTE* point = p;
+    int fraction = 0;
+    if (p < m_end && *p == '.') {
+      ++p;
+      for (; p < m_end && IsDigit(*p); ++p) digits = digits * 10 + (*p - '0');
+      fraction = (int)(p - point - 1);
     }
-    if (!seen) return false;
-    if (fraction > 15) return false;
-    const double value = fraction ? (double)digits / kPowers[fraction] : (double)digits;
-    *out = negative ? -value : value;
+    const size_t count = (size_t)(point - first) + (size_t)fraction;
+    if (count == 0) return false;
+    if (count > 15) {
+      // Leading zeros are not significant ("0.0000001234").
+      size_t zeros = 0;
+      for (const BYTE* q = first; q < p && (*q == '0' || *q == '.'); ++q) zeros += *q == '0';
+      if (count - zeros > 15) return false;
+    }
+    int exponent = 0;
+    if (p < m_end && (*p == 'e' || *p == 'E')) {
+      ++p;
+      const bool down = p < m_end && *p == '-';
+      if (p < m_end && (*p == '-' || *p == '+')) ++p;
+      const BYTE* exponentStart = p;
+      for (; p < m_end && IsDigit(*p) && exponent < 1000; ++p) exponent = exponent * 10 + (*p - '0');
+      if (p == exponentStart) return false;
+      if (down) exponent = -exponent;
+    }
+    if (p < m_end && Is(*p, kNumberChar | kNameChar)) return false;
+    const int power = exponent - fraction;
+    if (power < -22 || power > 22) return false;
+    const double value = power < 0 ? (double)digits / kPowers[-power] : (double)digits * kPowers[power];
+    t->kind = TokenKind::Number;
+    t->number = negative ? -value : value;
+    m_p = p;
     return true;
   }
 
-  // A token that from_chars does not take whole ("+1", "0x10", "1e400",
-  // "01_Box"): strtod decides, as for every token before.
-  Token Unusual(const char* first, const char* last, BYTE c, Token t) {
-    const std::string text(first, last);
-    char* stop = nullptr;
-    const double value = std::strtod(text.c_str(), &stop);
-    if (stop != text.c_str() + text.size() && (IsAlpha(c) || IsDigit(c))) {
-      // A name that starts with a digit ("01_Box").
-      t.kind = Tok::Name;
-      t.text = std::string_view(first, last - first);
-      return t;
+  // A word that starts like a number: a decimal number ("-0.5", "1e-3",
+  // "+2"), or a name that starts with a digit ("01_Box").
+  void NumberOrName(const char* first, const char* last, Token& t) {
+    double value = 0.0;
+    const char* from = *first == '+' ? first + 1 : first;
+    auto [stop, ec] = std::from_chars(from, last, value, std::chars_format::general);
+    const bool signTwice = from != first && from < last && *from == '-';
+    if (ec == std::errc() && stop == last && !signTwice) {
+      if (!std::isfinite(value)) return Fail(t);
+      t.kind = TokenKind::Number;
+      t.number = value;
+      return;
     }
-    if (stop == text.c_str() || !std::isfinite(value)) return Fail();
-    t.kind = Tok::Number;
-    t.number = value;
-    return t;
+    if (ec == std::errc::result_out_of_range) return Fail(t);
+    if (IsDigit((BYTE)*first) || IsAlpha((BYTE)*first)) {
+      t.kind = TokenKind::Name;
+      t.text = std::string_view(first, last - first);
+      return;
+    }
+    return Fail(t);
   }
 
-  Token Fail() {
-    Token t;
-    t.kind = Tok::Error;
+  void Fail(Token& t) {
+    t.kind = TokenKind::Error;
     m_p = m_end;
-    return t;
   }
 
   const BYTE* m_p;

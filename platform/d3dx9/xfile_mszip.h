@@ -7,9 +7,10 @@
 
 namespace prism::d3dx9 {
 
-// Undoes MSZIP compression: a file with the plain header ("txt "/"bin ") and
-// the decompressed body. False for a broken stream. Uncompressed files are
-// returned unchanged.
-bool DecompressXFile(const BYTE* data, size_t size, std::vector<BYTE>* out);
+// Inflates a compressed X file into a file with the plain header ("txt "/
+// "bin ") and the inflated body. False for a broken stream, and for one
+// that inflates past the size its header declares or past `maxBytes`: the
+// inflation stops there, so a small file cannot claim unbounded memory.
+bool DecompressXFile(const BYTE* data, size_t size, size_t maxBytes, std::vector<BYTE>* out);
 
 }  // namespace prism::d3dx9

@@ -1,321 +1,266 @@
-// X files through assimp's X importer, turned back into what the file says.
-// Compressed files are inflated here and the importer reads the checked
-// binary rewrite of every file (it trusts indices). The importer mirrors z, reverses
-// the winding, flips V and gives every face corner its own vertex; this reader
-// undoes all four and applies the frame transforms, so the mesh keeps the
-// file's left-handed data.
+// X files into one mesh: the header, MSZIP inflation, the parser, then the
+// meshes as the file gives them joined into one vertex and index list. The
+// file's vertices keep their numbers; a vertex that faces give different
+// normals gets a copy per further normal, appended after the mesh's own
+// vertices. Polygons become fans, winding and texture coordinates stay as
+// written, and each mesh is moved by its frames' transforms.
 #include "xfile_reader.h"
 
-#include <assimp/Importer.hpp>
-#include <assimp/material.h>
-#include <assimp/scene.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <vector>
+#include <unordered_map>
 
+#include "file_bytes.h"
 #include "fvf_layout.h"
-#include "xfile_check.h"
 #include "xfile_mszip.h"
 
 namespace prism::d3dx9 {
 namespace {
 
-struct Attributes {
-  bool normals = false;
-  bool colors = false;
-  UINT texSets = 0;
-};
+using xfile::FileContents;
+using xfile::FileMesh;
+using xfile::kNoFrame;
+using Matrix = std::array<float, 16>;
 
-void Survey(const aiScene* scene, Attributes* a) {
-  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-    const aiMesh* mesh = scene->mMeshes[m];
-    a->normals |= mesh->mNormals != nullptr;
-    a->colors |= mesh->mColors[0] != nullptr;
-    UINT sets = 0;
-    while (sets < 8 && sets < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh->mTextureCoords[sets]) ++sets;
-    if (sets > a->texSets) a->texSets = sets;
-  }
+constexpr DWORD kNone = 0xFFFFFFFF;
+
+// What the scene draws a mesh without a material list with: mid-grey.
+XMaterial DefaultMaterial() {
+  XMaterial m;
+  m.material.Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
+  return m;
 }
 
-DWORD ToColor(const aiColor4D& c) {
-  auto channel = [](float v) -> DWORD {
-    if (!(v > 0.0f)) return 0;
-    if (v >= 1.0f) return 255;
-    return (DWORD)std::lround(v * 255.0f);
-  };
-  return (channel(c.a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
-}
-
-// The importer adds a grey material of its own when a mesh names none: it has
-// no name and a three-component diffuse colour, which no X material has.
-bool IsImporterDefault(const aiMaterial* m) {
-  aiString name;
-  if (m->Get(AI_MATKEY_NAME, name) == AI_SUCCESS && name.length > 0) return false;
-  for (unsigned p = 0; p < m->mNumProperties; ++p) {
-    const aiMaterialProperty* prop = m->mProperties[p];
-    if (std::strcmp(prop->mKey.C_Str(), "$clr.diffuse") == 0) return prop->mDataLength == 3 * sizeof(float);
-  }
-  return true;
-}
-
-XMaterial ConvertMaterial(const aiMaterial* m) {
-  XMaterial out;
-  D3DMATERIAL9& d = out.material;
-  aiColor4D c(0, 0, 0, 1);
-  if (m->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS) d.Diffuse = {c.r, c.g, c.b, c.a};
-  aiColor3D s(0, 0, 0);
-  if (m->Get(AI_MATKEY_COLOR_SPECULAR, s) == AI_SUCCESS) d.Specular = {s.r, s.g, s.b, 1.0f};
-  aiColor3D e(0, 0, 0);
-  if (m->Get(AI_MATKEY_COLOR_EMISSIVE, e) == AI_SUCCESS) d.Emissive = {e.r, e.g, e.b, 1.0f};
-  float power = 0.0f;
-  if (m->Get(AI_MATKEY_SHININESS, power) == AI_SUCCESS) d.Power = power;
-  // The X format has no ambient colour.
-  d.Ambient = {0.0f, 0.0f, 0.0f, 0.0f};
-
-  aiString path;
-  if (m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS) {
-    out.textureFilename = std::string(path.C_Str());
-  } else {
-    for (unsigned p = 0; p < m->mNumProperties; ++p) {
-      const aiMaterialProperty* prop = m->mProperties[p];
-      if (std::strcmp(prop->mKey.C_Str(), "$tex.file") == 0 && prop->mType == aiPTI_String &&
-          prop->mDataLength > 4) {
-        uint32_t len;
-        std::memcpy(&len, prop->mData, 4);
-        if (len <= prop->mDataLength - 4) out.textureFilename = std::string(prop->mData + 4, len);
-        break;
-      }
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+  Matrix out{};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
+      out[r * 4 + c] = sum;
     }
-  }
-  if (out.textureFilename && out.textureFilename->empty()) out.textureFilename.reset();
   return out;
 }
 
-// Vertices of one frame by their bytes: an open-addressing table of indices
-// into the output vertices, so a lookup neither allocates nor copies a key.
-class VertexTable {
- public:
-  VertexTable(const std::vector<BYTE>& vertices, UINT stride) : m_vertices(vertices), m_stride(stride) {}
+bool IsIdentity(const Matrix& m) {
+  for (int i = 0; i < 16; ++i)
+    if (m[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+  return true;
+}
 
-  // The index of the vertex with these bytes, or kNoNeighbour with `next`
-  // recorded as its index (the caller appends the bytes).
-  DWORD FindOrAdd(const BYTE* bytes, DWORD next) {
-    // The table grows with the distinct vertices (the importer repeats each
-    // shared one per face corner), so it stays half empty and small.
-    if ((m_used + 1) * 2 > m_slots.size()) Rehash(m_slots.empty() ? 1024 : m_slots.size() * 2);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = Hash(bytes) & mask;; i = (i + 1) & mask) {
-      const DWORD slot = m_slots[i];
-      if (slot == kNoNeighbour) {
-        m_slots[i] = next;
-        ++m_used;
-        return kNoNeighbour;
-      }
-      if (Same(m_vertices.data() + (size_t)slot * m_stride, bytes)) return slot;
-    }
+// Each frame's transform to the file's space: its own, then its parents'.
+std::vector<Matrix> GlobalTransforms(const FileContents& file) {
+  std::vector<Matrix> global(file.frames.size());
+  for (size_t i = 0; i < file.frames.size(); ++i) {
+    const xfile::FileFrame& f = file.frames[i];
+    global[i] = f.parent == kNoFrame ? f.local : Multiply(f.local, global[f.parent]);
   }
+  return global;
+}
 
- private:
-  bool Same(const BYTE* a, const BYTE* b) const {
-    UINT i = 0;
-    for (; i + 8 <= m_stride; i += 8) {
-      uint64_t x, y;
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
-      if (x != y) return false;
+// The inverse transpose of the upper 3 x 3, which carries normals; the
+// matrix itself when it is singular.
+std::array<float, 9> NormalMatrix(const Matrix& m) {
+  auto at = [&](int r, int c) { return (double)m[r * 4 + c]; };
+  double cof[9];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+      cof[r * 3 + c] = at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1);
     }
-    return std::memcmp(a + i, b + i, m_stride - i) == 0;
-  }
+  const double det = at(0, 0) * cof[0] + at(0, 1) * cof[1] + at(0, 2) * cof[2];
+  std::array<float, 9> out;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out[r * 3 + c] = det != 0.0 ? (float)(cof[r * 3 + c] / det) : (float)at(r, c);
+  return out;
+}
 
-  size_t Hash(const BYTE* bytes) const {
-    uint64_t h = 1469598103934665603ull;
-    UINT i = 0;
-    for (; i + 4 <= m_stride; i += 4) {
-      uint32_t word;
-      std::memcpy(&word, bytes + i, 4);
-      h = (h ^ word) * 1099511628211ull;
-    }
-    for (; i < m_stride; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-    return (size_t)(h ^ (h >> 29));
+// A file vertex with one normal value (-0 as +0): the key of its copy.
+struct CopyKey {
+  DWORD vertex;
+  uint32_t normal[3];
+  bool operator==(const CopyKey& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+struct CopyKeyHash {
+  size_t operator()(const CopyKey& k) const {
+    uint64_t h = ((uint64_t)k.vertex * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)k.normal[0] * 0xC2B2AE3D27D4EB4Full) ^
+                 ((uint64_t)k.normal[1] * 0x165667B19E3779F9ull) ^ ((uint64_t)k.normal[2] * 0x27D4EB2F165667C5ull);
+    return (size_t)(h ^ (h >> 32));
   }
-
-  void Rehash(size_t size) {
-    std::vector<DWORD> old(size, kNoNeighbour);
-    old.swap(m_slots);
-    const size_t mask = m_slots.size() - 1;
-    for (DWORD slot : old) {
-      if (slot == kNoNeighbour) continue;
-      size_t i = Hash(m_vertices.data() + (size_t)slot * m_stride) & mask;
-      while (m_slots[i] != kNoNeighbour) i = (i + 1) & mask;
-      m_slots[i] = slot;
-    }
-  }
-
-  const std::vector<BYTE>& m_vertices;
-  UINT m_stride;
-  std::vector<DWORD> m_slots;
-  size_t m_used = 0;
 };
 
-class Builder {
- public:
-  Builder(const aiScene* scene, const Attributes& attrs, std::vector<int> materialIds)
-      : m_scene(scene), m_materialIds(std::move(materialIds)) {
-    DWORD fvf = D3DFVF_XYZ;
-    if (attrs.normals) fvf |= D3DFVF_NORMAL;
-    if (attrs.colors) fvf |= D3DFVF_DIFFUSE;
-    fvf |= attrs.texSets << D3DFVF_TEXCOUNT_SHIFT;
-    m_layout = LayoutOf(fvf);
-    m_out.fvf = fvf;
-    m_out.stride = m_layout.stride;
-  }
+// The output vertex of every face corner of one mesh, and the file vertex
+// and normal each output vertex is made from.
+struct MeshVertices {
+  std::vector<DWORD> corners;  // output vertex per face corner
+  std::vector<DWORD> source;   // file vertex of each copy appended after the file's
+  std::vector<DWORD> normal;   // normal index per output vertex, kNone without one
+};
 
-  bool Walk(const aiNode* node, const aiMatrix4x4& parent, int depth) {
-    if (depth > 256) return false;
-    aiMatrix4x4 global = parent * node->mTransformation;
-    VertexTable shared(m_out.vertices, m_out.stride);  // vertex bytes -> index, per frame
-    for (unsigned i = 0; i < node->mNumMeshes; ++i) {
-      if (node->mMeshes[i] >= m_scene->mNumMeshes) return false;
-      if (!AddMesh(m_scene->mMeshes[node->mMeshes[i]], global, shared)) return false;
+// A vertex keeps the first normal a face gives it; a face that gives it
+// another value uses a copy with that normal, one copy per value.
+MeshVertices SplitByNormals(const FileMesh& mesh) {
+  MeshVertices out;
+  out.corners = mesh.faceIndices;
+  if (mesh.normalIndices.empty()) return out;
+  const DWORD n = mesh.vertexCount;
+  out.normal.assign(n, kNone);
+  const float* normals = mesh.normals.data();
+  auto sameValue = [&](DWORD i, DWORD j) {
+    return i == j || (normals[(size_t)i * 3] == normals[(size_t)j * 3] &&
+                      normals[(size_t)i * 3 + 1] == normals[(size_t)j * 3 + 1] &&
+                      normals[(size_t)i * 3 + 2] == normals[(size_t)j * 3 + 2]);
+  };
+  std::unordered_map<CopyKey, DWORD, CopyKeyHash> copies;
+  for (size_t c = 0; c < out.corners.size(); ++c) {
+    const DWORD v = mesh.faceIndices[c];
+    const DWORD k = mesh.normalIndices[c];
+    if (out.normal[v] == kNone) out.normal[v] = k;
+    if (sameValue(out.normal[v], k)) continue;
+    CopyKey key{v, {}};
+    for (int i = 0; i < 3; ++i) {
+      const float value = normals[(size_t)k * 3 + i] + 0.0f;  // -0 becomes +0
+      std::memcpy(&key.normal[i], &value, 4);
     }
-    for (unsigned i = 0; i < node->mNumChildren; ++i)
-      if (!Walk(node->mChildren[i], global, depth + 1)) return false;
-    return true;
+    auto [it, added] = copies.emplace(key, n + (DWORD)out.source.size());
+    if (added) {
+      out.source.push_back(v);
+      out.normal.push_back(k);
+    }
+    out.corners[c] = it->second;
+  }
+  return out;
+}
+
+class MeshAssembly {
+ public:
+  MeshAssembly(const FileContents& file, MeshData* mesh, std::vector<XMaterial>* materials)
+      : m_mesh(*mesh), m_materials(*materials), m_global(GlobalTransforms(file)) {
+    DWORD fvf = D3DFVF_XYZ;
+    size_t vertices = 0, triangles = 0;
+    for (const FileMesh& m : file.meshes) {
+      if (!m.normalIndices.empty()) fvf |= D3DFVF_NORMAL;
+      if (!m.colors.empty()) fvf |= D3DFVF_DIFFUSE;
+      if (!m.texcoords.empty()) fvf |= D3DFVF_TEX1;
+      vertices += m.vertexCount;
+      for (DWORD size : m.faceSizes) triangles += size > 2 ? size - 2 : 0;
+    }
+    m_layout = LayoutOf(fvf);
+    m_mesh.fvf = fvf;
+    m_mesh.stride = m_layout.stride;
+    m_mesh.vertices.reserve(vertices * m_layout.stride);
+    m_mesh.indices.reserve(triangles * 3);
+    m_mesh.attributes.reserve(triangles);
   }
 
-  MeshData Take() { return std::move(m_out); }
+  void Add(const FileMesh& mesh) {
+    const DWORD firstMaterial = (DWORD)m_materials.size();
+    const bool listed = mesh.hasMaterialList && !mesh.materials.empty();
+    if (listed)
+      m_materials.insert(m_materials.end(), mesh.materials.begin(), mesh.materials.end());
+    else if (!mesh.faceSizes.empty())
+      m_materials.push_back(DefaultMaterial());
+
+    const MeshVertices split = SplitByNormals(mesh);
+    const DWORD base = m_mesh.NumVertices();
+    AddVertices(mesh, split);
+
+    size_t corner = 0;
+    for (size_t f = 0; f < mesh.faceSizes.size(); ++f) {
+      const DWORD size = mesh.faceSizes[f];
+      DWORD attribute = firstMaterial;
+      if (listed) attribute += mesh.faceMaterials.size() == 1 ? mesh.faceMaterials[0] : mesh.faceMaterials[f];
+      for (DWORD k = 1; k + 1 < size; ++k) {
+        m_mesh.indices.push_back(base + split.corners[corner]);
+        m_mesh.indices.push_back(base + split.corners[corner + k]);
+        m_mesh.indices.push_back(base + split.corners[corner + k + 1]);
+        m_mesh.attributes.push_back(attribute);
+      }
+      corner += size;
+    }
+  }
 
  private:
-  bool AddMesh(const aiMesh* mesh, const aiMatrix4x4& global, VertexTable& shared) {
-    if (!mesh->mVertices) return mesh->mNumFaces == 0;
-    const bool identity = global.IsIdentity();
-    aiMatrix3x3 normalMatrix(global);
-    normalMatrix.Inverse().Transpose();
-    DWORD attribute = 0;
-    if (mesh->mMaterialIndex < m_materialIds.size() && m_materialIds[mesh->mMaterialIndex] >= 0)
-      attribute = (DWORD)m_materialIds[mesh->mMaterialIndex];
-
-    std::vector<DWORD> local(mesh->mNumVertices, kNoNeighbour);
-    std::vector<BYTE> bytes(m_out.stride);
-    auto vertexOf = [&](unsigned v) -> DWORD {
-      if (local[v] != kNoNeighbour) return local[v];
-      std::fill(bytes.begin(), bytes.end(), BYTE{0});
-      BYTE* out = bytes.data();
-      aiVector3D p = mesh->mVertices[v];
-      if (!identity) p = global * p;
-      float pos[3] = {p.x, p.y, -p.z};
+  void AddVertices(const FileMesh& mesh, const MeshVertices& split) {
+    const Matrix transform =
+        mesh.frame == kNoFrame ? Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} : m_global[mesh.frame];
+    const bool moved = !IsIdentity(transform);
+    const std::array<float, 9> normalMatrix = NormalMatrix(transform);
+    const DWORD count = mesh.vertexCount + (DWORD)split.source.size();
+    const size_t at = m_mesh.vertices.size();
+    m_mesh.vertices.resize(at + (size_t)count * m_layout.stride);
+    for (DWORD i = 0; i < count; ++i) {
+      BYTE* out = m_mesh.vertices.data() + at + (size_t)i * m_layout.stride;
+      const DWORD v = i < mesh.vertexCount ? i : split.source[i - mesh.vertexCount];
+      const float* p = &mesh.positions[(size_t)v * 3];
+      float pos[3] = {p[0], p[1], p[2]};
+      if (moved)
+        for (int c = 0; c < 3; ++c)
+          pos[c] = p[0] * transform[c] + p[1] * transform[4 + c] + p[2] * transform[8 + c] + transform[12 + c];
       std::memcpy(out + m_layout.position, pos, 12);
-      if (m_layout.normal >= 0 && mesh->mNormals) {
-        aiVector3D n = mesh->mNormals[v];
-        if (!identity) {
-          n = normalMatrix * n;
-          float len = n.Length();
-          if (len > 0.0f) n /= len;
+      if (m_layout.normal >= 0) {
+        float nrm[3] = {0.0f, 0.0f, 0.0f};
+        if (!split.normal.empty() && split.normal[i] != kNone) {
+          const float* n = &mesh.normals[(size_t)split.normal[i] * 3];
+          std::memcpy(nrm, n, 12);
+          if (moved) {
+            float len = 0.0f;
+            for (int c = 0; c < 3; ++c) {
+              nrm[c] = n[0] * normalMatrix[c] + n[1] * normalMatrix[3 + c] + n[2] * normalMatrix[6 + c];
+              len += nrm[c] * nrm[c];
+            }
+            len = std::sqrt(len);
+            if (len > 0.0f && std::isfinite(len))
+              for (float& x : nrm) x /= len;
+          }
         }
-        float nrm[3] = {n.x, n.y, -n.z};
         std::memcpy(out + m_layout.normal, nrm, 12);
       }
       if (m_layout.diffuse >= 0) {
-        DWORD color = mesh->mColors[0] ? ToColor(mesh->mColors[0][v]) : 0xFFFFFFFFu;
+        const DWORD color = mesh.colors.empty() ? 0xFFFFFFFFu : mesh.colors[v];
         std::memcpy(out + m_layout.diffuse, &color, 4);
       }
-      for (UINT t = 0; t < m_layout.texCount; ++t) {
-        float uv[2] = {0.0f, 0.0f};
-        if (t < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh->mTextureCoords[t]) {
-          uv[0] = mesh->mTextureCoords[t][v].x;
-          uv[1] = 1.0f - mesh->mTextureCoords[t][v].y;
-        }
-        std::memcpy(out + m_layout.tex[t], uv, 8);
-      }
-      const DWORD next = m_out.NumVertices();
-      DWORD index = shared.FindOrAdd(bytes.data(), next);
-      if (index == kNoNeighbour) {
-        m_out.vertices.insert(m_out.vertices.end(), bytes.begin(), bytes.end());
-        index = next;
-      }
-      local[v] = index;
-      return index;
-    };
-
-    size_t triangles = 0;
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f)
-      if (mesh->mFaces[f].mNumIndices >= 3) triangles += mesh->mFaces[f].mNumIndices - 2;
-    Grow(m_out.indices, triangles * 3);
-    Grow(m_out.attributes, triangles);
-    std::vector<DWORD> corners;  // one face's output vertices, reused
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-      const aiFace& face = mesh->mFaces[f];
-      if (face.mNumIndices < 3) {
-        // Points and lines are not triangles; a face that lost corners means
-        // the file's indices were out of range.
-        if (face.mNumIndices > 0) return false;
-        continue;
-      }
-      if (!face.mIndices) return false;
-      for (unsigned k = 0; k < face.mNumIndices; ++k)
-        if (face.mIndices[k] >= mesh->mNumVertices) return false;
-      // Undo the importer's reversal, then fan the polygon as the file lists it.
-      corners.resize(face.mNumIndices);
-      for (unsigned k = 0; k < face.mNumIndices; ++k)
-        corners[k] = vertexOf(face.mIndices[face.mNumIndices - 1 - k]);
-      for (size_t k = 1; k + 1 < corners.size(); ++k) {
-        m_out.indices.push_back(corners[0]);
-        m_out.indices.push_back(corners[k]);
-        m_out.indices.push_back(corners[k + 1]);
-        m_out.attributes.push_back(attribute);
-      }
+      if (m_layout.texCount > 0 && !mesh.texcoords.empty())
+        std::memcpy(out + m_layout.tex[0], &mesh.texcoords[(size_t)v * 2], 8);
     }
-    return true;
   }
 
-  // Room for `more` items, at least doubling so that many meshes stay linear.
-  static void Grow(std::vector<DWORD>& v, size_t more) {
-    if (v.size() + more > v.capacity()) v.reserve(std::max(v.size() + more, v.capacity() * 2));
-  }
-
-  const aiScene* m_scene;
-  std::vector<int> m_materialIds;
+  MeshData& m_mesh;
+  std::vector<XMaterial>& m_materials;
+  std::vector<Matrix> m_global;
   FvfLayout m_layout;
-  MeshData m_out;
 };
+
+bool Tagged(const BYTE* header, const char* tag) { return std::memcmp(header + 8, tag, 4) == 0; }
 
 }  // namespace
 
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
-  if (!data || size < 16 || std::memcmp(data, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
-  // The importer reads only the checked binary rewrite of the file.
-  std::vector<BYTE> plain;
   const BYTE* bytes = static_cast<const BYTE*>(data);
-  const bool compressed = std::memcmp(bytes + 8, "tzip", 4) == 0 || std::memcmp(bytes + 8, "bzip", 4) == 0;
-  if (compressed) {
-    if (!DecompressXFile(bytes, size, &plain)) return D3DXERR_INVALIDDATA;
+  if (!data || size < 16 || std::memcmp(bytes, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
+  const bool doubles = std::memcmp(bytes + 12, "0064", 4) == 0;
+  if (!doubles && std::memcmp(bytes + 12, "0032", 4) != 0) return D3DXERR_INVALIDDATA;
+  std::vector<BYTE> plain;
+  if (Tagged(bytes, "tzip") || Tagged(bytes, "bzip")) {
+    if (!DecompressXFile(bytes, size, kMaxReadBytes, &plain)) return D3DXERR_INVALIDDATA;
     bytes = plain.data();
     size = plain.size();
   }
-  std::vector<BYTE> checked;
-  if (!RewriteXFile(bytes, size, &checked)) return D3DXERR_INVALIDDATA;
-  plain = std::vector<BYTE>();
-  Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFileFromMemory(checked.data(), checked.size(), 0, "x");
-  if (!scene || !scene->mRootNode) return D3DXERR_INVALIDDATA;
+  const bool binary = Tagged(bytes, "bin ");
+  if (!binary && !Tagged(bytes, "txt ")) return D3DXERR_INVALIDDATA;
+
+  FileContents file;
+  {
+    xfile::Lexer lexer(bytes + 16, size - 16, binary, doubles);
+    if (!xfile::ParseXFileBody(lexer, &file)) return D3DXERR_INVALIDDATA;
+  }
+  std::vector<BYTE>().swap(plain);
+  // Nothing a mesh could be made of: not a mesh file.
+  if (file.meshes.empty()) return D3DXERR_INVALIDDATA;
 
   XFileContents result;
-  std::vector<int> materialIds(scene->mNumMaterials, -1);
-  for (unsigned m = 0; m < scene->mNumMaterials; ++m) {
-    if (!scene->mMaterials[m] || IsImporterDefault(scene->mMaterials[m])) continue;
-    materialIds[m] = (int)result.materials.size();
-    result.materials.push_back(ConvertMaterial(scene->mMaterials[m]));
-  }
-
-  Attributes attrs;
-  Survey(scene, &attrs);
-  Builder builder(scene, attrs, materialIds);
-  if (!builder.Walk(scene->mRootNode, aiMatrix4x4(), 0)) return D3DXERR_INVALIDDATA;
-  result.mesh = builder.Take();
+  MeshAssembly assembly(file, &result.mesh, &result.materials);
+  for (const FileMesh& mesh : file.meshes) assembly.Add(mesh);
   if (result.mesh.NumFaces() == 0) return D3DXERR_LOADEDMESHHASNODATA;
   *out = std::move(result);
   return S_OK;

@@ -1,26 +1,25 @@
-// Reads an X file (text, binary or MSZIP-compressed) into one mesh with the
-// frame transforms applied and one attribute per material, as the file has it.
+// Reads an X file (text or binary, plain or MSZIP-compressed, 32- or 64-bit
+// floats) into one mesh: the meshes of the file in file order with their
+// frame transforms applied, one attribute per material of their material
+// lists concatenated in file order.
 #pragma once
 
 #include "mesh_data.h"
+#include "xfile_parser.h"
 
-#include <optional>
-#include <string>
+#include <vector>
 
 namespace prism::d3dx9 {
-
-struct XMaterial {
-  D3DMATERIAL9 material{};
-  std::optional<std::string> textureFilename;
-};
 
 struct XFileContents {
   MeshData mesh;
   std::vector<XMaterial> materials;
 };
 
-// S_OK, D3DXERR_INVALIDDATA for anything that is not a readable X file, or
-// D3DXERR_LOADEDMESHHASNODATA for a file without triangles.
+// S_OK, D3DXERR_INVALIDDATA for anything that is not a readable X file
+// (one without a mesh included), or D3DXERR_LOADEDMESHHASNODATA for a file
+// whose meshes have no triangles. `out` is left
+// as it was on failure.
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out);
 
 }  // namespace prism::d3dx9

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win32/path_names.h"
+#include "win32/regular_file.h"
 
 namespace prism::win32 {
 
@@ -112,21 +113,16 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
-  std::string path = prism::win32::HostPath(lpFileName);
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
+  // Only a regular file opens: a folder, a FIFO or a device is no file to
+  // read, and opening one must not wait.
+  prism::win32::RegularFile file;
+  switch (file.Open(lpFileName)) {
+    case prism::win32::RegularFile::kOpened: break;
+    case prism::win32::RegularFile::kMissing: SetLastError(ERROR_FILE_NOT_FOUND); return INVALID_HANDLE_VALUE;
+    case prism::win32::RegularFile::kNoPath: SetLastError(ERROR_PATH_NOT_FOUND); return INVALID_HANDLE_VALUE;
+    default: SetLastError(ERROR_ACCESS_DENIED); return INVALID_HANDLE_VALUE;
   }
-  if (S_ISDIR(st.st_mode)) {  // a folder is not a file to open
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
+  const int fd = file.Release();
   uintptr_t handle = g_nextFileHandle;
   g_nextFileHandle += 4;
   OpenFiles()[handle] = fd;

@@ -3,8 +3,12 @@
 // and without a display or a usable OpenGL; each case pins the message, the
 // exit code, and that the process neither crashes, hangs nor trips a sanitizer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +21,7 @@
 
 #include "frame_image.h"
 #include "prism_runner.h"
+#include "support/xfile_mszip_writer.h"
 
 namespace prism_e2e {
 namespace {
@@ -92,7 +97,7 @@ struct Case {
   std::vector<std::string> expected;  // parts of standard error (headless message boxes, traces)
   std::vector<std::string> absent;    // what must not appear
   bool renders;                       // the scene runs and the capture is written
-  double maxSeconds = 0;              // the run's time limit in seconds, 0 for none but the hang limit
+  double maxSeconds = 240;            // the run ends sooner than this
   std::function<void(const FrameImage&)> checkFrame = nullptr;  // what the captured frame must show
 };
 
@@ -101,14 +106,15 @@ void ExpectNoSanitizerReport(const std::string& err) {
     EXPECT_FALSE(Contains(err, report)) << report << "\n---\n" << err;
 }
 
-// Time limits are for the normal build; the sanitizers' run is several times slower.
+// How much slower the sanitizers' build runs, for limits meant for the normal build.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kSlowdown = 4;
 #else
 constexpr double kSlowdown = 1;
 #endif
 
-void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
+// `directories` and `fifos` are made in the folder under those names.
+void RunCase(const Case& c, const std::vector<std::string>& directories = {}, const std::vector<std::string>& fifos = {}) {
   SCOPED_TRACE(c.what);
   RunFolder folder;
   ASSERT_FALSE(folder.path().empty());
@@ -120,12 +126,14 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
   for (const auto& [name, text] : c.media)  // further files, such as includes
     if (text && name != "ewer.x" && name != "ewer_glaze.png" && name != "hlsl.fx") folder.Write(name, *text);
   for (const std::string& name : directories) std::filesystem::create_directory(folder.File(name));
+  for (const std::string& name : fifos) ASSERT_EQ(mkfifo(folder.File(name).c_str(), 0600), 0) << name;
   std::map<std::string, std::string> env = c.env;
   env.emplace("PRISM_FRAMES", "20");
   env.emplace("PRISM_CAPTURE", "frame.png");
   RunResult run = RunPrism(folder, env, 240);
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut) << "prism hung";
+  EXPECT_LT(run.seconds, c.maxSeconds) << "prism took too long";
   ASSERT_TRUE(run.exited) << "prism died of signal " << run.signal << "\n" << run.stderrText;
   EXPECT_EQ(run.exitCode, c.exitCode) << run.stderrText;
   for (const std::string& part : c.expected) EXPECT_TRUE(Contains(run.stderrText, part)) << part << "\n---\n" << run.stderrText;
@@ -133,9 +141,6 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}) {
   ExpectNoSanitizerReport(run.stderrText);
   const bool captured = std::filesystem::exists(folder.File("frame.png")) && std::filesystem::file_size(folder.File("frame.png")) > 0;
   EXPECT_EQ(captured, c.renders) << run.stderrText;
-  if (c.maxSeconds > 0) {
-    EXPECT_LT(run.seconds, c.maxSeconds * kSlowdown) << run.stderrText;
-  }
   if (captured && c.checkFrame) {
     FrameImage frame;
     ASSERT_TRUE(frame.Load(folder.File("frame.png")));
@@ -176,13 +181,104 @@ TEST(BadInput, MeshFiles) {
       MeshRejected("material count larger than the file", ewer.With(materials, "  99999;")),
       MeshRejected("material index past the materials", ewer.With(materials + 2, "  7,")),
       MeshRejected("stray number before a material", ReadFile(PRISM_TEST_DATA "/stray_number_in_material_list.x")),
-      // Found by fuzzing: the importer asked for 37 GB for this 1.4 kB file.
+      // Found by fuzzing an earlier reader: it asked for 37 GB for this 1.4 kB file.
       MeshRejected("faces again after a child of the mesh", ReadFile(PRISM_TEST_DATA "/numbers_after_a_mesh_child.x")),
-      // Found by fuzzing: ")Material" in a material list made the importer
-      // drop the material and then read past its empty material table.
+      // Found by fuzzing an earlier reader: ")Material" in a material list
+      // lost the material, and the reader read past its empty material table.
       MeshRejected("a bracket glued to a material", ReadFile(PRISM_TEST_DATA "/bracket_glued_to_a_material.x")),
   };
   for (const Case& c : cases) RunCase(c);
+}
+
+// Media that is not a file: a FIFO where the mesh, the texture or the effect
+// belongs is refused at once, never waited on. The media search finds no file by that
+// name, so the mesh is missing media.
+TEST(BadInput, FifoAsMedia) {
+  RunCase({"ewer.x is a FIFO", {{"ewer.x", std::nullopt}}, {}, 0,
+           {"Load Object (hr=ERROR_FILE_NOT_FOUND (0x80070002))", kMediaMissing, kFatal}, {kSwitchToRef}, false, 30},
+          {}, {"ewer.x"});
+  RunCase({"ewer_glaze.png is a FIFO", {{"ewer_glaze.png", std::nullopt}}, {}, 0, {}, {"Prism:", "hr="}, true, 30},
+          {}, {"ewer_glaze.png"});
+  RunCase({"hlsl.fx is a FIFO", {{"hlsl.fx", std::nullopt}}, {}, 0, {"CreateEffectFromFile (hr=", kFatal}, {}, false, 30},
+          {}, {"hlsl.fx"});
+}
+
+std::string Vertex(double x, double y, double z) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.6f;%.6f;%.6f;", x, y, z);
+  return text;
+}
+
+// A fan of `triangles` triangles around vertex 0, all of one normal.
+std::string FanAroundOneVertex(int triangles) {
+  std::string x = "xof 0303txt 0032\nMesh {\n" + std::to_string(triangles + 2) + ";\n" + Vertex(0, 0, 0) + ",\n";
+  for (int i = 0; i <= triangles; ++i) {
+    const double a = 6.283185307179586 * i / triangles;
+    x += Vertex(0.8 * std::cos(a), 0.8 * std::sin(a), 0.0) + (i == triangles ? ";\n" : ",\n");
+  }
+  std::string faces = std::to_string(triangles) + ";\n";
+  for (int i = 1; i <= triangles; ++i) faces += "3;0," + std::to_string(i + 1) + "," + std::to_string(i) + (i == triangles ? ";;\n" : ";,\n");
+  x += faces;
+  std::string normalFaces = std::to_string(triangles) + ";\n";
+  for (int i = 1; i <= triangles; ++i) normalFaces += i == triangles ? "3;0,0,0;;\n" : "3;0,0,0;,\n";
+  return x + "MeshNormals {\n1;\n0.0;0.0;-1.0;;\n" + normalFaces + "}\n}\n";
+}
+
+// One face of `corners` corners on a circle.
+std::string PolygonOfCorners(int corners) {
+  std::string x = "xof 0303txt 0032\nMesh {\n" + std::to_string(corners) + ";\n";
+  for (int i = 0; i < corners; ++i) {
+    const double a = -6.283185307179586 * i / corners;
+    x += Vertex(0.8 * std::cos(a), 0.8 * std::sin(a), 0.0) + (i + 1 == corners ? ";\n" : ",\n");
+  }
+  x += "1;\n" + std::to_string(corners) + ";";
+  for (int i = 0; i < corners; ++i) x += std::to_string(i) + (i + 1 == corners ? ";;\n" : ",");
+  return x + "}\n";
+}
+
+// One triangle with `materials` materials that all name the ewer's texture.
+std::string MaterialsNamingOneTexture(int materials) {
+  std::string x = "xof 0303txt 0032\nMesh {\n3;\n0.0;0.5;0.0;,\n0.5;-0.5;0.0;,\n-0.5;-0.5;0.0;;\n1;\n3;0,1,2;;\n";
+  x += "MeshTextureCoords {\n3;\n0.5;0.0;,\n1.0;1.0;,\n0.0;1.0;;\n}\n";
+  x += "MeshMaterialList {\n" + std::to_string(materials) + ";\n1;\n0;;\n";
+  for (int i = 0; i < materials; ++i)
+    x += "Material {\n1.0;1.0;1.0;1.0;;\n8.0;\n0.0;0.0;0.0;;\n0.0;0.0;0.0;;\nTextureFilename {\n\"ewer_glaze.png\";\n}\n}\n";
+  return x + "}\n}\n";
+}
+
+// MSZIP blocks of zeros: 32 KiB each from a few dozen bytes.
+std::string ZeroBomb(size_t packedBytes, uint32_t declaredSize) {
+  std::string out = "xof 0303tzip0032";
+  prism_test::AppendLittleEndian(out, declaredSize, 4);
+  const std::string zeros(32768, '\0');
+  std::string block = prism_test::MszipBlock(zeros, zeros);
+  while (out.size() < packedBytes) out += block;
+  return out;
+}
+
+// Media that is large or strange in shape: each run ends within seconds in
+// bounded memory; the fan, the polygon and the materials load and draw.
+TEST(BadInput, LargeMediaEndsInSecondsInBoundedMemory) {
+  const std::string fan = FanAroundOneVertex(250000);
+  EXPECT_GT(fan.size(), 10u << 20);
+  Case loads[] = {
+      {"a fan of 250,000 triangles around one vertex", {{"ewer.x", fan}}, {{"PRISM_FRAMES", "3"}}, 0, {}, {"Prism:", "hr="}, true, 60},
+      {"one polygon of 1,000,000 corners", {{"ewer.x", PolygonOfCorners(1000000)}}, {{"PRISM_FRAMES", "3"}}, 0, {}, {"Prism:", "hr="},
+       true, 60},
+      {"2,000 materials naming one texture", {{"ewer.x", MaterialsNamingOneTexture(2000)}}, {}, 0, {}, {"Prism:", "hr="}, true, 60},
+  };
+  for (const Case& c : loads) RunCase(c);
+  // The bomb inflates to 3.2 GB: refused at once when its header says so,
+  // and as soon as it passes the size it states when that is a lie.
+  Case truthful = MeshRejected("an MSZIP bomb that states its size", ZeroBomb(5u << 20, 0xC0000000u));
+  Case lying = MeshRejected("an MSZIP bomb that states a small size", ZeroBomb(5u << 20, 100000));
+  for (Case* c : {&truthful, &lying}) {
+    c->maxSeconds = 30;
+    RunCase(*c);
+  }
+  struct rusage usage {};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 2l << 20) << "peak kB of one run";
 }
 
 // The texture is optional: whatever is wrong with it, the ewer is drawn
@@ -254,7 +350,7 @@ TEST(BadInput, EffectWithoutTechniquesDrawsTheFixedFunctionSilhouette) {
   };
   for (const char* text : {"", " \n\t\n", "// nothing but a comment\n/* and another */\n"})
     RunCase({std::string("effect without techniques: '") + text + "'", {{"hlsl.fx", std::string(text)}}, {}, 0, {},
-             {"Prism:", "ERROR:"}, true, 0, silhouette});
+             {"Prism:", "ERROR:"}, true, 240, silhouette});
 }
 
 // Effects built to exhaust the compiler: each is refused or loaded within a
@@ -281,13 +377,13 @@ TEST(BadInput, EffectsThatStrainTheCompiler) {
   };
   const Case cases[] = {
       {"4,000 parentheses in an unused function", {{"hlsl.fx", fx + "float Deep() { return " + repeat("(", 4000) + "1" + repeat(")", 4000) + "; }\n"}},
-       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10},
+       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10 * kSlowdown},
       {"50,000 blocks in an unused function", {{"hlsl.fx", fx + "void Deep() { " + repeat("{", 50000) + repeat("}", 50000) + " }\n"}},
-       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10},
-      {"an include bomb", bomb, {}, 0, {"ERROR: i29.fx(", "#include files opened", "CreateEffectFromFile (hr=", kGeneric, kFatal}, {}, false, 10},
-      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("preprocessed source is too large"), {}, false, 10},
-      {"90,000 constants", {{"hlsl.fx", constants + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10},
-      {"10,000 unused parameters", {{"hlsl.fx", parameters + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10},
+       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10 * kSlowdown},
+      {"an include bomb", bomb, {}, 0, {"ERROR: i29.fx(", "#include files opened", "CreateEffectFromFile (hr=", kGeneric, kFatal}, {}, false, 10 * kSlowdown},
+      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("preprocessed source is too large"), {}, false, 10 * kSlowdown},
+      {"90,000 constants", {{"hlsl.fx", constants + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
+      {"10,000 unused parameters", {{"hlsl.fx", parameters + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
   };
   for (const Case& c : cases) RunCase(c);
 }

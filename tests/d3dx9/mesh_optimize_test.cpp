@@ -4,6 +4,8 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <array>
+#include <random>
 #include <cstring>
 #include <numeric>
 #include <set>
@@ -19,7 +21,7 @@ using prism::d3dx9::MeshData;
 using prism::d3dx9::Optimize;
 using prism::d3dx9::OptimizeResult;
 
-MeshData PositionsOnly(std::initializer_list<std::array<float, 3>> points, std::vector<DWORD> indices,
+MeshData PositionsOnly(const std::vector<std::array<float, 3>>& points, std::vector<DWORD> indices,
                        std::vector<DWORD> attributes) {
   MeshData m;
   m.fvf = D3DFVF_XYZ;
@@ -147,6 +149,45 @@ TEST(MeshAdjacency, FacesMeetAcrossSplitVerticesAtOnePoint) {
   moved[0] += 1e-4f;
   EXPECT_EQ(prism::d3dx9::GenerateAdjacency(m, 0.0f)[1], kNoNeighbour);
   EXPECT_EQ(prism::d3dx9::GenerateAdjacency(m, 1e-3f)[1], 1u);
+}
+
+// The rule spelled out the slow way: faces in order, edges in order; a free
+// edge a->b takes the earliest free edge b->a of another face.
+std::vector<DWORD> ReferenceAdjacency(const MeshData& m) {
+  const DWORD faces = m.NumFaces();
+  std::vector<DWORD> out((size_t)faces * 3, kNoNeighbour);
+  for (DWORD f = 0; f < faces; ++f)
+    for (int e = 0; e < 3; ++e) {
+      const DWORD a = m.indices[f * 3 + e], b = m.indices[f * 3 + (e + 1) % 3];
+      if (a == b || out[f * 3 + e] != kNoNeighbour) continue;
+      for (DWORD g = 0; g < faces && out[f * 3 + e] == kNoNeighbour; ++g)
+        for (int k = 0; k < 3; ++k)
+          if (g != f && out[g * 3 + k] == kNoNeighbour && m.indices[g * 3 + k] == b &&
+              m.indices[g * 3 + (k + 1) % 3] == a) {
+            out[f * 3 + e] = g;
+            out[g * 3 + k] = f;
+            break;
+          }
+    }
+  return out;
+}
+
+// Random faces over few points: edges shared by many faces, both ways round,
+// degenerate faces, a fan around one point, and a mesh of degenerate faces only.
+TEST(MeshAdjacency, MatchesTheRuleOnCrowdedAndDegenerateMeshes) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 200; ++round) {
+    const int points = 3 + (int)(random() % 8);
+    std::vector<std::array<float, 3>> positions;
+    for (int i = 0; i < points; ++i) positions.push_back({(float)i, (float)(i * i % 7), 0.0f});
+    std::vector<DWORD> indices;
+    const int faces = 1 + (int)(random() % 40);
+    for (int f = 0; f < faces * 3; ++f) indices.push_back(round == 0 ? 1u : (DWORD)(random() % points));
+    if (round == 1)
+      for (int f = 0; f < faces; ++f) indices[f * 3] = 0;  // a fan around point 0
+    const MeshData m = PositionsOnly(positions, indices, std::vector<DWORD>(faces, 0));
+    ASSERT_EQ(prism::d3dx9::GenerateAdjacency(m, 0.0f), ReferenceAdjacency(m)) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -89,6 +89,23 @@ TEST_F(MeshObjectTest, LoadsSubsetsMaterialsAndTheTexturesTheSearchFinds) {
   EXPECT_EQ(mesh.m_ppTextureArray[3], nullptr);
 }
 
+// Materials that name the same file share one texture, each holding a
+// reference of its own, so the release loop frees it exactly.
+TEST_F(MeshObjectTest, MaterialsNamingOneFileShareOneTextureWithOneReferenceEach) {
+  CMeshObject mesh("m");
+  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "shared_texture.x"), S_OK);
+  ASSERT_EQ(mesh.m_dwMaterialCount, 4u);
+  IDirect3DTexture9* shared = mesh.m_ppTextureArray[0];
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(mesh.m_ppTextureArray[1], nullptr);
+  EXPECT_EQ(mesh.m_ppTextureArray[2], shared);
+  EXPECT_EQ(mesh.m_ppTextureArray[3], shared);
+  shared->AddRef();
+  EXPECT_EQ(shared->Release(), 3u) << "one reference per material that names the file";
+  EXPECT_EQ(mesh.DestroyDeviceObjects(), S_OK);
+  EXPECT_EQ(dev_.ExtraReferences(), 0u);
+}
+
 TEST_F(MeshObjectTest, RestoreMakesADefaultPoolCopyAndReleaseDropsIt) {
   CMeshObject mesh("m");
   EXPECT_EQ(mesh.RestoreVolatileObjects(dev_.device()), E_FAIL) << "before any load";
@@ -117,18 +134,20 @@ TEST_F(MeshObjectTest, UnreadableTextureLeavesNullAndTheLoadSucceeds) {
   EXPECT_EQ(mesh.m_ppTextureArray[0], nullptr);
 }
 
-TEST_F(MeshObjectTest, FileWithoutMaterialsHasArraysOnlyForTheReportedCount) {
+// A mesh without a material list is drawn with one default material:
+// mid-grey, no texture.
+TEST_F(MeshObjectTest, FileWithoutMaterialsGetsOneGreyUntexturedMaterial) {
   CMeshObject mesh("m");
   ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "plain_cube.x"), S_OK);
   ASSERT_NE(mesh.m_pSourceMesh, nullptr);
-  if (mesh.m_dwMaterialCount == 0) {
-    EXPECT_EQ(mesh.m_pMaterialArray, nullptr);
-    EXPECT_EQ(mesh.m_ppTextureArray, nullptr);
-  } else {
-    EXPECT_NE(mesh.m_pMaterialArray, nullptr);
-    ASSERT_NE(mesh.m_ppTextureArray, nullptr);
-    for (DWORD i = 0; i < mesh.m_dwMaterialCount; ++i) EXPECT_EQ(mesh.m_ppTextureArray[i], nullptr);
-  }
+  ASSERT_EQ(mesh.m_dwMaterialCount, 1u);
+  ASSERT_NE(mesh.m_pMaterialArray, nullptr);
+  ASSERT_NE(mesh.m_ppTextureArray, nullptr);
+  EXPECT_EQ(mesh.m_ppTextureArray[0], nullptr);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.r, 0.5f);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.g, 0.5f);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.b, 0.5f);
+  EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.a, 1.0f);
   EXPECT_EQ(mesh.RestoreVolatileObjects(dev_.device()), S_OK);
 }
 

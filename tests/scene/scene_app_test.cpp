@@ -347,7 +347,16 @@ TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
   app_.m_pMeshObject->DestroyDeviceObjects();
   ASSERT_EQ(app_.m_pMeshObject->LoadFromFile(app_.m_pDevice, PRISM_SOURCE_ROOT "/tests/mesh/data/plain_cube.x"), S_OK);
   ASSERT_EQ(app_.m_pMeshObject->RestoreVolatileObjects(app_.m_pDevice), S_OK);
-  ASSERT_EQ(app_.m_pMeshObject->m_dwMaterialCount, 0u);
+  // The loader gives a mesh without a material list one default material;
+  // a load that reported none is what the arrays look like without them.
+  CMeshObject& mesh = *app_.m_pMeshObject;
+  ASSERT_EQ(mesh.m_dwMaterialCount, 1u);
+  ASSERT_EQ(mesh.m_ppTextureArray[0], nullptr);
+  delete[] mesh.m_ppTextureArray;
+  delete[] mesh.m_pMaterialArray;
+  mesh.m_ppTextureArray = nullptr;
+  mesh.m_pMaterialArray = nullptr;
+  mesh.m_dwMaterialCount = 0;
   std::vector<unsigned char> noMaterials = Frame(&w, &h);
   EXPECT_EQ(blueAround(noMaterials, 250, 240), 6400);
   EXPECT_EQ(MarkerSquares(noMaterials, w, h).size(), 1u);

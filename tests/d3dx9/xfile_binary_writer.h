@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace prism::d3dx9::xfile {
+namespace prism::test::xfile {
 
 class BinaryWriter {
  public:
@@ -79,4 +79,4 @@ class BinaryWriter {
   size_t m_countAt = 0;
 };
 
-}  // namespace prism::d3dx9::xfile
+}  // namespace prism::test::xfile

@@ -1,0 +1,91 @@
+// Every X file of the shared folder of files written by other tools loads
+// with the triangles, vertices and materials the file holds. The figures
+// were worked out once from the files by a separate generic reader (an
+// object tree, then meshes, fans, normal splits and material lists).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "d3dx9/xfile_reader.h"
+
+namespace {
+
+using prism::d3dx9::ReadXFile;
+using prism::d3dx9::XFileContents;
+
+struct RealFile {
+  const char* name;
+  DWORD triangles;
+  DWORD vertices;  // the file's vertices plus one copy per further normal
+  size_t materials;
+  const char* firstTexture;  // of the first material that names one; "" for none
+};
+
+// Texture names are as written: text files double their backslashes.
+const RealFile kRealFiles[] = {
+    {"aw_alienworld_altar.X", 134, 371, 1, "../textures/alienworld_altar.png"},
+    {"aw_bot.X", 516, 817, 2, "../textures/bot_body.png"},
+    {"aw_dummymodel.x", 36, 88, 1, "../textures/dummytexture.png"},
+    {"b3d_CASTLE1.X", 1506, 3640, 20, "CASTLEST.JPG"},
+    {"b3d_Canyon.x", 4030, 12090, 4, "Textures\\\\Rock.bmp"},
+    {"b3d_Head.x", 2418, 1343, 1, "Face.tga"},
+    {"b3d_interior.X", 1878, 5238, 8, "ladders.BMP"},
+    {"b3d_mak_running.x", 1554, 4329, 38, "DKSHINE.JPG"},
+    {"b3d_mariorun.x", 1118, 1092, 20, "suspenders.bmp"},
+    {"b3d_pistol.x", 287, 200, 3, "gun.png"},
+    {"b3d_ship.x", 228, 271, 4, ""},
+    {"b3d_supplies.x", 12, 24, 2, "supplies_0.bmp"},
+    {"b3d_totem.x", 184, 290, 13, "totem_0.bmp"},
+    {"irr_dwarf.x", 1896, 1479, 2, "axe.jpg"},
+    {"irr_earth.x", 4512, 2307, 1, "earth.jpg"},
+    {"rcd_bird.x", 14, 29, 3, "bird.bmp"},
+    {"rcd_trainer_fixed.x", 434, 362, 1,
+     "..\\\\..\\\\..\\\\Projects\\\\SVN\\\\source\\\\RCSim\\\\Meshes\\\\Repository\\\\trainer.png"},
+};
+
+std::vector<unsigned char> ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(XFileRealFiles, EveryFileLoadsWithItsTrianglesVerticesAndMaterials) {
+  const std::filesystem::path folder = PRISM_XFILES_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(folder))
+      << "the folder of real X files is missing: " << folder
+      << " (configure with -DPRISM_XFILES_DIR=<folder> where it lives elsewhere)";
+  std::set<std::string> listed;
+  for (const RealFile& file : kRealFiles) {
+    SCOPED_TRACE(file.name);
+    listed.insert(file.name);
+    const std::vector<unsigned char> bytes = ReadWhole(folder / file.name);
+    ASSERT_FALSE(bytes.empty()) << "cannot read " << (folder / file.name);
+    XFileContents contents;
+    ASSERT_EQ(ReadXFile(bytes.data(), bytes.size(), &contents), S_OK);
+    EXPECT_EQ(contents.mesh.NumFaces(), file.triangles);
+    EXPECT_EQ(contents.mesh.NumVertices(), file.vertices);
+    EXPECT_EQ(contents.materials.size(), file.materials);
+    std::string first;
+    for (const auto& m : contents.materials)
+      if (m.textureFilename) {
+        first = *m.textureFilename;
+        break;
+      }
+    EXPECT_EQ(first, file.firstTexture);
+    for (DWORD a : contents.mesh.attributes) ASSERT_LT(a, contents.materials.size());
+  }
+  // A file added to the folder needs its figures here.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".x" || ext == ".X") {
+      EXPECT_TRUE(listed.count(name)) << name << " has no row in the table";
+    }
+  }
+}
+
+}  // namespace
