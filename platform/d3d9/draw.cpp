@@ -151,7 +151,7 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
   for (int i = 0; i < layout.count; ++i) {
     const VertexAttribute& a = layout.attributes[i];
     int location = -1;
-    if (programOverride) {
+    if (programOverride && (programOverride->program || programOverride->vertexSource)) {
       if (a.usage < kUsageCount && a.usageIndex < kUsageIndexCount)
         location = programOverride->location[a.usage][a.usageIndex];
     } else {

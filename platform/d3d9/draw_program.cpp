@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace prism::d3d9 {
 
@@ -28,6 +29,10 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
     glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
   }
   if (p.world >= 0) glUniformMatrix4fv(p.world, 1, GL_FALSE, &world.m[0][0]);
+  if (p.worldView >= 0) {
+    const D3DMATRIX worldView = MultiplyMatrix(world, state.transforms[kTransformView]);
+    glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+  }
 
   const D3DVIEWPORT9& v = state.viewport;
   const float width = static_cast<float>(std::max<DWORD>(v.Width, 1));
@@ -66,9 +71,23 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
     ColorToFloats(rs[D3DRS_AMBIENT], color);
     glUniform4fv(p.globalAmbient, 1, color);
   }
+  if (p.materialSpecular >= 0) glUniform4fv(p.materialSpecular, 1, &m.Specular.r);
+  if (p.materialPower >= 0) glUniform1f(p.materialPower, m.Power);
+  if (p.cameraPosition >= 0 || p.towardViewer >= 0) {
+    // The view matrix is rotation then translation: the camera sits at
+    // -t R^T, and looks along its third column.
+    const D3DMATRIX& v = state.transforms[kTransformView];
+    const float t[3] = {v._41, v._42, v._43};
+    float camera[3], toward[3] = {-v._13, -v._23, -v._33};
+    for (int i = 0; i < 3; ++i) camera[i] = -(t[0] * v.m[i][0] + t[1] * v.m[i][1] + t[2] * v.m[i][2]);
+    const float length = std::sqrt(toward[0] * toward[0] + toward[1] * toward[1] + toward[2] * toward[2]);
+    for (float& c : toward) c = length > 0.0f ? c / length : 0.0f;
+    if (p.cameraPosition >= 0) glUniform3fv(p.cameraPosition, 1, camera);
+    if (p.towardViewer >= 0) glUniform3fv(p.towardViewer, 1, toward);
+  }
   if (p.key.lightCount) {
     float diffuse[kLightCount][4], ambient[kLightCount][4], position[kLightCount][3],
-        direction[kLightCount][3], attenuation[kLightCount][4];
+        direction[kLightCount][3], attenuation[kLightCount][4], specular[kLightCount][4], spot[kLightCount][4];
     int n = 0;
     for (int i = 0; i < kLightCount && n < p.key.lightCount; ++i) {
       const LightSlot& slot = state.lights[i];
@@ -82,6 +101,11 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
       attenuation[n][1] = l.Attenuation1;
       attenuation[n][2] = l.Attenuation2;
       attenuation[n][3] = l.Range > 0.0f ? l.Range : 3.4e38f;
+      std::copy(&l.Specular.r, &l.Specular.r + 4, specular[n]);
+      spot[n][0] = std::cos(l.Theta * 0.5f);
+      spot[n][1] = std::cos(l.Phi * 0.5f);
+      spot[n][2] = l.Falloff;
+      spot[n][3] = 0.0f;
       ++n;
     }
     if (p.lightDiffuse >= 0) glUniform4fv(p.lightDiffuse, n, &diffuse[0][0]);
@@ -89,25 +113,45 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
     if (p.lightPosition >= 0) glUniform3fv(p.lightPosition, n, &position[0][0]);
     if (p.lightDirection >= 0) glUniform3fv(p.lightDirection, n, &direction[0][0]);
     if (p.lightAttenuation >= 0) glUniform4fv(p.lightAttenuation, n, &attenuation[0][0]);
+    if (p.lightSpecular >= 0) glUniform4fv(p.lightSpecular, n, &specular[0][0]);
+    if (p.lightSpot >= 0) glUniform4fv(p.lightSpot, n, &spot[0][0]);
   }
+}
+
+// An effect vertex stage's position fix-up: Direct3D's pixel centres and,
+// without clip control, its y direction and depth range.
+void SetPositionFixup(int location, const D3DVIEWPORT9& viewport, bool clipControl) {
+  const float width = static_cast<float>(std::max<DWORD>(viewport.Width, 1));
+  const float height = static_cast<float>(std::max<DWORD>(viewport.Height, 1));
+  glUniform4f(location, 2.0f * kPixelCentreOffset / width, -2.0f * kPixelCentreOffset / height,
+              clipControl ? 1.0f : -1.0f, clipControl ? 0.0f : 1.0f);
 }
 
 }  // namespace
 
 bool PipelineImpl::BindProgram(const VertexLayout& layout) {
   unsigned clipDistances = 0;
-  if (programOverride) {
+  if (programOverride && programOverride->program) {
     if (beforeDraw) beforeDraw(beforeDrawContext);
     glUseProgram(programOverride->program);
+    if (programOverride->positionFixup >= 0)
+      SetPositionFixup(programOverride->positionFixup, state.viewport, clipControl);
   } else {
-    if (!keyValid || (dirty & kDirtyProgram)) {
+    const unsigned pixelSourceId = programOverride ? programOverride->pixelSourceId : 0;
+    const unsigned vertexSourceId = programOverride ? programOverride->vertexSourceId : 0;
+    if (!keyValid || (dirty & kDirtyProgram) || key.pixelSourceId != pixelSourceId ||
+        key.vertexSourceId != vertexSourceId) {
       MakeFixedFunctionKey(state, layout, !clipControl, key);
+      key.pixelSourceId = pixelSourceId;
+      if (vertexSourceId) UseEffectVertexStage(state, vertexSourceId, key);
       keyValid = true;
     }
-    FixedFunctionProgram* program = programs.Get(key);
+    if (programOverride && beforeDraw) beforeDraw(beforeDrawContext);
+    FixedFunctionProgram* program = programs.Get(key, programOverride);
     if (!program) return false;
     // Every draw: effects may have made another program current.
     glUseProgram(program->program);
+    if (program->positionFixup >= 0) SetPositionFixup(program->positionFixup, state.viewport, clipControl);
     if (program->uniformRevision != uniformRevision) {
       UploadUniforms(state, *program);
       program->uniformRevision = uniformRevision;

@@ -2,6 +2,8 @@
 // cache of linked programs.
 #include "fixed_function.h"
 
+#include "effect_hooks.h"
+
 #include <epoxy/gl.h>
 
 #include <cstdarg>
@@ -75,13 +77,17 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     key.diffuseSource = static_cast<uint8_t>(rs[D3DRS_DIFFUSEMATERIALSOURCE] & 3);
     key.ambientSource = static_cast<uint8_t>(rs[D3DRS_AMBIENTMATERIALSOURCE] & 3);
     key.emissiveSource = static_cast<uint8_t>(rs[D3DRS_EMISSIVEMATERIALSOURCE] & 3);
+    key.specularSource = static_cast<uint8_t>(rs[D3DRS_SPECULARMATERIALSOURCE] & 3);
+    key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
     for (int i = 0; i < kLightCount; ++i) {
       const LightSlot& light = state.lights[i];
       if (light.set && light.enabled) key.lightTypes[key.lightCount++] = static_cast<uint8_t>(light.light.Type);
     }
   }
-  key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && key.hasSpecular;
+  // Specular light comes from the lights, or from the vertices when unlit.
+  key.specularEnable = rs[D3DRS_SPECULARENABLE] != 0 && (key.lighting || key.hasSpecular);
   key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+  key.localViewer = !layout.pretransformed && rs[D3DRS_LOCALVIEWER] != 0;
   if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS &&
       rs[D3DRS_ALPHAFUNC] >= D3DCMP_NEVER && rs[D3DRS_ALPHAFUNC] <= D3DCMP_ALWAYS) {
     key.alphaTest = 1;
@@ -105,12 +111,30 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     const DWORD coord = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
     s.texCoord = coord < 8 && key.texCoordSizes[coord] ? static_cast<uint8_t>(coord) : 0xFF;
     s.hasTexture = UsesArg(s, D3DTA_TEXTURE) && state.textures[i] != nullptr;
+    const DWORD generate = ts[D3DTSS_TEXCOORDINDEX] >> 16;
+    if (s.hasTexture && !layout.pretransformed && generate >= 1 && generate <= 3 &&
+        (generate == 2 || key.hasNormal))
+      s.texGen = static_cast<uint8_t>(generate);
     const DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
     const DWORD count = flags & 0xFF;
-    if (s.hasTexture && s.texCoord != 0xFF && count >= D3DTTFF_COUNT1 && count <= D3DTTFF_COUNT4 &&
+    if (s.hasTexture && (s.texCoord != 0xFF || s.texGen) && count >= D3DTTFF_COUNT1 && count <= D3DTTFF_COUNT4 &&
         !layout.pretransformed)
       s.transform = static_cast<uint8_t>(count | ((flags & D3DTTFF_PROJECTED) ? 0x80 : 0));
     key.stageCount = static_cast<uint8_t>(i + 1);
+  }
+}
+
+void UseEffectVertexStage(const DeviceState& state, uint32_t vertexSourceId, FixedFunctionKey& key) {
+  key.vertexSourceId = vertexSourceId;
+  key.pretransformed = key.lighting = key.lightCount = key.clipPlanes = key.emulateClipSpace = 0;
+  key.flatShading = 0;  // the vertex stage's outputs are smooth
+  // The effect's vertex stage writes every register, as four components.
+  for (uint8_t& size : key.texCoordSizes) size = 4;
+  for (int i = 0; i < key.stageCount; ++i) {
+    FixedFunctionStage& s = key.stages[i];
+    const DWORD coord = state.stageStates[i][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+    s.texCoord = coord < 8 ? static_cast<uint8_t>(coord) : 0xFF;
+    s.transform = s.texGen = 0;
   }
 }
 
@@ -215,7 +239,10 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   if (key.lighting) {
     vs += "uniform vec4 uMaterialDiffuse;\nuniform vec4 uMaterialAmbient;\n";
     vs += "uniform vec4 uMaterialEmissive;\nuniform vec4 uGlobalAmbient;\n";
+    if (key.specularEnable) vs += "uniform vec4 uMaterialSpecular;\nuniform float uMaterialPower;\n";
+    vs += "uniform vec3 uCameraPosition;\nuniform vec3 uTowardViewer;\n";
     if (key.lightCount) {
+      Append(vs, "uniform vec4 uLightSpecular[%d];\nuniform vec4 uLightSpot[%d];\n", key.lightCount, key.lightCount);
       Append(vs, "uniform vec4 uLightDiffuse[%d];\nuniform vec4 uLightAmbient[%d];\n", key.lightCount, key.lightCount);
       Append(vs, "uniform vec3 uLightPosition[%d];\nuniform vec3 uLightDirection[%d];\n", key.lightCount, key.lightCount);
       Append(vs, "uniform vec4 uLightAttenuation[%d];\n", key.lightCount);
@@ -226,13 +253,14 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   Append(vs, "%sout vec4 vDiffuse;\n%sout vec4 vSpecular;\n", interpolation, interpolation);
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "out vec4 vTexCoord%d;\n", i);
-  bool transforms = false;
-  for (int i = 0; i < key.stageCount; ++i)
-    if (key.stages[i].transform) {
-      Append(vs, "out vec4 vStageCoord%d;\n", i);
-      transforms = true;
-    }
+  bool transforms = false, generated = false;
+  for (int i = 0; i < key.stageCount; ++i) {
+    if (key.stages[i].transform || key.stages[i].texGen) Append(vs, "out vec4 vStageCoord%d;\n", i);
+    transforms = transforms || key.stages[i].transform;
+    generated = generated || key.stages[i].texGen;
+  }
   if (transforms) vs += "uniform mat4 uTextureMatrix[8];\n";
+  if (generated) vs += "uniform mat4 uWorldView;\n";
   vs += "void main() {\n";
   if (key.pretransformed) {
     // Screen pixels (x, y), depth z and 1/w: back to clip space through the
@@ -255,7 +283,20 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     std::string emissive = MaterialSource(key, key.emissiveSource, "uMaterialEmissive");
     Append(vs, "  vec4 matDiffuse = %s;\n  vec4 matAmbient = %s;\n", diffuse.c_str(), ambient.c_str());
     Append(vs, "  vec3 color = %s.rgb + uGlobalAmbient.rgb * matAmbient.rgb;\n", emissive.c_str());
-    vs += key.hasNormal ? "  vec3 normal = normalize(mat3(uWorld) * aNormal);\n" : "  vec3 normal = vec3(0.0);\n";
+    vs += "  vec3 specular = vec3(0.0);\n";
+    if (key.specularEnable) {
+      const std::string source = MaterialSource(key, key.specularSource, "uMaterialSpecular");
+      Append(vs, "  vec4 matSpecular = %s;\n", source.c_str());
+    }
+    // The normal is unit length only under NORMALIZENORMALS, as on the device.
+    if (!key.hasNormal)
+      vs += "  vec3 normal = vec3(0.0);\n";
+    else
+      vs += key.normalizeNormals ? "  vec3 normal = normalize(mat3(uWorld) * aNormal);\n"
+                                 : "  vec3 normal = mat3(uWorld) * aNormal;\n";
+    // The view vector of specular highlights: toward the camera from each
+    // vertex under LOCALVIEWER, else the one direction toward the viewer.
+    vs += key.localViewer ? "  vec3 v = normalize(uCameraPosition - worldPosition);\n" : "  vec3 v = uTowardViewer;\n";
     for (int i = 0; i < key.lightCount; ++i) {
       if (key.lightTypes[i] == D3DLIGHT_DIRECTIONAL) {
         Append(vs, "  { vec3 l = -normalize(uLightDirection[%d]); float att = 1.0;\n", i);
@@ -264,20 +305,48 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
         Append(vs, "    vec3 l = dist > 0.0 ? d / dist : vec3(0.0);\n");
         Append(vs, "    vec4 a = uLightAttenuation[%d];\n", i);
         Append(vs, "    float att = dist > a.w ? 0.0 : 1.0 / max(a.x + a.y * dist + a.z * dist * dist, 1e-6);\n");
+        if (key.lightTypes[i] == D3DLIGHT_SPOT) {
+          // Full inside the inner cone (cos theta/2), none outside the outer
+          // (cos phi/2), and the falloff power between them.
+          Append(vs, "    vec4 s = uLightSpot[%d];\n    float rho = dot(-l, normalize(uLightDirection[%d]));\n", i, i);
+          vs += "    att *= rho > s.x ? 1.0 : rho <= s.y ? 0.0 : pow(max((rho - s.y) / max(s.x - s.y, 1e-6), 0.0), s.z);\n";
+        }
       }
+      Append(vs, "    float nl = dot(normal, l);\n");
       Append(vs, "    color += att * (uLightAmbient[%d].rgb * matAmbient.rgb + "
-                 "max(dot(normal, l), 0.0) * uLightDiffuse[%d].rgb * matDiffuse.rgb); }\n", i, i);
+                 "max(nl, 0.0) * uLightDiffuse[%d].rgb * matDiffuse.rgb);\n", i, i);
+      if (key.specularEnable)
+        Append(vs, "    if (nl > 0.0) specular += att * pow(max(dot(normal, normalize(l + v)), 0.0), uMaterialPower) * "
+                   "uLightSpecular[%d].rgb * matSpecular.rgb;\n", i);
+      vs += "  }\n";
     }
     vs += "  vDiffuse = clamp(vec4(color, matDiffuse.a), 0.0, 1.0);\n";
-    vs += "  vSpecular = vec4(0.0);\n";
+    vs += "  vSpecular = clamp(vec4(specular, 0.0), 0.0, 1.0);\n";
   } else {
     vs += key.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
     vs += key.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
   }
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "  vTexCoord%d = aTexCoord%d;\n", i, i);
+  if (generated) {
+    // Camera-space normal, position and the view vector reflected about the
+    // normal (from the eye, or along the viewing axis without LOCALVIEWER).
+    vs += "  vec3 cameraPosition = (uWorldView * vec4(aPosition.xyz, 1.0)).xyz;\n";
+    vs += key.hasNormal ? "  vec3 cameraNormal = normalize(mat3(uWorldView) * aNormal);\n"
+                        : "  vec3 cameraNormal = vec3(0.0);\n";
+    vs += key.localViewer ? "  vec3 eye = normalize(cameraPosition);\n" : "  vec3 eye = vec3(0.0, 0.0, 1.0);\n";
+    vs += "  vec3 cameraReflection = reflect(eye, cameraNormal);\n";
+  }
   for (int i = 0; i < key.stageCount; ++i) {
     const FixedFunctionStage& s = key.stages[i];
+    if (s.texGen) {
+      static const char* const kGenerated[4] = {"", "cameraNormal", "cameraPosition", "cameraReflection"};
+      if (s.transform)
+        Append(vs, "  vStageCoord%d = uTextureMatrix[%d] * vec4(%s, 1.0);\n", i, i, kGenerated[s.texGen]);
+      else
+        Append(vs, "  vStageCoord%d = vec4(%s, 1.0);\n", i, kGenerated[s.texGen]);
+      continue;
+    }
     if (!s.transform) continue;
     // The set is padded with 1 in its first missing component and 0 after
     // it, so a 2D set's translation sits in the matrix's third row.
@@ -289,6 +358,22 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     std::snprintf(padded, sizeof padded, kPadded[key.texCoordSizes[s.texCoord]], input);
     Append(vs, "  vStageCoord%d = uTextureMatrix[%d] * %s;\n", i, i, padded);
   }
+  if (key.pixelSourceId) {
+    // The registers an effect's pixel stage reads: the two colours and each
+    // stage's coordinates (its set, transformed where the stage says so).
+    std::string registers = "out vec4 prism_v_COLOR0;\nout vec4 prism_v_COLOR1;\n";
+    vs += "  prism_v_COLOR0 = clamp(vDiffuse, 0.0, 1.0);\n  prism_v_COLOR1 = clamp(vSpecular, 0.0, 1.0);\n";
+    for (int i = 0; i < 8; ++i) {
+      Append(registers, "out vec4 prism_v_TEXCOORD%d;\n", i);
+      if (i < key.stageCount && (key.stages[i].transform || key.stages[i].texGen))
+        Append(vs, "  prism_v_TEXCOORD%d = vStageCoord%d;\n", i, i);
+      else if (key.texCoordSizes[i])
+        Append(vs, "  prism_v_TEXCOORD%d = aTexCoord%d;\n", i, i);
+      else
+        Append(vs, "  prism_v_TEXCOORD%d = vec4(0.0);\n", i);
+    }
+    vs.insert(vs.find("void main() {\n"), registers);
+  }
   if (key.emulateClipSpace)
     vs += "  gl_Position.y = -gl_Position.y;\n  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
   vs += "}\n";
@@ -298,7 +383,7 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(fs, "in vec4 vTexCoord%d;\n", i);
   for (int i = 0; i < key.stageCount; ++i) {
-    if (key.stages[i].transform) Append(fs, "in vec4 vStageCoord%d;\n", i);
+    if (key.stages[i].transform || key.stages[i].texGen) Append(fs, "in vec4 vStageCoord%d;\n", i);
     if (key.stages[i].hasTexture) Append(fs, "uniform sampler2D uTexture%d;\n", i);
   }
   fs += "uniform vec4 uTextureFactor;\nuniform vec4 uStageConstant[8];\nuniform float uAlphaRef;\n";
@@ -312,7 +397,7 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
       static const char* const kLast[5] = {"w", "x", "y", "z", "w"};
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vStageCoord%d.xy / vStageCoord%d.%s);\n", i, i, i, i,
              kLast[s.transform & 7]);
-    } else if (s.transform) {
+    } else if (s.transform || s.texGen) {
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vStageCoord%d.xy);\n", i, i, i);
     } else if (s.hasTexture && s.texCoord != 0xFF)
       Append(fs, "  vec4 tex%d = texture(uTexture%d, vTexCoord%d.xy);\n", i, i, s.texCoord);
@@ -348,9 +433,19 @@ unsigned Compile(GLenum type, const std::string& source) {
   return shader;
 }
 
-unsigned Link(const FixedFunctionKey& key) {
+unsigned Link(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   std::string vsSource, fsSource;
   GenerateFixedFunctionSources(key, vsSource, fsSource);
+  const bool external = key.pixelSourceId && pixel && pixel->pixelSource;
+  if (external) fsSource = pixel->pixelSource;
+  if (key.vertexSourceId && pixel && pixel->vertexSource) {
+    // The texture stages read the effect vertex stage's registers.
+    vsSource = pixel->vertexSource;
+    ReplaceGlslWord(fsSource, "vDiffuse", "prism_v_COLOR0");
+    ReplaceGlslWord(fsSource, "vSpecular", "prism_v_COLOR1");
+    for (int i = 0; i < 8; ++i)
+      ReplaceGlslWord(fsSource, "vTexCoord" + std::to_string(i), "prism_v_TEXCOORD" + std::to_string(i));
+  }
   GLuint vs = Compile(GL_VERTEX_SHADER, vsSource);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fsSource);
   if (!vs || !fs) {
@@ -359,21 +454,42 @@ unsigned Link(const FixedFunctionKey& key) {
     return 0;
   }
   std::string log;
-  const GLuint program = LinkGLProgram(vs, fs, "fragColor", log);
+  const GLuint program = LinkGLProgram(vs, fs, external ? nullptr : "fragColor", log);
   if (!program) diag::Report(diag::Message::FixedFunctionLinkFailed, {log});
   return program;
 }
 
+// The effect vertex stage's own binding: its uniform block.
+void BindVertexStage(GLuint program, const ProgramOverride& vertex) {
+  if (!vertex.vertexBlockName) return;
+  const GLuint index = glGetUniformBlockIndex(program, vertex.vertexBlockName);
+  if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, vertex.vertexBlockBinding);
+}
+
+// The effect pixel stage's own bindings: its uniform block and samplers.
+void BindPixelStage(GLuint program, const ProgramOverride& pixel) {
+  if (pixel.pixelBlockName) {
+    const GLuint index = glGetUniformBlockIndex(program, pixel.pixelBlockName);
+    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, pixel.pixelBlockBinding);
+  }
+  for (unsigned i = 0; i < pixel.samplerCount; ++i) {
+    const GLint at = glGetUniformLocation(program, pixel.samplerNames[i]);
+    if (at >= 0) glUniform1i(at, static_cast<GLint>(i));
+  }
+}
+
 }  // namespace
 
-FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key) {
+FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   if (m_last && std::memcmp(&m_last->key, &key, sizeof key) == 0) return m_last;
   for (FixedFunctionProgram& entry : m_programs)
     if (std::memcmp(&entry.key, &key, sizeof key) == 0) return m_last = &entry;
   for (const FixedFunctionKey& failed : m_failed)
     if (std::memcmp(&failed, &key, sizeof key) == 0) return nullptr;
 
-  GLuint program = Link(key);
+  if (key.pixelSourceId && (!pixel || !pixel->pixelSource)) return nullptr;
+  if (key.vertexSourceId && (!pixel || !pixel->vertexSource)) return nullptr;
+  GLuint program = Link(key, pixel);
   if (!program) {
     m_failed.push_back(key);
     return nullptr;
@@ -400,6 +516,13 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key) {
   entry.lightPosition = location("uLightPosition");
   entry.lightDirection = location("uLightDirection");
   entry.lightAttenuation = location("uLightAttenuation");
+  entry.lightSpecular = location("uLightSpecular");
+  entry.lightSpot = location("uLightSpot");
+  entry.materialSpecular = location("uMaterialSpecular");
+  entry.materialPower = location("uMaterialPower");
+  entry.cameraPosition = location("uCameraPosition");
+  entry.towardViewer = location("uTowardViewer");
+  entry.worldView = location("uWorldView");
   // Stage i samples texture unit i; set once, as the program's own state.
   glUseProgram(program);
   for (int i = 0; i < kMaxTextureStages; ++i) {
@@ -407,6 +530,11 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key) {
     std::snprintf(name, sizeof name, "uTexture%d", i);
     GLint at = glGetUniformLocation(program, name);
     if (at >= 0) glUniform1i(at, i);
+  }
+  if (key.pixelSourceId) BindPixelStage(program, *pixel);
+  if (key.vertexSourceId) {
+    BindVertexStage(program, *pixel);
+    if (pixel->positionFixupName) entry.positionFixup = location(pixel->positionFixupName);
   }
   m_programs.push_back(entry);
   return m_last = &m_programs.back();

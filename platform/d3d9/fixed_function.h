@@ -11,6 +11,8 @@
 
 namespace prism::d3d9 {
 
+struct ProgramOverride;
+
 constexpr int kMaxTextureStages = 8;
 constexpr int kFixedLightCount = kLightCount;
 
@@ -22,6 +24,9 @@ struct FixedFunctionStage {
   uint8_t hasTexture;
   // TEXTURETRANSFORMFLAGS: components kept (0 = no transform), bit 7 = projected.
   uint8_t transform;
+  // Coordinates generated in camera space (TEXCOORDINDEX's high word):
+  // 1 normal, 2 position, 3 reflection vector; 0 for the vertex's own set.
+  uint8_t texGen;
 };
 
 // Plain bytes, zero-filled, compared as memory.
@@ -30,16 +35,28 @@ struct FixedFunctionKey {
   uint8_t lighting, lightCount, specularEnable, alphaTest;
   uint8_t alphaFunc, clipPlanes, stageCount, emulateClipSpace;
   uint8_t diffuseSource, ambientSource, emissiveSource, colorVertex;
-  uint8_t flatShading, pad[3];
+  uint8_t flatShading, specularSource, normalizeNormals, localViewer;
   uint8_t lightTypes[kFixedLightCount];
   uint8_t texCoordSizes[8];  // components of each coordinate set, 0 when absent
   FixedFunctionStage stages[kMaxTextureStages];
+  // An effect's pixel stage in place of the texture stages (its source id),
+  // 0 for the generated one. The vertex stage then also writes the
+  // registers the pixel stage reads.
+  uint32_t pixelSourceId;
+  // An effect's vertex stage in place of the generated one (its source id),
+  // 0 for none; the texture stages then read its registers.
+  uint32_t vertexSourceId;
 };
 
 // Builds the key of a draw from the device state and the vertex layout.
 // emulateClipSpace: no clip control, so the shader flips y and maps z.
 void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
                           bool emulateClipSpace, FixedFunctionKey& key);
+
+// Makes a key for an effect's vertex stage (source `vertexSourceId`) over
+// the texture stages: no lighting or generated coordinates, and each stage
+// reading the register its TEXCOORDINDEX names.
+void UseEffectVertexStage(const DeviceState& state, uint32_t vertexSourceId, FixedFunctionKey& key);
 
 // Attribute locations of the fixed-function programs.
 constexpr int kAttribPosition = 0;
@@ -62,6 +79,8 @@ struct FixedFunctionProgram {
   int materialDiffuse = -1, materialAmbient = -1, materialEmissive = -1, globalAmbient = -1;
   int lightDiffuse = -1, lightAmbient = -1, lightPosition = -1, lightDirection = -1,
       lightAttenuation = -1;
+  int lightSpecular = -1, lightSpot = -1, materialSpecular = -1, materialPower = -1, cameraPosition = -1,
+      towardViewer = -1, worldView = -1, positionFixup = -1;
 };
 
 // Generated sources, for the cache and for tests that inspect them.
@@ -71,8 +90,9 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vert
 class FixedFunctionCache {
  public:
   // The program of a key, built on first use; null when GL refuses it (the
-  // info log goes to standard error).
-  FixedFunctionProgram* Get(const FixedFunctionKey& key);
+  // info log goes to standard error). `pixel` supplies the effect's pixel
+  // stage of a key with a pixelSourceId.
+  FixedFunctionProgram* Get(const FixedFunctionKey& key, const ProgramOverride* pixel = nullptr);
   void ReleaseGL();
   size_t Size() const { return m_programs.size(); }
 

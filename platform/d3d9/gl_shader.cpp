@@ -1,6 +1,8 @@
 // GLSL stages compiled and linked, the info log kept when the driver refuses them.
 #include "d3d9/gl_shader.h"
 
+#include <cctype>
+
 namespace prism::d3d9 {
 
 GLuint CompileGLShader(GLenum type, const std::string& source, std::string& log) {
@@ -38,6 +40,20 @@ GLuint LinkGLProgram(GLuint vertex, GLuint fragment, const char* fragOutput, std
     return 0;
   }
   return program;
+}
+
+void ReplaceGlslWord(std::string& text, const std::string& from, const std::string& to) {
+  auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    const bool starts = at == 0 || !isWord(text[at - 1]);
+    const bool ends = at + from.size() >= text.size() || !isWord(text[at + from.size()]);
+    if (starts && ends) {
+      text.replace(at, from.size(), to);
+      at += to.size();
+    } else {
+      at += from.size();
+    }
+  }
 }
 
 }  // namespace prism::d3d9

@@ -17,4 +17,8 @@ GLuint CompileGLShader(GLenum type, const std::string& source, std::string& log)
 // program is deleted, log receives the info log and 0 comes back.
 GLuint LinkGLProgram(GLuint vertex, GLuint fragment, const char* fragOutput, std::string& log);
 
+// Replaces every whole word `from` of GLSL `text` (not part of a longer
+// name) by `to`: for renaming a stage's interface variables.
+void ReplaceGlslWord(std::string& text, const std::string& from, const std::string& to);
+
 }  // namespace prism::d3d9

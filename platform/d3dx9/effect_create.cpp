@@ -3,12 +3,11 @@
 // and the error text that points at the user's own lines.
 #include <d3dx9/effect.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cctype>
 #include <map>
-#include <sstream>
 
 #include "d3d9/effect_hooks.h"
+#include "effect_files.h"
 #include "effect_object.h"
 #include "effect_parser.h"
 #include "effect_preprocessor.h"
@@ -21,31 +20,6 @@ namespace {
 // Texture stages the device binds for a program (sampler i reads unit i).
 constexpr size_t kTextureUnits = 8;
 
-std::string NormalizePath(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-bool ReadFile(const std::string& path, std::string& contents) {
-  // A folder opens as a stream that reads as empty; it is no source file.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(NormalizePath(path), ec)) return false;
-  std::ifstream in(NormalizePath(path), std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  contents = s.str();
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  std::string p = NormalizePath(path);
-  size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-}
-
 HRESULT ErrorBuffer(const std::vector<Diagnostic>& errors, LPD3DXBUFFER* ppErrors) {
   if (!ppErrors) return D3D_OK;
   std::string text;
@@ -57,38 +31,39 @@ HRESULT ErrorBuffer(const std::vector<Diagnostic>& errors, LPD3DXBUFFER* ppError
   return D3D_OK;
 }
 
-class Builder {
+class EffectContentBuilder {
  public:
-  Builder(const PreprocessedSource& pp, const EffectDescription& desc, std::vector<Diagnostic>& errors)
-      : pp_(pp), desc_(desc), errors_(errors) {}
+  EffectContentBuilder(const PreprocessedSource& pp, const EffectDescription& desc, std::vector<Diagnostic>& errors)
+      : m_pp(pp), m_desc(desc), m_errors(errors) {}
 
   bool Build(EffectContent& content) {
-    for (const ParameterDecl& p : desc_.parameters) {
+    for (const ParameterDecl& p : m_desc.parameters) {
       content.values.push_back(MakeParameterValue(p));
       content.declarations.push_back(p);
     }
-    content.parameterCount = desc_.parameters.size();
+    content.parameterCount = m_desc.parameters.size();
     auto texture = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; };
-    for (const ParameterDecl& p : desc_.parameters)
+    for (const ParameterDecl& p : m_desc.parameters)
       if (!p.samplerTexture.empty() && ParameterIndex(p.samplerTexture, texture) < 0)
         return Fail(p.line, 1, "sampler '" + p.name + "' names '" + p.samplerTexture + "', which is not a texture");
-    for (size_t i = 0; i < desc_.parameters.size(); ++i)
-      content.values[i].annotations = AddAnnotations(content, desc_.parameters[i].annotations);
-    for (const TechniqueDecl& t : desc_.techniques) {
+    for (size_t i = 0; i < m_desc.parameters.size(); ++i)
+      content.values[i].annotations = AddAnnotations(content, m_desc.parameters[i].annotations);
+    for (const TechniqueDecl& t : m_desc.techniques) {
       TechniqueInfo ti;
       ti.name = t.name;
       ti.annotations = AddAnnotations(content, t.annotations);
+      const ShaderCall *vs = nullptr, *ps = nullptr;  // the fixed-function stages at Begin
       for (const PassDecl& p : t.passes) {
         PassInfo pi;
         pi.name = p.name;
         pi.line = p.line;
         pi.annotations = AddAnnotations(content, p.annotations);
         pi.states = p.states;
-        if (!BuildPass(p, pi)) return false;
+        if (!BuildPass(p, pi, vs, ps)) return false;
         for (const StateAssignment& a : p.states) {
           if (a.parameter.empty()) continue;
           bool found = false;
-          for (const ParameterDecl& d : desc_.parameters) found = found || d.name == a.parameter;
+          for (const ParameterDecl& d : m_desc.parameters) found = found || d.name == a.parameter;
           if (!found) return Fail(a.line, a.column, "undeclared parameter '" + a.parameter + "'");
         }
         ti.passes.push_back(std::move(pi));
@@ -109,13 +84,13 @@ class Builder {
   }
 
   bool Fail(int line, int column, const std::string& message) {
-    errors_.push_back(pp_.Locate(line, column, message));
+    m_errors.push_back(m_pp.Locate(line, column, message));
     return false;
   }
 
   int ParameterIndex(const std::string& name, bool (*accept)(D3DXPARAMETER_TYPE)) const {
-    for (size_t i = 0; i < desc_.parameters.size(); ++i)
-      if (desc_.parameters[i].name == name && accept(desc_.parameters[i].type)) return static_cast<int>(i);
+    for (size_t i = 0; i < m_desc.parameters.size(); ++i)
+      if (m_desc.parameters[i].name == name && accept(m_desc.parameters[i].type)) return static_cast<int>(i);
     return -1;
   }
 
@@ -124,7 +99,7 @@ class Builder {
   const ShaderCall* Resolve(const StateAssignment* a) {
     if (!a || a->shader.null) return nullptr;
     if (a->shader.variable.empty()) return &a->shader;
-    for (const ParameterDecl& p : desc_.parameters)
+    for (const ParameterDecl& p : m_desc.parameters)
       if (p.name == a->shader.variable && p.shader.present) return p.shader.null ? nullptr : &p.shader;
     Fail(a->line, a->column, "undeclared shader '" + a->shader.variable + "'");
     return nullptr;
@@ -138,9 +113,9 @@ class Builder {
                " shader");
       return nullptr;
     }
-    std::string hlsl = desc_.hlsl;
+    std::string hlsl = m_desc.hlsl;
     std::string entry = call.entry;
-    const FunctionDecl* f = FindEntryPoint(desc_, call.entry, call.args.size());
+    const FunctionDecl* f = FindEntryPoint(m_desc, call.entry, call.args.size());
     if (!f) {
       Fail(
           call.line, call.column,
@@ -154,7 +129,7 @@ class Builder {
     if (!call.args.empty()) {
       // The literal arguments bind the trailing uniform parameters: a wrapper
       // entry point passes them on.
-      entry = "prism_entry_" + call.entry + "_" + std::to_string(wrapperCount_++);
+      entry = "prism_entry_" + call.entry + "_" + std::to_string(m_wrapperCount++);
       std::string params, args;
       size_t next = 0;
       for (const FunctionParam& p : f->params) {
@@ -171,56 +146,96 @@ class Builder {
     }
     std::vector<ShaderMessage> messages;
     auto compiled = CompileCached(hlsl, entry, stage, messages);
-    if (!compiled) {
-      const int userLines = static_cast<int>(pp_.lines.size());
-      for (const ShaderMessage& m : messages) {
-        if (m.line >= 1 && m.line <= userLines)
-          errors_.push_back(pp_.Locate(m.line, m.column, m.text));
-        else
-          errors_.push_back(pp_.Locate(call.line, call.column, m.text));
-      }
-    }
+    ++m_compiles;
+    if (!compiled) Report(messages, call.line, call.column);
     return compiled;
   }
 
-  bool BuildPass(const PassDecl& p, PassInfo& pi) {
+  // Compiler messages at the user's lines; those about lines the layer
+  // added go to `line` and `column`.
+  void Report(const std::vector<ShaderMessage>& messages, int line, int column) {
+    const int userLines = static_cast<int>(m_pp.lines.size());
+    for (const ShaderMessage& m : messages) {
+      if (m.line >= 1 && m.line <= userLines)
+        m_errors.push_back(m_pp.Locate(m.line, m.column, m.text));
+      else
+        m_errors.push_back(m_pp.Locate(line, column, m.text));
+    }
+  }
+
+ public:
+  // The reference compiler checks the whole file: an error in a function no
+  // pass compiles, or in a declaration left out of the shaders, is reported
+  // at its line too. The pass compiles have checked the file already when
+  // they saw all of it.
+  bool CheckWholeFile() {
+    if (m_compiles > 0 && m_desc.wholeHlsl == m_desc.hlsl) return true;
+    if (m_desc.functions.empty() && m_desc.wholeHlsl == m_desc.hlsl) return true;
+    std::vector<ShaderMessage> messages;
+    if (CheckHlsl(m_desc.wholeHlsl, messages)) return true;
+    Report(messages, static_cast<int>(m_pp.lines.size()), 1);
+    return false;
+  }
+
+ private:
+  // The shader model a profile names (vs_3_0: 3), 0 if it names none.
+  static int ShaderModel(const std::string& profile) {
+    return profile.size() > 3 && std::isdigit(static_cast<unsigned char>(profile[3])) ? profile[3] - '0' : 0;
+  }
+
+  // `vs` and `ps` are the shaders in force when the pass begins (those the
+  // technique's earlier passes set, null for the fixed-function stage); a
+  // pass that sets no shader of a kind keeps the one in force, as the
+  // device does. They are left as the pass leaves them.
+  bool BuildPass(const PassDecl& p, PassInfo& pi, const ShaderCall*& vs, const ShaderCall*& ps) {
     const StateAssignment *vsState = nullptr, *psState = nullptr;
     for (const StateAssignment& a : p.states) {
       if (a.info->kind == StateKind::VertexShader) vsState = &a;
       if (a.info->kind == StateKind::PixelShader) psState = &a;
     }
-    size_t before = errors_.size();
-    const ShaderCall* vs = Resolve(vsState);
-    const ShaderCall* ps = Resolve(psState);
-    if (errors_.size() != before) return false;
+    size_t before = m_errors.size();
+    if (vsState) vs = Resolve(vsState);
+    if (psState) ps = Resolve(psState);
+    if (m_errors.size() != before) return false;
     if (!vs && !ps) return true;  // fixed-function pass
-    if (!vs || !ps)
-      return Fail(
-          p.line, 1,
-          "a pass needs both a vertex and a pixel shader (mixing with the fixed-function pipeline is not supported)");
     PassProgram& pp = pi.program;
-    pp.vs = Compile(*vs, ShaderStage::Vertex);
-    if (!pp.vs) return false;
-    pp.ps = Compile(*ps, ShaderStage::Pixel);
-    if (!pp.ps) return false;
-    if (!pp.vs->samplers.empty())
-      return Fail(vs->line, vs->column, "texture reads in vertex shaders are not supported");
+    if (vs && !(pp.vs = Compile(*vs, ShaderStage::Vertex))) return false;
+    if (ps && !(pp.ps = Compile(*ps, ShaderStage::Pixel))) return false;
+    if ((vs && ShaderModel(vs->profile) > 3) || (ps && ShaderModel(ps->profile) > 3)) {
+      pi.unsupported = "shader model 4 and above";
+      return true;
+    }
+    if (pp.vs && !pp.vs->samplers.empty()) {
+      pi.unsupported = "texture reads in vertex shaders";
+      return true;
+    }
     auto numeric = [](D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; };
     auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
-    for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
+    if (pp.vs)
+      for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
+    if (!pp.ps) {
+      // A vertex shader alone feeds the device's fixed-function texture stages.
+      pp.vertexStage = VertexStageCached(*pp.vs);
+      pi.programmable = true;
+      return true;
+    }
     for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(ParameterIndex(m.name, numeric));
-    if (pp.ps->samplers.size() > kTextureUnits)
-      return Fail(ps->line, ps->column,
-                  "a pixel shader may read at most " + std::to_string(kTextureUnits) + " samplers");
+    if (pp.ps->samplers.size() > kTextureUnits) {
+      pi.unsupported = "a pixel shader reading more than " + std::to_string(kTextureUnits) + " samplers";
+      return true;
+    }
     for (const std::string& s : pp.ps->samplers) pp.samplers.push_back(ParameterIndex(s, sampler));
+    // A pixel shader alone runs over the device's fixed-function vertex stage.
+    if (!pp.vs) pp.pixelStage = PixelStageCached(*pp.ps);
     pi.programmable = true;
     return true;
   }
 
-  const PreprocessedSource& pp_;
-  const EffectDescription& desc_;
-  std::vector<Diagnostic>& errors_;
-  int wrapperCount_ = 0;
+  const PreprocessedSource& m_pp;
+  const EffectDescription& m_desc;
+  std::vector<Diagnostic>& m_errors;
+  int m_wrapperCount = 0;
+  int m_compiles = 0;
 };
 
 HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const std::string& name,
@@ -240,12 +255,10 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
       include->Close(data);
       return true;
     }
-    std::string local = DirectoryOf(includer) + NormalizePath(file);
-    if (ReadFile(local, contents)) {
-      shown = local;
-      return true;
-    }
-    return ReadFile(file, contents);
+    const std::string path = FindIncludeFile(includer, file);
+    if (path.empty() || FAILED(ReadEffectFile(path, contents))) return false;
+    shown = path;
+    return true;
   };
 
   std::vector<Diagnostic> errors;
@@ -259,7 +272,12 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
     pp.text = std::string("#pragma pack_matrix(") + (rows ? "row_major" : "column_major") + ")\n" + pp.text;
     pp.lines.insert(pp.lines.begin(), LineOrigin{0, 1});
   }
-  if (!ok || !ParseEffect(pp, desc, errors) || !Builder(pp, desc, errors).Build(content)) {
+  ok = ok && ParseEffect(pp, desc, errors);
+  if (ok) {
+    EffectContentBuilder builder(pp, desc, errors);
+    ok = builder.Build(content) && builder.CheckWholeFile();
+  }
+  if (!ok) {
     ErrorBuffer(errors, ppErrors);
     return D3DXERR_INVALIDDATA;
   }
@@ -269,7 +287,7 @@ HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const 
   const int shareGroup = static_cast<int>(creation.DeviceType);
   for (TechniqueInfo& t : content.techniques) {
     for (PassInfo& p : t.passes) {
-      if (!p.programmable) continue;
+      if (!p.programmable || !p.unsupported.empty() || !p.program.vs || !p.program.ps) continue;
       std::string log;
       p.program.linked = LinkCached(shareGroup, *p.program.vs, *p.program.ps, log);
       if (!p.program.linked) {
@@ -298,7 +316,8 @@ HRESULT WINAPI D3DXCreateEffectFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSr
   if (ppCompilationErrors) *ppCompilationErrors = nullptr;
   if (!pDevice || !pSrcFile || !ppEffect) return D3DERR_INVALIDCALL;
   std::string source;
-  if (!ReadFile(pSrcFile, source)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  const HRESULT read = ReadEffectFile(pSrcFile, source);
+  if (FAILED(read)) return read;
   return CreateEffect(pDevice, source, pSrcFile, pDefines, pInclude, Flags, ppEffect, ppCompilationErrors);
 }
 

@@ -1,5 +1,5 @@
-// Tokens of preprocessed effect source, with the byte range and the line and
-// column they start at (so edits and messages can point back at them).
+// The one tokeniser of effect source, used by the preprocessor (which keeps
+// spaces, so columns stay right) and by the parser (which keeps positions).
 #pragma once
 
 #include <string>
@@ -7,8 +7,18 @@
 
 namespace prism::d3dx9 {
 
+enum class TokenKind { Identifier, Number, String, Punct, Space, End };
+
+// Scans the token starting at s[i] (i < s.size()) and returns the index just
+// past it. Space is a run of blanks other than newlines; a newline is a Punct
+// token of its own.
+size_t ScanToken(const std::string& s, size_t i, TokenKind& kind);
+
 struct Token {
-  enum Kind { Identifier, Number, String, Punct, End } kind = End;
+  using Kind = TokenKind;
+  static constexpr Kind Identifier = Kind::Identifier, Number = Kind::Number, String = Kind::String,
+                        Punct = Kind::Punct, End = Kind::End;
+  Kind kind = Kind::End;
   std::string text;
   size_t begin = 0;  // byte range in the source
   size_t end = 0;
@@ -16,7 +26,7 @@ struct Token {
   int column = 1;
 };
 
-// Splits `text` into tokens; the last one is always End.
+// Splits `text` into tokens without spaces; the last one is always End.
 std::vector<Token> LexEffect(const std::string& text);
 
 }  // namespace prism::d3dx9

@@ -2,6 +2,8 @@
 // pass protocol (states, textures, program and constants on the device).
 #include "effect_object.h"
 
+#include "effect_pass_states.h"
+
 #include <d3dx9/math.h>
 #include <epoxy/gl.h>
 #include <strings.h>
@@ -15,11 +17,6 @@ namespace {
 
 constexpr const char* kCreator = "Prism effect compiler (glslang HLSL, SPIRV-Cross GLSL)";
 
-// Where D3D pixel centres (integer coordinates) sit in GL window space, as the
-// device's own programs place them: a hair under half a pixel, so an edge
-// exactly on a pixel centre follows the top-left fill rule on any driver.
-constexpr float kPixelCentreOffset = 0.5f - 1.0f / 256.0f;
-
 bool IsTextureType(D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; }
 
 }  // namespace
@@ -31,6 +28,7 @@ Effect::Effect(IDirect3DDevice9* device, EffectContent content) : DeviceChild(de
     count += t.passes.size();
   }
   m_handles.assign(count + 1, 0);
+  m_savedStates.resize(m_content.techniques.size());
   if (!m_content.techniques.empty()) m_technique = 0;
 }
 
@@ -395,8 +393,11 @@ STDMETHODIMP_(D3DXHANDLE) Effect::GetCurrentTechnique() {
 }
 
 STDMETHODIMP Effect::ValidateTechnique(D3DXHANDLE hTechnique) {
-  // Every pass was compiled and linked when the effect was created.
-  return TechniqueIndex(hTechnique) >= 0 ? D3D_OK : D3DERR_INVALIDCALL;
+  const int t = TechniqueIndex(hTechnique);
+  if (t < 0) return D3DERR_INVALIDCALL;
+  for (const PassInfo& pass : m_content.techniques[t].passes)
+    if (!pass.unsupported.empty()) return E_FAIL;
+  return D3D_OK;
 }
 
 STDMETHODIMP Effect::FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* pTechnique) {
@@ -408,8 +409,13 @@ STDMETHODIMP Effect::FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* p
     if (t < 0) return D3DERR_INVALIDCALL;
     next = static_cast<size_t>(t) + 1;
   }
-  if (next < m_content.techniques.size()) *pTechnique = TechniqueHandle(next);
-  return D3D_OK;
+  for (; next < m_content.techniques.size(); ++next) {
+    if (ValidateTechnique(TechniqueHandle(next)) == D3D_OK) {
+      *pTechnique = TechniqueHandle(next);
+      return D3D_OK;
+    }
+  }
+  return S_FALSE;  // no technique after it runs on this device
 }
 
 STDMETHODIMP_(BOOL) Effect::IsParameterUsed(D3DXHANDLE hParameter, D3DXHANDLE hTechnique) {
@@ -436,7 +442,11 @@ STDMETHODIMP Effect::Begin(UINT* pPasses, DWORD Flags) {
   m_begun = true;
   m_beginFlags = Flags;
   m_pass = -1;
-  if (!(Flags & D3DXFX_DONOTSAVESTATE)) SaveState();
+  m_restore = nullptr;
+  if (!(Flags & D3DXFX_DONOTSAVESTATE)) {
+    m_restore = SavedStates(!(Flags & D3DXFX_DONOTSAVESAMPLERSTATE));
+    if (m_restore) m_restore->Capture();
+  }
   if (pPasses) *pPasses = static_cast<UINT>(m_content.techniques[m_technique].passes.size());
   return D3D_OK;
 }
@@ -471,121 +481,88 @@ STDMETHODIMP Effect::End() {
   m_begun = false;
   d3d9::SetProgramOverride(Device(), nullptr);
   d3d9::SetBeforeDraw(Device(), nullptr, this);
-  RestoreState();
+  if (m_restore) m_restore->Apply();
+  m_restore = nullptr;
   return D3D_OK;
 }
 
 STDMETHODIMP Effect::GetDevice(IDirect3DDevice9** ppDevice) { return this->GetDeviceRef(ppDevice); }
 
-// The effect keeps no default-pool resources: programs and uniform buffers
-// belong to the GL share group, which outlives device resets.
-STDMETHODIMP Effect::OnLostDevice() { return D3D_OK; }
+// Programs and uniform buffers belong to the GL share group, which outlives
+// device resets; the state blocks are let go, as the published effect does,
+// and recorded again at the next Begin.
+STDMETHODIMP Effect::OnLostDevice() {
+  if (m_begun) return D3DERR_INVALIDCALL;
+  for (auto& blocks : m_savedStates)
+    for (auto& block : blocks) block = nullptr;
+  return D3D_OK;
+}
 STDMETHODIMP Effect::OnResetDevice() { return D3D_OK; }
 
-void Effect::SaveState() {
-  m_saved.clear();
-  m_savedTextures.clear();
+IDirect3DStateBlock9* Effect::SavedStates(bool samplers) {
+  d3d9::ComPtr<IDirect3DStateBlock9>& slot = m_savedStates[m_technique][samplers ? 1 : 0];
+  if (slot) return slot.Get();
   IDirect3DDevice9* device = Device();
-  auto save = [&](int kind, DWORD index, DWORD state) {
-    for (const SavedState& s : m_saved)
-      if (s.kind == kind && s.index == index && s.state == state) return;
-    SavedState s{kind, index, state, 0};
-    HRESULT hr = kind == 0 ? device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &s.value)
-                 : kind == 1
-                     ? device->GetSamplerState(index, static_cast<D3DSAMPLERSTATETYPE>(state), &s.value)
-                     : device->GetTextureStageState(index, static_cast<D3DTEXTURESTAGESTATETYPE>(state), &s.value);
-    if (SUCCEEDED(hr)) m_saved.push_back(s);
-  };
-  auto saveTexture = [&](DWORD stage) {
-    for (const auto& t : m_savedTextures)
-      if (t.first == stage) return;
-    IDirect3DBaseTexture9* texture = nullptr;
-    if (SUCCEEDED(device->GetTexture(stage, &texture)))
-      m_savedTextures.emplace_back(stage, d3d9::ComPtr<IDirect3DBaseTexture9>::Adopt(texture));
-  };
-  const bool samplers = !(m_beginFlags & D3DXFX_DONOTSAVESAMPLERSTATE);
+  // Recording sets nothing on the device: each state is set to its own value
+  // so the block holds exactly the states the technique changes.
+  if (FAILED(device->BeginStateBlock())) return nullptr;
   for (const PassInfo& pass : m_content.techniques[m_technique].passes) {
     for (const StateAssignment& a : pass.states) {
-      switch (a.info->kind) {
-        case StateKind::Render:
-          save(0, 0, a.info->state);
-          break;
-        case StateKind::Sampler:
-          if (samplers) save(1, a.index, a.info->state);
-          break;
-        case StateKind::TextureStage:
-          save(2, a.index, a.info->state);
-          break;
-        case StateKind::Texture:
-          saveTexture(a.index);
-          break;
-        default:
-          break;
+      if (a.info->kind == StateKind::Sampler && !samplers) continue;
+      if (a.info->kind == StateKind::SamplerObject) {
+        RecordTexture(device, a.index);
+        if (const ParameterDecl* s = SamplerOf(a); s && samplers)
+          for (const SamplerState& st : s->samplerStates) RecordSamplerState(device, a.index, st.state);
+        continue;
       }
+      RecordPassState(device, a);
     }
     for (size_t unit = 0; unit < pass.program.samplers.size(); ++unit) {
-      saveTexture(static_cast<DWORD>(unit));
-      int s = pass.program.samplers[unit];
+      RecordTexture(device, static_cast<DWORD>(unit));
+      const int s = pass.program.samplers[unit];
       if (s < 0 || !samplers) continue;
       for (const SamplerState& st : m_content.declarations[s].samplerStates)
-        save(1, static_cast<DWORD>(unit), st.state);
+        RecordSamplerState(device, static_cast<DWORD>(unit), st.state);
     }
   }
+  IDirect3DStateBlock9* block = nullptr;
+  if (FAILED(device->EndStateBlock(&block))) return nullptr;
+  slot = d3d9::ComPtr<IDirect3DStateBlock9>::Adopt(block);
+  return block;
 }
 
-void Effect::RestoreState() {
-  IDirect3DDevice9* device = Device();
-  for (const SavedState& s : m_saved) {
-    if (s.kind == 0)
-      device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.state), s.value);
-    else if (s.kind == 1)
-      device->SetSamplerState(s.index, static_cast<D3DSAMPLERSTATETYPE>(s.state), s.value);
-    else
-      device->SetTextureStageState(s.index, static_cast<D3DTEXTURESTAGESTATETYPE>(s.state), s.value);
-  }
-  for (const auto& t : m_savedTextures) device->SetTexture(t.first, t.second.Get());
-  m_saved.clear();
-  m_savedTextures.clear();
+const ParameterDecl* Effect::SamplerOf(const StateAssignment& a) const {
+  for (const ParameterDecl& d : m_content.declarations)
+    if (d.name == a.parameter && d.type >= D3DXPT_SAMPLER && d.type <= D3DXPT_SAMPLERCUBE) return &d;
+  return nullptr;
+}
+
+void Effect::ApplySampler(DWORD unit, const ParameterDecl& sampler) {
+  for (const SamplerState& st : sampler.samplerStates)
+    Device()->SetSamplerState(unit, static_cast<D3DSAMPLERSTATETYPE>(st.state), st.value);
 }
 
 void Effect::ApplyPass() {
   IDirect3DDevice9* device = Device();
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   for (const StateAssignment& a : pass.states) {
-    DWORD value = a.value;
-    if (!a.parameter.empty() && a.info->kind != StateKind::Texture) {
-      ParameterValue* v = Value(a.parameter.c_str());
-      if (!v || !v->IsNumeric()) continue;
-      if (a.info->value == ValueKind::Float) {
-        float f = v->Float(0);
-        std::memcpy(&value, &f, 4);
-      } else {
-        value = static_cast<DWORD>(v->Int(0));
-      }
+    if (a.info->kind == StateKind::SamplerObject) {
+      if (const ParameterDecl* s = SamplerOf(a)) ApplySampler(a.index, *s);
+      continue;
     }
-    switch (a.info->kind) {
-      case StateKind::Render:
-        device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(a.info->state), value);
-        break;
-      case StateKind::Sampler:
-        device->SetSamplerState(a.index, static_cast<D3DSAMPLERSTATETYPE>(a.info->state), value);
-        break;
-      case StateKind::TextureStage:
-        device->SetTextureStageState(a.index, static_cast<D3DTEXTURESTAGESTATETYPE>(a.info->state), value);
-        break;
-      default:
-        break;  // textures below, shaders through the program
-    }
+    const ParameterValue* v = a.parameter.empty() ? nullptr : Value(a.parameter.c_str());
+    if (!a.parameter.empty() && (!v || !v->IsNumeric())) continue;
+    ApplyPassState(device, a, v);
   }
   const PassProgram& pp = pass.program;
-  for (size_t unit = 0; unit < pp.samplers.size(); ++unit) {
-    int s = pp.samplers[unit];
-    if (s < 0) continue;
-    for (const SamplerState& st : m_content.declarations[s].samplerStates)
-      device->SetSamplerState(static_cast<DWORD>(unit), static_cast<D3DSAMPLERSTATETYPE>(st.state), st.value);
-  }
+  for (size_t unit = 0; unit < pp.samplers.size(); ++unit)
+    if (pp.samplers[unit] >= 0) ApplySampler(static_cast<DWORD>(unit), m_content.declarations[pp.samplers[unit]]);
   ApplyTextures();
-  d3d9::SetProgramOverride(device, pass.programmable && pp.linked ? &pp.linked->override : nullptr);
+  const d3d9::ProgramOverride* program = nullptr;
+  if (pass.programmable && pp.linked) program = &pp.linked->override;
+  if (pass.programmable && pp.pixelStage) program = &pp.pixelStage->override;
+  if (pass.programmable && pp.vertexStage) program = &pp.vertexStage->override;
+  d3d9::SetProgramOverride(device, program);
   d3d9::SetBeforeDraw(device, &Effect::BeforeDraw, this);
   UploadConstants();
 }
@@ -594,8 +571,15 @@ void Effect::ApplyTextures() {
   IDirect3DDevice9* device = Device();
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   for (const StateAssignment& a : pass.states) {
-    if (a.info->kind != StateKind::Texture) continue;
-    ParameterValue* v = a.parameter.empty() ? nullptr : Value(a.parameter.c_str());
+    const ParameterValue* v = nullptr;
+    if (a.info->kind == StateKind::Texture) {
+      v = a.parameter.empty() ? nullptr : Value(a.parameter.c_str());
+    } else if (a.info->kind == StateKind::SamplerObject) {
+      const ParameterDecl* s = SamplerOf(a);
+      v = s && !s->samplerTexture.empty() ? Value(s->samplerTexture.c_str()) : nullptr;
+    } else {
+      continue;
+    }
     device->SetTexture(a.index, v ? v->texture.Get() : nullptr);
   }
   for (size_t unit = 0; unit < pass.program.samplers.size(); ++unit) {
@@ -609,16 +593,13 @@ void Effect::UploadConstants() {
   m_constantsDirty = false;
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   const PassProgram& pp = pass.program;
-  if (!pass.programmable || !pp.linked || !d3d9::MakeDeviceCurrent(Device())) return;
+  if (!pass.programmable || (!pp.linked && !pp.pixelStage && !pp.vertexStage) || !d3d9::MakeDeviceCurrent(Device()))
+    return;
   if (!m_buffers[0]) {
     glGenBuffers(2, m_buffers);
     GLint alignment = 0;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
     m_uboAlignment = alignment > 0 ? static_cast<size_t>(alignment) : 256;
-    // The device draws with an upper-left clip origin and 0..1 depth wherever
-    // the context has clip control (it sets it at its first draw, so the
-    // current GL state cannot be asked); elsewhere the shader flips and maps.
-    m_clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   }
   const CompiledShader* stages[2] = {pp.vs.get(), pp.ps.get()};
   const std::vector<int>* members[2] = {&pp.vsMembers, &pp.psMembers};
@@ -630,15 +611,6 @@ void Effect::UploadConstants() {
     UploadBlock(s, m_block);
   }
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
-
-  // D3D pixel centres and clip conventions for the vertex stage. The device
-  // re-issues its own program at every draw, so the current one is not restored.
-  D3DVIEWPORT9 vp = {};
-  if (FAILED(Device()->GetViewport(&vp)) || !vp.Width || !vp.Height) vp.Width = vp.Height = 1;
-  const float yScale = m_clipControl ? 1.0f : -1.0f, mapZ = m_clipControl ? 0.0f : 1.0f;
-  glUseProgram(pp.linked->program);
-  glUniform4f(pp.linked->fixupLocation, 2.0f * kPixelCentreOffset / static_cast<float>(vp.Width),
-              -2.0f * kPixelCentreOffset / static_cast<float>(vp.Height), yScale, mapZ);
 }
 
 void Effect::UploadBlock(int stage, const std::vector<uint8_t>& block) {

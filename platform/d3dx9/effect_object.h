@@ -4,6 +4,7 @@
 
 #include <d3dx9/effect.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ namespace prism::d3dx9 {
 struct PassProgram {
   std::shared_ptr<const CompiledShader> vs, ps;
   const LinkedProgram* linked = nullptr;
+  const PixelStage* pixelStage = nullptr;    // a pixel shader alone over the fixed-function vertex stage
+  const VertexStage* vertexStage = nullptr;  // a vertex shader alone over the fixed-function texture stages
   std::vector<int> vsMembers, psMembers;  // value index of each block member, -1 if none
   std::vector<int> samplers;              // value index of the sampler read on texture unit i
 };
@@ -30,6 +33,7 @@ struct PassInfo {
   std::vector<StateAssignment> states;
   bool programmable = false;
   PassProgram program;
+  std::string unsupported;  // what the device cannot run in the pass; empty when it runs
 };
 
 struct TechniqueInfo {
@@ -131,8 +135,12 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   static void BeforeDraw(void* effect);
   // Copies one stage's block into the next free range of its uniform buffer.
   void UploadBlock(int stage, const std::vector<uint8_t>& block);
-  void SaveState();
-  void RestoreState();
+  // The state block holding every state the current technique changes
+  // (without sampler states when `samplers` is false), recorded at first use.
+  IDirect3DStateBlock9* SavedStates(bool samplers);
+  // The sampler parameter a Sampler[n] = (S) state names, or null.
+  const ParameterDecl* SamplerOf(const StateAssignment& a) const;
+  void ApplySampler(DWORD unit, const ParameterDecl& sampler);
 
   EffectContent m_content;
   std::vector<char> m_handles;
@@ -146,17 +154,13 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   // block a queued draw still reads) and orphaned when it wraps.
   size_t m_ringUsed[2] = {0, 0}, m_ringSize[2] = {0, 0};
   size_t m_uboAlignment = 0;   // GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, 0 until asked
-  bool m_clipControl = false;  // the device draws with clip control (asked once)
   bool m_constantsDirty = false;
   // Packing scratch, kept so steady-state uploads do not allocate.
   std::vector<uint8_t> m_block;
   std::vector<const ParameterValue*> m_memberValues;
-  struct SavedState {
-    int kind;  // 0 render, 1 sampler, 2 texture stage
-    DWORD index, state, value;
-  };
-  std::vector<SavedState> m_saved;
-  std::vector<std::pair<DWORD, d3d9::ComPtr<IDirect3DBaseTexture9>>> m_savedTextures;
+  // Per technique: the blocks with and without sampler states.
+  std::vector<std::array<d3d9::ComPtr<IDirect3DStateBlock9>, 2>> m_savedStates;
+  IDirect3DStateBlock9* m_restore = nullptr;  // the block End applies
 };
 
 }  // namespace prism::d3dx9

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 #include <cmath>
 #include <cstring>
 
@@ -16,9 +17,19 @@ namespace prism::d3dx9 {
 
 namespace {
 
+// A piece of source the HLSL compiler does not see as written: effect
+// syntax cut out, or a declaration the shaders may not need.
 struct Edit {
   size_t begin, end;
   std::string replacement;
+  // Parameters: the HLSL declaration of each declarator, kept only when
+  // some code names it (so parameters no shader reads never reach GL).
+  std::vector<std::pair<std::string, std::string>> declarators;
+  // A static global: the names it declares and the names it reads; the
+  // whole declaration is kept, unchanged, when code names one of its names.
+  bool optional = false;
+  std::vector<std::string> names, reads;
+  bool kept = false;
 };
 
 bool IEquals(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
@@ -109,34 +120,32 @@ bool IsParameterModifier(const std::string& word) {
   return false;
 }
 
+// Deepest nesting of brackets and statements the parser hands on.
+constexpr int kMaxNesting = 256;
+
 class Parser {
  public:
   Parser(const PreprocessedSource& src, EffectDescription& out, std::vector<Diagnostic>& errors)
-      : src_(src), out_(out), errors_(errors), toks_(LexEffect(src.text)) {}
+      : m_src(src), m_out(out), m_errors(errors), m_toks(LexEffect(src.text)) {}
 
   bool Run() {
-    while (!failed_ && Peek().kind != Token::End) TopLevel();
-    if (failed_) return false;
-    // Apply the cuts back to front; removed newlines are put back.
-    std::string hlsl = src_.text;
-    std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
-    for (const Edit& e : edits_) {
-      std::string r = e.replacement;
-      r += std::string(std::count(hlsl.begin() + e.begin, hlsl.begin() + e.end, '\n'), '\n');
-      hlsl.replace(e.begin, e.end - e.begin, r);
-    }
-    out_.hlsl = std::move(hlsl);
+    while (!m_failed && Peek().kind != Token::End) TopLevel();
+    if (m_failed) return false;
+    KeepNamedDeclarations();
+    std::sort(m_edits.begin(), m_edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    m_out.hlsl = EditedSource(true);
+    m_out.wholeHlsl = EditedSource(false);
     return true;
   }
 
  private:
   const Token& Peek(size_t ahead = 0) const {
-    size_t i = std::min(pos_ + ahead, toks_.size() - 1);
-    return toks_[i];
+    size_t i = std::min(m_pos + ahead, m_toks.size() - 1);
+    return m_toks[i];
   }
   const Token& Next() {
-    const Token& t = toks_[pos_];
-    if (pos_ + 1 < toks_.size()) ++pos_;
+    const Token& t = m_toks[m_pos];
+    if (m_pos + 1 < m_toks.size()) ++m_pos;
     return t;
   }
   bool Is(const char* text, size_t ahead = 0) const {
@@ -149,9 +158,9 @@ class Parser {
     return true;
   }
   void Fail(const Token& at, const std::string& message) {
-    if (failed_) return;
-    failed_ = true;
-    errors_.push_back(src_.Locate(at.line, at.column, message));
+    if (m_failed) return;
+    m_failed = true;
+    m_errors.push_back(m_src.Locate(at.line, at.column, message));
   }
   bool Expect(const char* text) {
     if (Accept(text)) return true;
@@ -170,41 +179,87 @@ class Parser {
   // or '{' inside parentheses or brackets is an error at that token (a
   // missing ')' is found on its own line, not at the end of the function),
   // except for the two ';' of a for loop's header.
+  //
+  // The HLSL compiler recurses once per level of nesting and overflows its
+  // stack on a few thousand levels (or is slow on long else-if chains), so
+  // nesting deeper than kMaxNesting is an error here, at the token that goes
+  // too deep. Levels are open brackets, else-if links of the chain in force
+  // at each bracket level, and control statements (if, for, while, do, else)
+  // whose bodies are not in braces.
   void SkipGroup() {
-    std::vector<char> stack;  // '(', '[', '{', or 'f' for a for loop's '('
-    bool afterFor = false;
+    struct Level {
+      char open;          // '(', '[', '{', or 'f' for a for loop's '('
+      int elseIfs = 0;    // links of the else-if chain being read at this level
+      int braceless = 0;  // control keywords since the last statement ended
+    };
+    std::vector<Level> stack;
+    int depth = 0;  // stack.size() plus every level's elseIfs and braceless
+    bool afterFor = false, statementEnded = false;
+    auto tooDeep = [&](const Token& t) {
+      if (depth <= kMaxNesting) return false;
+      Fail(t, "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
+      return true;
+    };
     do {
       const Token& t = Next();
       if (t.kind == Token::End) {
         Fail(t, "syntax error: unexpected end of file");
         return;
       }
-      const bool forKeyword = t.kind == Token::Identifier && t.text == "for";
-      const bool opensForHeader = afterFor;
-      afterFor = forKeyword;
+      Level* level = stack.empty() ? nullptr : &stack.back();
+      const bool inBraces = level && level->open == '{';
+      if (level && statementEnded && !(t.kind == Token::Identifier && t.text == "else")) {
+        // The statement just ended is not continued by an else: its chain is over.
+        depth -= level->elseIfs + level->braceless;
+        level->elseIfs = level->braceless = 0;
+      }
+      statementEnded = false;
+      if (inBraces && t.kind == Token::Identifier) {
+        if (t.text == "else" && Is("if")) {
+          ++level->elseIfs, ++depth;
+          Next();  // the if belongs to the link just counted
+        } else if (t.text == "if" || t.text == "for" || t.text == "while" || t.text == "do" || t.text == "else") {
+          ++level->braceless, ++depth;
+        }
+        if (tooDeep(t)) return;
+      }
+      const bool forKeyword = t.kind == Token::Identifier && (t.text == "for" || t.text == "if" ||
+                                                                t.text == "while" || t.text == "else");
+      const bool opensForHeader = afterFor && t.text == "(";
+      afterFor = forKeyword && t.text == "for";
       if (t.kind != Token::Punct || t.text.size() != 1) continue;
       const char c = t.text[0];
-      const bool inParentheses = !stack.empty() && (stack.back() == '(' || stack.back() == '[' || stack.back() == 'f');
-      if ((c == ';' && inParentheses && stack.back() != 'f') || (c == '{' && inParentheses)) {
+      const bool inParentheses = level && (level->open == '(' || level->open == '[' || level->open == 'f');
+      if ((c == ';' && inParentheses && level->open != 'f') || (c == '{' && inParentheses)) {
         Fail(t, "syntax error: unexpected token '" + t.text + "'");
         return;
       }
+      if (c == ';' && inBraces) statementEnded = true;
+      if (c == '{' && inBraces) {
+        // A block is the body its control keywords were waiting for.
+        depth -= level->braceless;
+        level->braceless = 0;
+      }
       if (c == '(' || c == '[' || c == '{') {
-        stack.push_back(c == '(' && opensForHeader ? 'f' : c);
+        stack.push_back({c == '(' && opensForHeader ? 'f' : c});
+        ++depth;
+        if (tooDeep(t)) return;
       } else if (c == ')' || c == ']' || c == '}') {
         const char open = c == ')' ? '(' : c == ']' ? '[' : '{';
-        if (stack.empty() || (stack.back() != open && !(open == '(' && stack.back() == 'f'))) {
+        if (!level || (level->open != open && !(open == '(' && level->open == 'f'))) {
           Fail(t, "syntax error: unbalanced '" + t.text + "'");
           return;
         }
+        depth -= 1 + level->elseIfs + level->braceless;
         stack.pop_back();
+        if (c == '}' && !stack.empty() && stack.back().open == '{') statementEnded = true;
       }
     } while (!stack.empty());
   }
 
   // Skips to just after the next ';' at nesting level 0.
   void SkipStatement() {
-    while (!failed_ && Peek().kind != Token::End && !Is(";")) {
+    while (!m_failed && Peek().kind != Token::End && !Is(";")) {
       if (Is("(") || Is("{") || Is("["))
         SkipGroup();
       else
@@ -213,11 +268,70 @@ class Parser {
     Expect(";");
   }
 
-  void Cut(size_t begin, size_t end, std::string replacement = {}) {
-    edits_.push_back({begin, end, std::move(replacement)});
+  // The source with the effect syntax cut out, every line kept where it
+  // was; `pruned` leaves out the declarations no code names, otherwise every
+  // parameter and static stays.
+  std::string EditedSource(bool pruned) const {
+    const std::string& text = m_src.text;
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    for (const Edit& e : m_edits) {
+      if (e.begin < at) continue;  // inside an edit already applied
+      out.append(text, at, e.begin - at);
+      at = e.begin;
+      if (e.optional && (e.kept || !pruned)) continue;
+      if (pruned || e.declarators.empty()) {
+        out += e.replacement;
+      } else {
+        for (const auto& [name, declaration] : e.declarators) out += declaration;
+      }
+      out.append(static_cast<size_t>(std::count(text.begin() + e.begin, text.begin() + e.end, '\n')), '\n');
+      at = e.end;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
   }
 
-  std::string Text(size_t begin, size_t end) const { return src_.text.substr(begin, end - begin); }
+  void Cut(size_t begin, size_t end, std::string replacement = {}) {
+    m_edits.push_back({begin, end, std::move(replacement), {}, false, {}, {}});
+  }
+
+  // Decides which parameter declarators and static globals the HLSL keeps:
+  // those named by the code that stays (function bodies, structs, the
+  // arguments of compile calls) or by a static global kept before them.
+  // Names are compared as words, so a member or local of the same name keeps
+  // a declaration too; that costs nothing but a constant.
+  void KeepNamedDeclarations() {
+    std::vector<std::pair<size_t, size_t>> cuts;  // byte ranges the compiler does not see
+    for (const Edit& e : m_edits) cuts.emplace_back(e.begin, e.end);
+    std::sort(cuts.begin(), cuts.end());
+    std::unordered_set<std::string> named;
+    size_t c = 0;
+    for (const Token& t : m_toks) {
+      while (c < cuts.size() && cuts[c].second <= t.begin) ++c;
+      const bool cut = c < cuts.size() && cuts[c].first <= t.begin;
+      if (!cut && t.kind == Token::Identifier) named.insert(t.text);
+    }
+    for (const std::string& word : m_callWords) named.insert(word);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (Edit& e : m_edits) {
+        if (!e.optional || e.kept) continue;
+        bool needed = false;
+        for (const std::string& n : e.names) needed = needed || named.count(n) != 0;
+        if (!needed) continue;
+        e.kept = true;
+        named.insert(e.reads.begin(), e.reads.end());
+        changed = true;
+      }
+    }
+    for (Edit& e : m_edits)
+      for (const auto& [name, text] : e.declarators)
+        if (named.count(name)) e.replacement += text;
+  }
+
+  std::string Text(size_t begin, size_t end) const { return m_src.text.substr(begin, end - begin); }
 
   void TopLevel() {
     const Token& first = Peek();
@@ -235,7 +349,7 @@ class Parser {
     }
     if (first.text == "struct" || first.text == "typedef" || first.text == "cbuffer" || first.text == "tbuffer") {
       Next();
-      while (!failed_ && Peek().kind != Token::End && !Is("{") && !Is(";")) Next();
+      while (!m_failed && Peek().kind != Token::End && !Is("{") && !Is(";")) Next();
       if (Is("{")) SkipGroup();
       if (first.text == "cbuffer" || first.text == "tbuffer") {
         Accept(";");
@@ -249,35 +363,46 @@ class Parser {
 
   void Annotations(std::vector<Annotation>& list) {
     if (!Accept("<")) return;
-    while (!failed_ && !Is(">")) {
+    while (!m_failed && !Is(">")) {
       if (Peek().kind == Token::End) {
         Fail(Peek(), "syntax error: unterminated annotation list");
         return;
       }
-      Annotation a;
-      a.typeName = ExpectIdentifier("an annotation type");
-      a.name = ExpectIdentifier("an annotation name");
-      if (failed_) return;
-      if (a.typeName == "string")
-        a.type = D3DXPT_STRING, a.cls = D3DXPC_OBJECT;
-      else if (!NumericType(a.typeName, a.type, a.cls, a.rows, a.columns)) {
+      Annotation type;
+      type.typeName = ExpectIdentifier("an annotation type");
+      if (m_failed) return;
+      if (type.typeName == "string")
+        type.type = D3DXPT_STRING, type.cls = D3DXPC_OBJECT;
+      else if (!NumericType(type.typeName, type.type, type.cls, type.rows, type.columns)) {
         D3DXPARAMETER_TYPE tt;
-        if (TextureType(a.typeName, tt))
-          a.type = tt, a.cls = D3DXPC_OBJECT;
+        if (TextureType(type.typeName, tt))
+          type.type = tt, type.cls = D3DXPC_OBJECT;
         else
-          a.type = D3DXPT_UNSUPPORTED, a.cls = D3DXPC_OBJECT;
+          type.type = D3DXPT_UNSUPPORTED, type.cls = D3DXPC_OBJECT;
       }
-      if (Accept("=")) {
-        if (Peek().kind == Token::String) {
-          a.text = Unquote(Next().text);
-        } else {
-          Initializer(a.numbers, ">");
+      // One type may declare several annotations: int width = 32, height = 32;
+      do {
+        Annotation a = type;
+        a.name = ExpectIdentifier("an annotation name");
+        if (m_failed) return;
+        if (Accept("=")) {
+          if (Peek().kind == Token::String)
+            a.text = StringLiteral();
+          else
+            Initializer(a.numbers, ">");
         }
-      }
+        list.push_back(std::move(a));
+      } while (!m_failed && Accept(","));
       Expect(";");
-      list.push_back(std::move(a));
     }
     Expect(">");
+  }
+
+  // One string literal, or several in a row joined into one: "a" "b".
+  std::string StringLiteral() {
+    std::string text;
+    while (Peek().kind == Token::String) text += Unquote(Next().text);
+    return text;
   }
 
   static std::string Unquote(const std::string& s) {
@@ -293,7 +418,7 @@ class Parser {
   void Initializer(std::vector<float>& numbers, const char* stop = nullptr) {
     int level = 0;
     bool negative = false;
-    while (!failed_) {
+    while (!m_failed) {
       const Token& t = Peek();
       if (t.kind == Token::End) {
         Fail(t, "syntax error: unexpected end of file in initializer");
@@ -340,7 +465,7 @@ class Parser {
       Next();
       std::string base = ExpectIdentifier("a type");
       std::vector<UINT> dims;
-      while (!failed_ && Accept(",")) {
+      while (!m_failed && Accept(",")) {
         if (Peek().kind != Token::Number) {
           Fail(Peek(), "syntax error: expected a size");
           return;
@@ -366,9 +491,25 @@ class Parser {
       Function(typeTok, typeName);
       return;
     }
-    // Variables. Static ones are the shader's own; keep them as written.
+    // Variables. Static ones are the shader's own: kept as written when code
+    // names them.
     if (has("static")) {
+      Edit e{begin, 0, {}, {}, true, {}, {}};
+      const size_t first = m_pos;
       SkipStatement();
+      if (m_failed) return;
+      e.end = m_toks[m_pos - 1].end;
+      int level = 0;
+      bool nameNext = true;
+      for (size_t i = first; i + 1 < m_pos; ++i) {
+        const Token& t = m_toks[i];
+        if (t.kind == Token::Punct && (t.text == "(" || t.text == "[" || t.text == "{")) ++level;
+        if (t.kind == Token::Punct && (t.text == ")" || t.text == "]" || t.text == "}")) --level;
+        if (t.kind == Token::Identifier) (nameNext ? e.names : e.reads).push_back(t.text);
+        nameNext = level == 0 && t.kind == Token::Punct && t.text == ",";
+      }
+      e.reads.push_back(typeName);  // a struct type it uses
+      m_edits.push_back(std::move(e));
       return;
     }
     std::string hlslPrefix;
@@ -398,7 +539,7 @@ class Parser {
       SkipStatement();
       return;
     }
-    std::string replacement;
+    std::vector<std::pair<std::string, std::string>> declarators;
     do {
       ParameterDecl p;
       p.typeName = typeName;
@@ -409,7 +550,7 @@ class Parser {
       p.line = Peek().line;
       const Token& nameTok = Peek();
       p.name = ExpectIdentifier("a parameter name");
-      if (failed_) return;
+      if (m_failed) return;
       std::string arrayText;
       if (Accept("[")) {
         if (Peek().kind != Token::Number) {
@@ -434,8 +575,12 @@ class Parser {
         }
       }
       Annotations(p.annotations);
-      if (failed_) return;
-      if (Accept("=")) {
+      if (m_failed) return;
+      if (kind == Sampler && Is("{")) {
+        // sampler2D S { Texture = <T>; ... }: the state block without "= sampler_state".
+        p.hasInitializer = true;
+        SamplerStateBlock(p);
+      } else if (Accept("=")) {
         p.hasInitializer = true;
         if (kind == Sampler && (Is("sampler_state") || Is("{"))) {
           Accept("sampler_state");
@@ -447,39 +592,39 @@ class Parser {
             Fail(Peek(), "syntax error: expected a string");
             return;
           }
-          p.stringValue = Unquote(Next().text);
+          p.stringValue = StringLiteral();
         } else if (kind == Texture) {
           Initializer(p.initializer);  // textures take no value; skip it
           p.initializer.clear();
         } else {
           Initializer(p.initializer);
         }
-        if (failed_) return;
+        if (m_failed) return;
       }
-      if (kind == Numeric) replacement += hlslPrefix + typeName + " " + p.name + arrayText + "; ";
-      if (kind == Sampler) replacement += samplerHlsl + " " + p.name + arrayText + "; ";
-      for (const ParameterDecl& q : out_.parameters) {
+      if (kind == Numeric) declarators.emplace_back(p.name, hlslPrefix + typeName + " " + p.name + arrayText + "; ");
+      if (kind == Sampler) declarators.emplace_back(p.name, samplerHlsl + " " + p.name + arrayText + "; ");
+      for (const ParameterDecl& q : m_out.parameters) {
         if (q.name == p.name) {
           Fail(nameTok, "redefinition of '" + p.name + "'");
           return;
         }
       }
-      out_.parameters.push_back(std::move(p));
-    } while (!failed_ && Accept(","));
-    if (failed_) return;
+      m_out.parameters.push_back(std::move(p));
+    } while (!m_failed && Accept(","));
+    if (m_failed) return;
     const Token& semi = Peek();
     if (!Expect(";")) return;
-    Cut(begin, semi.end, replacement);
+    m_edits.push_back({begin, semi.end, {}, std::move(declarators), false, {}, {}});
   }
 
   void SamplerStateBlock(ParameterDecl& p) {
     if (!Expect("{")) return;
-    while (!failed_ && !Accept("}")) {
+    while (!m_failed && !Accept("}")) {
       const Token& nameTok = Peek();
       std::string name = ExpectIdentifier("a sampler state");
-      if (failed_) return;
+      if (m_failed) return;
       if (Accept("[")) {
-        while (!failed_ && !Accept("]")) {
+        while (!m_failed && !Accept("]")) {
           if (Peek().kind == Token::End) Fail(Peek(), "syntax error: unexpected end of file");
           Next();
         }
@@ -492,11 +637,12 @@ class Parser {
       }
       if (info->kind == StateKind::Texture) {
         p.samplerTexture = ParameterReference();
-        if (p.samplerTexture.empty() && !failed_) Fail(nameTok, "Texture needs a texture parameter");
+        if (p.samplerTexture.empty() && !m_failed) Fail(nameTok, "Texture needs a texture parameter");
       } else {
         SamplerState s;
         s.state = info->state;
-        StateValue(*info, nameTok, s.value);
+        std::vector<float> unused;
+        StateValueOrVector(*info, nameTok, s.value, unused);
         p.samplerStates.push_back(s);
       }
       if (!Expect(";")) return;
@@ -520,8 +666,58 @@ class Parser {
     return {};
   }
 
-  // Literal value of a state: a name from its table, TRUE/FALSE or a number.
+  // The value of a state: numbers in braces or in a vector constructor
+  // (float4(...)), or a literal. Colours in braces become a D3DCOLOR; other
+  // scalar states take the first number.
+  void StateValueOrVector(const StateInfo& info, const Token& stateTok, uint32_t& value, std::vector<float>& numbers) {
+    D3DXPARAMETER_TYPE type;
+    D3DXPARAMETER_CLASS cls;
+    UINT rows, cols;
+    const bool constructor = Peek().kind == Token::Identifier && Is("(", 1) &&
+                             NumericType(Peek().text, type, cls, rows, cols);
+    if (constructor) Next();
+    if (constructor || Is("{")) {
+      Initializer(numbers);  // the whole group, up to the ';'
+      if (m_failed) return;
+    } else if (info.value == ValueKind::Vector || info.value == ValueKind::Matrix) {
+      ValueKind scalar = ValueKind::Float;
+      StateInfo asFloat = info;
+      asFloat.value = scalar;
+      uint32_t bits = 0;
+      StateValue(asFloat, stateTok, bits);
+      float f;
+      std::memcpy(&f, &bits, 4);
+      numbers.push_back(f);
+      return;
+    } else {
+      StateValue(info, stateTok, value);
+      return;
+    }
+    if (info.value == ValueKind::Color) {
+      value = ColorFromFloats(numbers.data(), numbers.size());
+      numbers.clear();
+    } else if (info.value != ValueKind::Vector && info.value != ValueKind::Matrix) {
+      const float f = numbers.empty() ? 0.0f : numbers[0];
+      if (info.value == ValueKind::Float)
+        std::memcpy(&value, &f, 4);
+      else
+        value = std::fabs(f) < 4294967296.0f ? static_cast<uint32_t>(static_cast<int64_t>(f)) : 0;
+      numbers.clear();
+    }
+  }
+
+  // Literal value of a state: names from its table joined with '|', TRUE or
+  // FALSE, or numbers.
   void StateValue(const StateInfo& info, const Token& stateTok, uint32_t& value) {
+    value = 0;
+    do {
+      uint32_t term = 0;
+      StateTerm(info, stateTok, term);
+      value |= term;
+    } while (!m_failed && info.value != ValueKind::Float && Accept("|"));
+  }
+
+  void StateTerm(const StateInfo& info, const Token& stateTok, uint32_t& value) {
     bool negative = Accept("-");
     const Token& t = Peek();
     if (t.kind == Token::Number) {
@@ -575,10 +771,11 @@ class Parser {
     call.line = entryTok.line;
     call.column = entryTok.column;
     if (!Expect("(")) return;
-    while (!failed_ && !Accept(")")) {
+    while (!m_failed && !Accept(")")) {
       size_t b = Peek().begin;
+      const size_t argStart = m_pos;
       int level = 0;
-      while (!failed_) {
+      while (!m_failed) {
         if (Peek().kind == Token::End) {
           Fail(Peek(), "syntax error: unexpected end of file");
           return;
@@ -589,6 +786,8 @@ class Parser {
         Next();
       }
       call.args.push_back(Text(b, Peek().begin));
+      for (size_t i = argStart; i < m_pos; ++i)
+        if (m_toks[i].kind == Token::Identifier) m_callWords.push_back(m_toks[i].text);
       Accept(",");
     }
   }
@@ -601,32 +800,32 @@ class Parser {
     std::vector<std::string> locals;
     for (const FunctionParam& p : f.params) locals.push_back(p.name);
     for (size_t i = begin + 1; i < end; ++i)
-      if (toks_[i].kind == Token::Identifier && toks_[i - 1].kind == Token::Identifier &&
-          toks_[i - 1].text != "return" && toks_[i - 1].text != "else")
-        locals.push_back(toks_[i].text);  // "float x": a declaration
+      if (m_toks[i].kind == Token::Identifier && m_toks[i - 1].kind == Token::Identifier &&
+          m_toks[i - 1].text != "return" && m_toks[i - 1].text != "else")
+        locals.push_back(m_toks[i].text);  // "float x": a declaration
     for (size_t i = begin + 1; i < end; ++i) {
-      const Token& op = toks_[i];
+      const Token& op = m_toks[i];
       if (op.kind != Token::Punct || (op.text != "++" && op.text != "--")) continue;
       // The operand's root: back over member names, indices and one group.
       size_t j = i - 1;
       std::string root;
       while (j > begin) {
-        const Token& t = toks_[j];
+        const Token& t = m_toks[j];
         if (t.kind == Token::Punct && (t.text == "]" || t.text == ")")) {
           const std::string close = t.text, open = close == "]" ? "[" : "(";
           int depth = 0;
           size_t k = j;
           for (; k > begin; --k) {
-            if (toks_[k].kind != Token::Punct) continue;
-            if (toks_[k].text == close) ++depth;
-            if (toks_[k].text == open && --depth == 0) break;
+            if (m_toks[k].kind != Token::Punct) continue;
+            if (m_toks[k].text == close) ++depth;
+            if (m_toks[k].text == open && --depth == 0) break;
           }
           if (close == ")") {
-            if (k + 1 < j && toks_[k + 1].kind == Token::Identifier) root = toks_[k + 1].text;
+            if (k + 1 < j && m_toks[k + 1].kind == Token::Identifier) root = m_toks[k + 1].text;
             break;
           }
           j = k - 1;
-        } else if (t.kind == Token::Identifier && toks_[j - 1].kind == Token::Punct && toks_[j - 1].text == ".") {
+        } else if (t.kind == Token::Identifier && m_toks[j - 1].kind == Token::Punct && m_toks[j - 1].text == ".") {
           j -= 2;
         } else {
           if (t.kind == Token::Identifier) root = t.text;
@@ -634,7 +833,7 @@ class Parser {
         }
       }
       if (root.empty() || std::find(locals.begin(), locals.end(), root) != locals.end()) continue;
-      for (const ParameterDecl& p : out_.parameters)
+      for (const ParameterDecl& p : m_out.parameters)
         if (p.name == root) {
           Fail(op, "l-value specifies const object '" + root + "'");
           return;
@@ -648,7 +847,7 @@ class Parser {
     f.line = typeTok.line;
     f.name = Next().text;
     Expect("(");
-    while (!failed_ && !Accept(")")) {
+    while (!m_failed && !Accept(")")) {
       if (Peek().kind == Token::End) {
         Fail(Peek(), "syntax error: unexpected end of file in parameter list");
         return;
@@ -660,7 +859,7 @@ class Parser {
       std::string lastIdent;
       int level = 0, words = 0;  // type and name words, without modifiers
       bool afterColon = false, afterEquals = false;
-      while (!failed_ && Peek().kind != Token::End) {
+      while (!m_failed && Peek().kind != Token::End) {
         if (level == 0 && (Is(",") || Is(")"))) break;
         if (Is("(") || Is("[") || Is("<")) ++level;
         if (Is(")") || Is("]") || Is(">")) --level;
@@ -681,13 +880,13 @@ class Parser {
     }
     if (Accept(":")) f.returnSemantic = ": " + ExpectIdentifier("a semantic");
     if (Is("{")) {
-      const size_t body = pos_;
+      const size_t body = m_pos;
       SkipGroup();
-      if (!failed_) CheckPostfixChanges(body, pos_, f);
+      if (!m_failed) CheckPostfixChanges(body, m_pos, f);
     } else {
       Expect(";");
     }
-    if (!failed_) out_.functions.push_back(std::move(f));
+    if (!m_failed) m_out.functions.push_back(std::move(f));
   }
 
   void Technique() {
@@ -697,7 +896,7 @@ class Parser {
     if (Peek().kind == Token::Identifier) t.name = Next().text;
     Annotations(t.annotations);
     if (!Expect("{")) return;
-    while (!failed_ && !Accept("}")) {
+    while (!m_failed && !Accept("}")) {
       const Token& passTok = Peek();
       if (passTok.kind == Token::End) {
         Fail(passTok, "syntax error: unexpected end of file in technique");
@@ -713,40 +912,37 @@ class Parser {
       if (Peek().kind == Token::Identifier) p.name = Next().text;
       Annotations(p.annotations);
       if (!Expect("{")) return;
-      while (!failed_ && !Accept("}")) Assignment(p);
+      while (!m_failed && !Accept("}")) Assignment(p);
       t.passes.push_back(std::move(p));
     }
-    if (failed_) return;
-    size_t end = toks_[pos_ - 1].end;
+    if (m_failed) return;
+    size_t end = m_toks[m_pos - 1].end;
     Accept(";");
-    for (const TechniqueDecl& q : out_.techniques) {
+    for (const TechniqueDecl& q : m_out.techniques) {
       if (!t.name.empty() && q.name == t.name) {
-        errors_.push_back(src_.Locate(t.line, 1, "redefinition of technique '" + t.name + "'"));
-        failed_ = true;
+        m_errors.push_back(m_src.Locate(t.line, 1, "redefinition of technique '" + t.name + "'"));
+        m_failed = true;
         return;
       }
     }
-    out_.techniques.push_back(std::move(t));
+    m_out.techniques.push_back(std::move(t));
     Cut(begin, end);
   }
 
   void Assignment(PassDecl& pass) {
     const Token& nameTok = Peek();
     std::string name = ExpectIdentifier("a state name");
-    if (failed_) return;
+    if (m_failed) return;
     StateAssignment a;
     a.line = nameTok.line;
     a.column = nameTok.column;
+    unsigned long index = 0;
     if (Accept("[")) {
       if (Peek().kind != Token::Number) {
         Fail(Peek(), "state index must be a literal integer");
         return;
       }
-      a.index = static_cast<uint32_t>(std::strtoul(Next().text.c_str(), nullptr, 0));
-      if (a.index > 15) {
-        Fail(nameTok, "state index out of range");
-        return;
-      }
+      index = std::strtoul(Next().text.c_str(), nullptr, 0);
       if (!Expect("]")) return;
     }
     if (!Expect("=")) return;
@@ -755,33 +951,40 @@ class Parser {
       Fail(nameTok, "unknown state '" + name + "'");
       return;
     }
+    if (index > MaxStateIndex(*a.info)) {
+      Fail(nameTok, "state index out of range");
+      return;
+    }
+    a.index = static_cast<uint32_t>(index);
     switch (a.info->kind) {
       case StateKind::VertexShader:
       case StateKind::PixelShader:
         ShaderValue(a.shader);
         break;
       case StateKind::Texture:
+      case StateKind::SamplerObject:
         if (Accept("NULL") || Accept("null")) break;
         a.parameter = ParameterReference();
         break;
       default:
-        if (Is("<") || Is("("))
+        if (Is("<") || (Is("(") && Peek(1).kind == Token::Identifier && Is(")", 2)))
           a.parameter = ParameterReference();
         else
-          StateValue(*a.info, nameTok, a.value);
+          StateValueOrVector(*a.info, nameTok, a.value, a.numbers);
         break;
     }
     if (!Expect(";")) return;
     pass.states.push_back(std::move(a));
   }
 
-  const PreprocessedSource& src_;
-  EffectDescription& out_;
-  std::vector<Diagnostic>& errors_;
-  std::vector<Token> toks_;
-  size_t pos_ = 0;
-  bool failed_ = false;
-  std::vector<Edit> edits_;
+  const PreprocessedSource& m_src;
+  EffectDescription& m_out;
+  std::vector<Diagnostic>& m_errors;
+  std::vector<Token> m_toks;
+  size_t m_pos = 0;
+  bool m_failed = false;
+  std::vector<Edit> m_edits;
+  std::vector<std::string> m_callWords;  // names in the arguments of compile calls
 };
 
 }  // namespace

@@ -62,8 +62,9 @@ struct ParameterDecl {
 struct StateAssignment {
   const StateInfo* info = nullptr;
   uint32_t index = 0;     // [n] of the state, the stage or sampler unit
-  uint32_t value = 0;     // resolved constant value
-  std::string parameter;  // value given as <param> or (param)
+  uint32_t value = 0;          // resolved constant value (a colour in braces as a D3DCOLOR)
+  std::vector<float> numbers;  // a vector or matrix value written in braces
+  std::string parameter;       // value given as <param> or (param)
   ShaderCall shader;      // VertexShader / PixelShader
   int line = 0;
   int column = 0;
@@ -103,7 +104,11 @@ struct EffectDescription {
   std::vector<ParameterDecl> parameters;
   std::vector<TechniqueDecl> techniques;
   std::vector<FunctionDecl> functions;
-  std::string hlsl;  // the source with the effect syntax taken out, same lines
+  // The source with the effect syntax taken out, on the same lines: for the
+  // shaders, without the parameters and statics no code names; and whole,
+  // to check every function and declaration of the file.
+  std::string hlsl;
+  std::string wholeHlsl;
 };
 
 // Parses preprocessed source; on failure, errors hold the user's file and line.

@@ -2,11 +2,14 @@
 // expansion, one output line per input line so messages map back exactly.
 #include "effect_preprocessor.h"
 
+#include "effect_lexer.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace prism::d3dx9 {
 
@@ -35,74 +38,44 @@ Diagnostic PreprocessedSource::Locate(int outputLine, int column, std::string me
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
+// Every #include opened counts, so a file included twice by each of thirty
+// nested files ends here instead of after a billion openings.
+constexpr int kMaxInclusions = 1024;
 constexpr int kMaxExpansionDepth = 64;
+// Bounds the preprocessed text, the bytes read from included files and the
+// tokens one line's macro expansion may produce.
 constexpr size_t kMaxOutputBytes = 16u << 20;
 constexpr int kMaxJoinedLines = 64;
-constexpr size_t kMaxExpansionSteps = 1u << 20;
+constexpr size_t kMaxMacroReplacements = 1u << 20;
 
-struct Tok {
-  enum Kind { Ident, Number, String, Punct, Space } kind;
+// A token of a line being expanded; spaces are kept as written, so columns
+// in messages match the user's lines.
+struct MacroToken {
+  TokenKind kind;
   std::string text;
 };
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::vector<Tok> Tokenize(const std::string& s) {
-  std::vector<Tok> out;
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-      // Kept as written, so columns in messages match the user's lines.
-      size_t b = i;
-      while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\f' || s[i] == '\v')) ++i;
-      out.push_back({Tok::Space, s.substr(b, i - b)});
-    } else if (IsIdentStart(c)) {
-      size_t b = i;
-      while (i < n && IsIdentChar(s[i])) ++i;
-      out.push_back({Tok::Ident, s.substr(b, i - b)});
-    } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-               (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      size_t b = i;
-      while (i < n && (IsIdentChar(s[i]) || s[i] == '.' ||
-                       ((s[i] == '+' || s[i] == '-') && (s[i - 1] == 'e' || s[i - 1] == 'E'))))
-        ++i;
-      out.push_back({Tok::Number, s.substr(b, i - b)});
-    } else if (c == '"' || c == '\'') {
-      size_t b = i++;
-      while (i < n && s[i] != c) {
-        if (s[i] == '\\' && i + 1 < n) ++i;
-        ++i;
-      }
-      if (i < n) ++i;
-      out.push_back({Tok::String, s.substr(b, i - b)});
-    } else {
-      static const char* const kTwo[] = {"##", "&&", "||", "==", "!=", "<=", ">=", "<<", ">>",
-                                         "++", "--", "+=", "-=", "*=", "/=", "::", "->"};
-      std::string p(1, c);
-      if (i + 1 < n) {
-        std::string two = s.substr(i, 2);
-        for (const char* t : kTwo)
-          if (two == t) p = two;
-      }
-      i += p.size();
-      out.push_back({Tok::Punct, p});
-    }
+std::vector<MacroToken> Tokenize(const std::string& s) {
+  std::vector<MacroToken> out;
+  for (size_t i = 0; i < s.size();) {
+    TokenKind kind;
+    const size_t end = ScanToken(s, i, kind);
+    out.push_back({kind, s.substr(i, end - i)});
+    i = end;
   }
   return out;
 }
 
-std::string Join(const std::vector<Tok>& toks) {
+std::string Join(const std::vector<MacroToken>& toks) {
   std::string s;
-  for (const Tok& t : toks) s += t.text;
+  for (const MacroToken& t : toks) s += t.text;
   return s;
 }
 
-std::vector<Tok> Trim(std::vector<Tok> v) {
-  while (!v.empty() && v.back().kind == Tok::Space) v.pop_back();
+std::vector<MacroToken> Trim(std::vector<MacroToken> v) {
+  while (!v.empty() && v.back().kind == TokenKind::Space) v.pop_back();
   size_t b = 0;
-  while (b < v.size() && v[b].kind == Tok::Space) ++b;
+  while (b < v.size() && v[b].kind == TokenKind::Space) ++b;
   v.erase(v.begin(), v.begin() + b);
   return v;
 }
@@ -110,7 +83,7 @@ std::vector<Tok> Trim(std::vector<Tok> v) {
 struct Macro {
   bool function = false;
   std::vector<std::string> params;
-  std::vector<Tok> body;
+  std::vector<MacroToken> body;
 };
 
 // A logical line: text without comments and splices, and its first physical line.
@@ -121,13 +94,16 @@ struct LogicalLine {
 };
 
 std::vector<LogicalLine> SplitLines(const std::string& src) {
-  std::vector<std::string> phys;
+  // Physical lines as views of the source (no copies: memory stays in
+  // proportion to the file), without their line ends.
+  std::vector<std::string_view> phys;
   {
+    const std::string_view all(src);
     size_t b = 0;
     for (size_t i = 0; i <= src.size(); ++i) {
       if (i == src.size() || src[i] == '\n') {
-        std::string l = src.substr(b, i - b);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+        std::string_view l = all.substr(b, i - b);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         phys.push_back(l);
         b = i + 1;
       }
@@ -139,7 +115,7 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
   for (size_t i = 0; i < phys.size();) {
     LogicalLine ll;
     ll.line = static_cast<int>(i) + 1;
-    std::string joined = phys[i];
+    std::string joined(phys[i]);
     ++i;
     while (!joined.empty() && joined.back() == '\\' && i < phys.size()) {
       joined.pop_back();
@@ -180,8 +156,8 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
       }
       text += c;
     }
-    ll.text = text;
-    out.push_back(ll);
+    ll.text = std::move(text);
+    out.push_back(std::move(ll));
   }
   return out;
 }
@@ -189,17 +165,17 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
 class Preprocessor {
  public:
   Preprocessor(const IncludeOpener& open, PreprocessedSource& out, std::vector<Diagnostic>& errors)
-      : open_(open), out_(out), errors_(errors) {}
+      : m_open(open), m_out(out), m_errors(errors) {}
 
   void Define(const std::string& name, const std::string& value) {
     Macro m;
     m.body = Trim(Tokenize(value));
-    macros_[name] = m;
+    m_macros[name] = m;
   }
 
   bool Run(const std::string& src, const std::string& name, int depth) {
-    int fileIndex = static_cast<int>(out_.files.size());
-    out_.files.push_back(name);
+    int fileIndex = static_cast<int>(m_out.files.size());
+    m_out.files.push_back(name);
     std::vector<LogicalLine> lines = SplitLines(src);
     struct Cond {
       bool parentActive, taken, active, sawElse;
@@ -207,17 +183,21 @@ class Preprocessor {
     };
     std::vector<Cond> conds;
     auto active = [&] { return conds.empty() || conds.back().active; };
-    for (size_t li = 0; li < lines.size() && !failed_; ++li) {
+    for (size_t li = 0; li < lines.size() && !m_failed; ++li) {
       const LogicalLine& ll = lines[li];
-      file_ = fileIndex;
-      line_ = ll.line;
+      m_file = fileIndex;
+      m_line = ll.line;
+      if (m_out.text.size() + ll.text.size() > kMaxOutputBytes) {
+        Error("preprocessed source is too large");
+        break;
+      }
       size_t p = 0;
       while (p < ll.text.size() && std::isspace(static_cast<unsigned char>(ll.text[p]))) ++p;
       int emitted = 0;
       if (p < ll.text.size() && ll.text[p] == '#') {
-        std::vector<Tok> toks = Trim(Tokenize(ll.text.substr(p + 1)));
+        std::vector<MacroToken> toks = Trim(Tokenize(ll.text.substr(p + 1)));
         std::string dir = toks.empty() ? "" : toks[0].text;
-        std::vector<Tok> rest(toks.begin() + (toks.empty() ? 0 : 1), toks.end());
+        std::vector<MacroToken> rest(toks.begin() + (toks.empty() ? 0 : 1), toks.end());
         rest = Trim(rest);
         if (dir == "if" || dir == "ifdef" || dir == "ifndef") {
           bool value = false;
@@ -225,11 +205,11 @@ class Preprocessor {
             if (dir == "if") {
               value = Evaluate(rest);
             } else {
-              if (rest.empty() || rest[0].kind != Tok::Ident) {
+              if (rest.empty() || rest[0].kind != TokenKind::Identifier) {
                 Error("#" + dir + " needs a macro name");
                 break;
               }
-              value = macros_.count(rest[0].text) != 0;
+              value = m_macros.count(rest[0].text) != 0;
               if (dir == "ifndef") value = !value;
             }
           }
@@ -266,7 +246,7 @@ class Preprocessor {
         } else if (dir == "define") {
           DefineDirective(rest);
         } else if (dir == "undef") {
-          if (!rest.empty()) macros_.erase(rest[0].text);
+          if (!rest.empty()) m_macros.erase(rest[0].text);
         } else if (dir == "include") {
           Emit(fileIndex, ll.line, "");
           emitted = 1;
@@ -285,14 +265,14 @@ class Preprocessor {
       } else if (active()) {
         std::string text = ll.text;
         int extra = 0;
-        std::vector<Tok> expanded;
+        std::vector<MacroToken> expanded;
         // A function-like macro call may run over several lines.
         while (true) {
-          needMore_ = false;
+          m_needMore = false;
           expanded.clear();
           std::set<std::string> hidden;
           Expand(Tokenize(text), hidden, expanded, 0);
-          if (!needMore_ || failed_) break;
+          if (!m_needMore || m_failed) break;
           size_t next = li + 1;
           if (next >= lines.size() || extra >= kMaxJoinedLines) break;
           std::string nt = lines[next].text;
@@ -311,32 +291,32 @@ class Preprocessor {
       }
       if (!emitted) Emit(fileIndex, ll.line, "");
       for (int k = 1; k < ll.physicalLines; ++k) Emit(fileIndex, ll.line + k, "");
-      if (out_.text.size() > kMaxOutputBytes) Error("preprocessed source is too large");
+      if (m_out.text.size() > kMaxOutputBytes) Error("preprocessed source is too large");
     }
-    if (!failed_ && !conds.empty()) {
-      line_ = conds.back().line;
+    if (!m_failed && !conds.empty()) {
+      m_line = conds.back().line;
       Error("#if without #endif");
     }
-    return !failed_;
+    return !m_failed;
   }
 
-  bool failed() const { return failed_; }
+  bool failed() const { return m_failed; }
 
  private:
   void Emit(int file, int line, const std::string& text) {
-    out_.text += text;
-    out_.text += '\n';
-    out_.lines.push_back({file, line});
+    m_out.text += text;
+    m_out.text += '\n';
+    m_out.lines.push_back({file, line});
   }
 
   void Error(const std::string& message) {
-    if (failed_) return;
-    failed_ = true;
-    errors_.push_back({out_.files[file_], line_, 1, message});
+    if (m_failed) return;
+    m_failed = true;
+    m_errors.push_back({m_out.files[m_file], m_line, 1, message});
   }
 
-  void DefineDirective(const std::vector<Tok>& rest) {
-    if (rest.empty() || rest[0].kind != Tok::Ident) {
+  void DefineDirective(const std::vector<MacroToken>& rest) {
+    if (rest.empty() || rest[0].kind != TokenKind::Identifier) {
       Error("#define needs a macro name");
       return;
     }
@@ -346,9 +326,9 @@ class Preprocessor {
       m.function = true;
       ++i;
       while (i < rest.size() && rest[i].text != ")") {
-        if (rest[i].kind == Tok::Ident)
+        if (rest[i].kind == TokenKind::Identifier)
           m.params.push_back(rest[i].text);
-        else if (rest[i].text != "," && rest[i].kind != Tok::Space) {
+        else if (rest[i].text != "," && rest[i].kind != TokenKind::Space) {
           Error("bad parameter list in #define " + rest[0].text);
           return;
         }
@@ -360,11 +340,11 @@ class Preprocessor {
       }
       ++i;
     }
-    m.body = Trim(std::vector<Tok>(rest.begin() + i, rest.end()));
-    macros_[rest[0].text] = m;
+    m.body = Trim(std::vector<MacroToken>(rest.begin() + i, rest.end()));
+    m_macros[rest[0].text] = m;
   }
 
-  void Include(const std::vector<Tok>& rest, const std::string& includer, int depth) {
+  void Include(const std::vector<MacroToken>& rest, const std::string& includer, int depth) {
     std::string written = Join(rest);
     std::string name;
     const bool quoted = written.size() >= 2 && written.front() == '"' && written.back() == '"';
@@ -378,30 +358,39 @@ class Preprocessor {
       Error("#include nested too deeply");
       return;
     }
+    if (++m_inclusions > kMaxInclusions) {
+      Error("more than " + std::to_string(kMaxInclusions) + " #include files opened");
+      return;
+    }
     std::string contents, shown;
-    if (!open_ || !open_(name, includer, contents, shown)) {
+    if (!m_open || !m_open(name, includer, contents, shown)) {
       Error("cannot open include file '" + name + "'");
       return;
     }
-    int savedFile = file_, savedLine = line_;
+    m_includedBytes += contents.size();
+    if (m_includedBytes > kMaxOutputBytes) {
+      Error("included files are too large");
+      return;
+    }
+    int savedFile = m_file, savedLine = m_line;
     Run(contents, shown, depth + 1);
-    file_ = savedFile;
-    line_ = savedLine;
+    m_file = savedFile;
+    m_line = savedLine;
   }
 
   // Collects the arguments of a call starting at in[i] == "(". Returns false if
   // the input ends first.
-  static bool CollectArgs(const std::vector<Tok>& in, size_t& i, std::vector<std::vector<Tok>>& args) {
+  static bool CollectArgs(const std::vector<MacroToken>& in, size_t& i, std::vector<std::vector<MacroToken>>& args) {
     int level = 0;
     args.assign(1, {});
     for (++i; i < in.size(); ++i) {
       const std::string& t = in[i].text;
-      if (in[i].kind == Tok::Punct && t == "(") ++level;
-      if (in[i].kind == Tok::Punct && t == ")") {
+      if (in[i].kind == TokenKind::Punct && t == "(") ++level;
+      if (in[i].kind == TokenKind::Punct && t == ")") {
         if (level == 0) return true;
         --level;
       }
-      if (in[i].kind == Tok::Punct && t == "," && level == 0) {
+      if (in[i].kind == TokenKind::Punct && t == "," && level == 0) {
         args.emplace_back();
         continue;
       }
@@ -410,21 +399,25 @@ class Preprocessor {
     return false;
   }
 
-  void Expand(const std::vector<Tok>& in, std::set<std::string>& hidden, std::vector<Tok>& out, int depth) {
+  void Expand(const std::vector<MacroToken>& in, std::set<std::string>& hidden, std::vector<MacroToken>& out, int depth) {
     if (depth > kMaxExpansionDepth) {
       Error("macro expansion nested too deeply");
       return;
     }
-    for (size_t i = 0; i < in.size() && !failed_; ++i) {
-      if (++steps_ > kMaxExpansionSteps) {
+    for (size_t i = 0; i < in.size() && !m_failed; ++i) {
+      if (out.size() > kMaxOutputBytes) {
         Error("macro expansion is too large");
         return;
       }
-      const Tok& t = in[i];
-      auto it = t.kind == Tok::Ident ? macros_.find(t.text) : macros_.end();
-      if (it == macros_.end() || hidden.count(t.text)) {
+      const MacroToken& t = in[i];
+      auto it = t.kind == TokenKind::Identifier ? m_macros.find(t.text) : m_macros.end();
+      if (it == m_macros.end() || hidden.count(t.text)) {
         out.push_back(t);
         continue;
+      }
+      if (++m_replacements > kMaxMacroReplacements) {
+        Error("more than " + std::to_string(kMaxMacroReplacements) + " macro replacements");
+        return;
       }
       const Macro& m = it->second;
       if (!m.function) {
@@ -434,10 +427,10 @@ class Preprocessor {
         continue;
       }
       size_t j = i + 1;
-      while (j < in.size() && in[j].kind == Tok::Space) ++j;
+      while (j < in.size() && in[j].kind == TokenKind::Space) ++j;
       if (j >= in.size()) {
         // The call's "(" may be on the next line.
-        if (depth == 0) needMore_ = true;
+        if (depth == 0) m_needMore = true;
         out.push_back(t);
         continue;
       }
@@ -445,10 +438,10 @@ class Preprocessor {
         out.push_back(t);
         continue;
       }
-      std::vector<std::vector<Tok>> args;
+      std::vector<std::vector<MacroToken>> args;
       if (!CollectArgs(in, j, args)) {
         if (depth == 0)
-          needMore_ = true;
+          m_needMore = true;
         else
           Error("unterminated call of macro '" + t.text + "'");
         for (size_t k = i; k < in.size(); ++k) out.push_back(in[k]);
@@ -459,7 +452,7 @@ class Preprocessor {
         Error("macro '" + t.text + "' takes " + std::to_string(m.params.size()) + " arguments");
         return;
       }
-      std::vector<Tok> body = Substitute(m, args, hidden, depth);
+      std::vector<MacroToken> body = Substitute(m, args, hidden, depth);
       std::string name = t.text;  // `t` may not outlive the recursion's edits
       hidden.insert(name);
       Expand(body, hidden, out, depth + 1);
@@ -468,20 +461,20 @@ class Preprocessor {
     }
   }
 
-  std::vector<Tok> Substitute(const Macro& m, const std::vector<std::vector<Tok>>& args, std::set<std::string>& hidden,
+  std::vector<MacroToken> Substitute(const Macro& m, const std::vector<std::vector<MacroToken>>& args, std::set<std::string>& hidden,
                               int depth) {
-    auto paramIndex = [&](const Tok& t) -> int {
-      if (t.kind != Tok::Ident) return -1;
+    auto paramIndex = [&](const MacroToken& t) -> int {
+      if (t.kind != TokenKind::Identifier) return -1;
       for (size_t k = 0; k < m.params.size(); ++k)
         if (m.params[k] == t.text) return static_cast<int>(k);
       return -1;
     };
-    std::vector<Tok> result;
-    const std::vector<Tok>& b = m.body;
+    std::vector<MacroToken> result;
+    const std::vector<MacroToken>& b = m.body;
     for (size_t k = 0; k < b.size(); ++k) {
-      if (b[k].text == "#" && b[k].kind == Tok::Punct) {
+      if (b[k].text == "#" && b[k].kind == TokenKind::Punct) {
         size_t n = k + 1;
-        while (n < b.size() && b[n].kind == Tok::Space) ++n;
+        while (n < b.size() && b[n].kind == TokenKind::Space) ++n;
         int p = n < b.size() ? paramIndex(b[n]) : -1;
         if (p >= 0) {
           std::string s = Join(Trim(args[p])), q = "\"";
@@ -489,15 +482,19 @@ class Preprocessor {
             if (c == '"' || c == '\\') q += '\\';
             q += c;
           }
-          result.push_back({Tok::String, q + "\""});
+          result.push_back({TokenKind::String, q + "\""});
           k = n;
           continue;
         }
       }
+      if (result.size() > kMaxOutputBytes) {
+        Error("macro expansion is too large");
+        return {};
+      }
       int p = paramIndex(b[k]);
       auto nextIsPaste = [&] {
         size_t n = k + 1;
-        while (n < b.size() && b[n].kind == Tok::Space) ++n;
+        while (n < b.size() && b[n].kind == TokenKind::Space) ++n;
         return n < b.size() && b[n].text == "##";
       };
       auto prevIsPaste = [&] {
@@ -506,10 +503,10 @@ class Preprocessor {
       };
       if (p >= 0) {
         if (nextIsPaste() || prevIsPaste()) {
-          std::vector<Tok> a = Trim(args[p]);
+          std::vector<MacroToken> a = Trim(args[p]);
           result.insert(result.end(), a.begin(), a.end());
         } else {
-          std::vector<Tok> expanded;
+          std::vector<MacroToken> expanded;
           Expand(args[p], hidden, expanded, depth + 1);
           result.insert(result.end(), expanded.begin(), expanded.end());
         }
@@ -518,15 +515,15 @@ class Preprocessor {
       }
     }
     // Token pasting: glue the neighbours of every ## together.
-    std::vector<Tok> pasted;
+    std::vector<MacroToken> pasted;
     for (size_t k = 0; k < result.size(); ++k) {
-      if (result[k].text == "##" && result[k].kind == Tok::Punct) {
-        while (!pasted.empty() && pasted.back().kind == Tok::Space) pasted.pop_back();
+      if (result[k].text == "##" && result[k].kind == TokenKind::Punct) {
+        while (!pasted.empty() && pasted.back().kind == TokenKind::Space) pasted.pop_back();
         size_t n = k + 1;
-        while (n < result.size() && result[n].kind == Tok::Space) ++n;
+        while (n < result.size() && result[n].kind == TokenKind::Space) ++n;
         std::string glued = (pasted.empty() ? "" : pasted.back().text) + (n < result.size() ? result[n].text : "");
         if (!pasted.empty()) pasted.pop_back();
-        std::vector<Tok> re = Tokenize(glued);
+        std::vector<MacroToken> re = Tokenize(glued);
         pasted.insert(pasted.end(), re.begin(), re.end());
         k = n;
         continue;
@@ -537,55 +534,55 @@ class Preprocessor {
   }
 
   // #if expressions.
-  bool Evaluate(const std::vector<Tok>& expr) {
-    std::vector<Tok> resolved;
+  bool Evaluate(const std::vector<MacroToken>& expr) {
+    std::vector<MacroToken> resolved;
     for (size_t i = 0; i < expr.size(); ++i) {
-      if (expr[i].kind == Tok::Ident && expr[i].text == "defined") {
+      if (expr[i].kind == TokenKind::Identifier && expr[i].text == "defined") {
         size_t j = i + 1;
-        while (j < expr.size() && expr[j].kind == Tok::Space) ++j;
+        while (j < expr.size() && expr[j].kind == TokenKind::Space) ++j;
         bool paren = j < expr.size() && expr[j].text == "(";
         if (paren) {
           ++j;
-          while (j < expr.size() && expr[j].kind == Tok::Space) ++j;
+          while (j < expr.size() && expr[j].kind == TokenKind::Space) ++j;
         }
-        if (j >= expr.size() || expr[j].kind != Tok::Ident) {
+        if (j >= expr.size() || expr[j].kind != TokenKind::Identifier) {
           Error("'defined' needs a macro name");
           return false;
         }
-        bool d = macros_.count(expr[j].text) != 0;
+        bool d = m_macros.count(expr[j].text) != 0;
         if (paren) {
           ++j;
-          while (j < expr.size() && expr[j].kind == Tok::Space) ++j;
+          while (j < expr.size() && expr[j].kind == TokenKind::Space) ++j;
           if (j >= expr.size() || expr[j].text != ")") {
             Error("missing ')' after 'defined'");
             return false;
           }
         }
-        resolved.push_back({Tok::Number, d ? "1" : "0"});
+        resolved.push_back({TokenKind::Number, d ? "1" : "0"});
         i = j;
       } else {
         resolved.push_back(expr[i]);
       }
     }
-    std::vector<Tok> expanded;
+    std::vector<MacroToken> expanded;
     std::set<std::string> hidden;
     Expand(resolved, hidden, expanded, 1);
-    toks_.clear();
-    for (const Tok& t : expanded)
-      if (t.kind != Tok::Space) toks_.push_back(t);
-    pos_ = 0;
-    if (toks_.empty()) {
+    m_toks.clear();
+    for (const MacroToken& t : expanded)
+      if (t.kind != TokenKind::Space) m_toks.push_back(t);
+    m_pos = 0;
+    if (m_toks.empty()) {
       Error("#if needs an expression");
       return false;
     }
     long long v = Ternary();
-    if (!failed_ && pos_ != toks_.size()) Error("unexpected '" + toks_[pos_].text + "' in #if");
-    return !failed_ && v != 0;
+    if (!m_failed && m_pos != m_toks.size()) Error("unexpected '" + m_toks[m_pos].text + "' in #if");
+    return !m_failed && v != 0;
   }
 
   bool Accept(const char* p) {
-    if (pos_ < toks_.size() && toks_[pos_].kind == Tok::Punct && toks_[pos_].text == p) {
-      ++pos_;
+    if (m_pos < m_toks.size() && m_toks[m_pos].kind == TokenKind::Punct && m_toks[m_pos].text == p) {
+      ++m_pos;
       return true;
     }
     return false;
@@ -596,10 +593,10 @@ class Preprocessor {
   struct Nesting {
     Preprocessor* p;
     bool tooDeep;
-    explicit Nesting(Preprocessor* pp) : p(pp), tooDeep(++pp->exprDepth_ > kMaxExpressionDepth) {
-      if (tooDeep && !p->failed_) p->Error("#if expression nested too deeply");
+    explicit Nesting(Preprocessor* pp) : p(pp), tooDeep(++pp->m_exprDepth > kMaxExpressionDepth) {
+      if (tooDeep && !p->m_failed) p->Error("#if expression nested too deeply");
     }
-    ~Nesting() { --p->exprDepth_; }
+    ~Nesting() { --p->m_exprDepth; }
   };
 
   long long Ternary() {
@@ -624,12 +621,12 @@ class Preprocessor {
         {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
     if (level >= static_cast<int>(kLevels.size())) return Unary();
     long long a = Binary(level + 1);
-    while (!failed_ && pos_ < toks_.size() && toks_[pos_].kind == Tok::Punct) {
-      const std::string op = toks_[pos_].text;
+    while (!m_failed && m_pos < m_toks.size() && m_toks[m_pos].kind == TokenKind::Punct) {
+      const std::string op = m_toks[m_pos].text;
       bool found = false;
       for (const std::string& o : kLevels[level]) found = found || o == op;
       if (!found) break;
-      ++pos_;
+      ++m_pos;
       long long b = Binary(level + 1);
       if ((op == "/" || op == "%") && b == 0) {
         Error("division by zero in #if");
@@ -676,7 +673,7 @@ class Preprocessor {
   }
 
   long long Unary() {
-    if (failed_) return 0;
+    if (m_failed) return 0;
     const Nesting nesting(this);
     if (nesting.tooDeep) return 0;
     if (Accept("!")) return !Unary();
@@ -688,13 +685,13 @@ class Preprocessor {
       if (!Accept(")")) Error("missing ')' in #if");
       return v;
     }
-    if (pos_ >= toks_.size()) {
+    if (m_pos >= m_toks.size()) {
       Error("#if expression ends too early");
       return 0;
     }
-    const Tok& t = toks_[pos_++];
-    if (t.kind == Tok::Ident) return 0;  // an undefined name counts as 0
-    if (t.kind == Tok::Number) {
+    const MacroToken& t = m_toks[m_pos++];
+    if (t.kind == TokenKind::Identifier) return 0;  // an undefined name counts as 0
+    if (t.kind == TokenKind::Number) {
       std::string s = t.text;
       while (!s.empty() && (s.back() == 'u' || s.back() == 'U' || s.back() == 'l' || s.back() == 'L')) s.pop_back();
       char* end = nullptr;
@@ -709,19 +706,21 @@ class Preprocessor {
     return 0;
   }
 
-  const IncludeOpener& open_;
-  PreprocessedSource& out_;
-  std::vector<Diagnostic>& errors_;
-  std::map<std::string, Macro> macros_;
-  bool failed_ = false;
+  const IncludeOpener& m_open;
+  PreprocessedSource& m_out;
+  std::vector<Diagnostic>& m_errors;
+  std::map<std::string, Macro> m_macros;
+  bool m_failed = false;
   static constexpr int kMaxExpressionDepth = 256;
-  int exprDepth_ = 0;  // nesting of the #if expression being read
-  bool needMore_ = false;
-  size_t steps_ = 0;
-  int file_ = 0;
-  int line_ = 0;
-  std::vector<Tok> toks_;
-  size_t pos_ = 0;
+  int m_exprDepth = 0;  // nesting of the #if expression being read
+  bool m_needMore = false;
+  size_t m_replacements = 0;
+  int m_inclusions = 0;
+  size_t m_includedBytes = 0;
+  int m_file = 0;
+  int m_line = 0;
+  std::vector<MacroToken> m_toks;
+  size_t m_pos = 0;
 };
 
 }  // namespace

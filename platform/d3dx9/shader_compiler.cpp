@@ -186,9 +186,14 @@ bool FixInterface(spvc_compiler c, spvc_resources res, ShaderStage stage, Compil
       }
       si.location = static_cast<int>(spvc_compiler_get_decoration(c, in[i].id, SpvDecorationLocation));
       out.inputs.push_back(si);
-    } else if (IsPositionSemantic(name) || name == "VPOS") {
+    } else if (IsPositionSemantic(name)) {
       spvc_compiler_unset_decoration(c, in[i].id, SpvDecorationLocation);
       spvc_compiler_set_decoration(c, in[i].id, SpvDecorationBuiltIn, SpvBuiltInFragCoord);
+    } else if (name == "VPOS" || name == "VFACE") {
+      // Filled from the fragment's position and facing by the stage's main.
+      spvc_compiler_unset_decoration(c, in[i].id, SpvDecorationLocation);
+      spvc_compiler_set_name(c, in[i].id, ("prism_p_" + name).c_str());
+      out.pixelInputs.emplace_back("prism_p_" + name, FloatTypeName(c, in[i].type_id));
     } else {
       spvc_compiler_unset_decoration(c, in[i].id, SpvDecorationLocation);
       spvc_compiler_set_name(c, in[i].id, VaryingName(sem).c_str());
@@ -267,6 +272,35 @@ void AddPositionFixup(std::string& glsl, const CompiledShader& shader) {
           "}\n";
 }
 
+// Wraps the translated main() of a pixel stage so its VPOS and VFACE inputs
+// hold what Direct3D 9 gives: the pixel's integer coordinates from the top
+// left of the render target, and a positive value on front faces (the
+// device keeps Direct3D's clockwise front faces and upper-left origin).
+void AddPixelInputs(std::string& glsl, const CompiledShader& shader) {
+  if (shader.pixelInputs.empty()) return;
+  std::string fills;
+  for (const auto& [name, type] : shader.pixelInputs) {
+    const std::string declaration = "in " + type + " " + name + ";";
+    const size_t at = glsl.find(declaration);
+    if (type.empty() || at == std::string::npos) continue;
+    glsl.replace(at, declaration.size(), type + " " + name + ";");
+    std::string value;
+    if (name == "prism_p_VFACE") {
+      value = "gl_FrontFacing ? 1.0 : -1.0";
+    } else {
+      static const char* const kPosition[] = {"", "floor(gl_FragCoord.x)", "floor(gl_FragCoord.xy)",
+                                              "vec3(floor(gl_FragCoord.xy), 0.0)", "vec4(floor(gl_FragCoord.xy), 0.0, 0.0)"};
+      const size_t n = type == "float" ? 1 : static_cast<size_t>(type[3] - '0');
+      value = kPosition[n];
+    }
+    fills += "    " + name + " = " + (type == "float" || name == "prism_p_VFACE" ? "" : type) + "(" + value + ");\n";
+  }
+  const size_t at = glsl.rfind("void main()");
+  if (at == std::string::npos) return;
+  glsl.replace(at, 11, "void prism_stage_main()");
+  glsl += "\nvoid main()\n{\n" + fills + "    prism_stage_main();\n}\n";
+}
+
 }  // namespace
 
 bool ParseSemantic(const std::string& semantic, int& usage, int& index) {
@@ -287,12 +321,14 @@ bool ParseSemantic(const std::string& semantic, int& usage, int& index) {
   return false;
 }
 
-bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage stage, CompiledShader& out,
-                 std::vector<ShaderMessage>& messages) {
+namespace {
+
+const EShMessages kParseFlags = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgSpvRules);
+
+// Parses (and so type-checks) the whole of `hlsl` for one entry point.
+std::unique_ptr<glslang::TShader> ParseHlsl(const std::string& hlsl, const std::string& entry, EShLanguage lang,
+                                            std::vector<ShaderMessage>& messages) {
   EnsureGlslangProcess();
-  out = CompiledShader();
-  out.stage = stage;
-  EShLanguage lang = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
   auto shader = std::make_unique<glslang::TShader>(lang);
   const char* text = hlsl.c_str();
   int length = static_cast<int>(hlsl.size());
@@ -305,12 +341,31 @@ bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage 
   shader->setEnvTargetHlslFunctionality1();
   shader->setAutoMapLocations(true);
   shader->setAutoMapBindings(true);
-  const EShMessages flags = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgSpvRules);
-  if (!shader->parse(GetDefaultResources(), 100, false, flags)) {
+  if (!shader->parse(GetDefaultResources(), 100, false, kParseFlags)) {
     ParseGlslangLog(shader->getInfoLog(), hlsl, messages);
     if (messages.empty()) messages.push_back({0, 0, shader->getInfoLog()});
-    return false;
+    return nullptr;
   }
+  return shader;
+}
+
+}  // namespace
+
+bool CheckHlsl(const std::string& hlsl, std::vector<ShaderMessage>& messages) {
+  // An entry point of its own on a line of its own after the user's lines,
+  // so every message about the user's code keeps its line.
+  return ParseHlsl(hlsl + "\nvoid prism_check_entry() {}\n", "prism_check_entry", EShLangFragment, messages) !=
+         nullptr;
+}
+
+bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage stage, CompiledShader& out,
+                 std::vector<ShaderMessage>& messages) {
+  out = CompiledShader();
+  out.stage = stage;
+  EShLanguage lang = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+  std::unique_ptr<glslang::TShader> shader = ParseHlsl(hlsl, entry, lang, messages);
+  if (!shader) return false;
+  const EShMessages flags = kParseFlags;
   glslang::TProgram program;
   program.addShader(shader.get());
   if (!program.link(flags)) {
@@ -387,6 +442,7 @@ bool CompileHlsl(const std::string& hlsl, const std::string& entry, ShaderStage 
   }
   out.glsl = glsl;
   if (stage == ShaderStage::Vertex) AddPositionFixup(out.glsl, out);
+  if (stage == ShaderStage::Pixel) AddPixelInputs(out.glsl, out);
   return true;
 }
 

@@ -49,6 +49,8 @@ struct CompiledShader {
   // Varyings (vertex outputs, pixel inputs) by GLSL name and GLSL type;
   // the type is empty for non-float varyings.
   std::vector<std::pair<std::string, std::string>> varyings;
+  // Pixel inputs the stage fills itself (VPOS, VFACE), by GLSL name and type.
+  std::vector<std::pair<std::string, std::string>> pixelInputs;
 };
 
 // A compiler message: line and column are 1-based in the HLSL text given.
@@ -64,6 +66,10 @@ struct ShaderMessage {
 // y scale (-1 when the context's clip origin is lower-left, else 1),
 // 1 when z must be mapped from 0..1 to GL's -1..1, else 0).
 inline constexpr const char* kPositionFixupUniform = "prism_PositionFixup";
+
+// Type-checks every function and declaration of `hlsl` without compiling
+// any entry point. False with messages (lines of `hlsl`) on an error.
+bool CheckHlsl(const std::string& hlsl, std::vector<ShaderMessage>& messages);
 
 // Compiles `entry` of `hlsl` for the stage. Vertex outputs and pixel inputs
 // are named by semantic so the two stages link by name; POSITION becomes

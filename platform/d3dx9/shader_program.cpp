@@ -46,6 +46,57 @@ std::string VertexSourceFor(const CompiledShader& vs, const CompiledShader& ps) 
   return source;
 }
 
+// Components of a float varying type: float 1, vecN N; 0 for others.
+int Components(const std::string& type) {
+  if (type == "float") return 1;
+  return type.size() == 4 && type.compare(0, 3, "vec") == 0 ? type[3] - '0' : 0;
+}
+
+// The stages meet in one 4-component register per semantic, as on the
+// hardware: a pixel input of another width than the vertex output of its
+// semantic reads the register, taking the leading components (missing
+// ones read 0).
+std::string FragmentSourceFor(const CompiledShader& vs, const CompiledShader& ps) {
+  std::string source = ps.glsl, reads;
+  for (const auto& [name, type] : ps.varyings) {
+    std::string written;
+    for (const auto& v : vs.varyings)
+      if (v.first == name) written = v.second;
+    const int want = Components(type), have = Components(written);
+    if (!want || !have || want == have) continue;
+    const std::string local = "prism_n_" + name.substr(std::string("prism_v_").size());
+    d3d9::ReplaceGlslWord(source, name, local);
+    const std::string declaration = "in " + type + " " + local + ";";
+    const size_t at = source.find(declaration);
+    if (at == std::string::npos) continue;
+    source.replace(at, declaration.size(), type + " " + local + ";\nin " + written + " " + name + ";");
+    static const char* const kLeading[] = {"", ".x", ".xy", ".xyz"};
+    std::string value = name + (want < have ? kLeading[want] : "");
+    if (want > have) {
+      value = type + "(" + name;
+      for (int i = have; i < want; ++i) value += ", 0.0";
+      value += ")";
+    }
+    reads += "    " + local + " = " + value + ";\n";
+  }
+  const std::string main = "\nvoid main()\n{\n";
+  const size_t at = source.rfind(main);
+  if (!reads.empty() && at != std::string::npos) source.insert(at + main.size(), reads);
+  return source;
+}
+
+// The registers the fixed-function stages write and read: both colours and
+// eight coordinate sets, four components each.
+const CompiledShader& FixedFunctionRegisters() {
+  static const CompiledShader* registers = [] {
+    auto* r = new CompiledShader();
+    r->varyings = {{"prism_v_COLOR0", "vec4"}, {"prism_v_COLOR1", "vec4"}};
+    for (int i = 0; i < 8; ++i) r->varyings.emplace_back("prism_v_TEXCOORD" + std::to_string(i), "vec4");
+    return r;
+  }();
+  return *registers;
+}
+
 }  // namespace
 
 std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry,
@@ -62,6 +113,70 @@ std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, con
 
 size_t CompiledEntryCount() { return g_compiledEntries; }
 
+const PixelStage* PixelStageCached(const CompiledShader& ps) {
+  static auto* cache = new std::map<std::string, std::unique_ptr<PixelStage>>();
+  auto it = cache->find(ps.glsl);
+  if (it != cache->end()) return it->second.get();
+  auto stage = std::make_unique<PixelStage>();
+  stage->glsl = FragmentSourceFor(FixedFunctionRegisters(), ps);
+  stage->samplerNames = ps.samplers;
+  for (const std::string& name : stage->samplerNames) stage->samplerPointers.push_back(name.c_str());
+  d3d9::ProgramOverride& o = stage->override;
+  for (auto& usage : o.location)
+    for (int& location : usage) location = -1;
+  o.pixelSource = stage->glsl.c_str();
+  o.pixelSourceId = static_cast<unsigned>(cache->size() + 1);
+  stage->blockName = ps.blockName;
+  o.pixelBlockName = stage->blockName.empty() ? nullptr : stage->blockName.c_str();
+  o.pixelBlockBinding = kPixelBlockBinding;
+  o.samplerNames = stage->samplerPointers.data();
+  o.samplerCount = static_cast<unsigned>(stage->samplerPointers.size());
+  const PixelStage* result = stage.get();
+  (*cache)[ps.glsl] = std::move(stage);
+  return result;
+}
+
+const VertexStage* VertexStageCached(const CompiledShader& vs) {
+  static auto* cache = new std::map<std::string, std::unique_ptr<VertexStage>>();
+  auto it = cache->find(vs.glsl);
+  if (it != cache->end()) return it->second.get();
+  // Every register as four components: narrower outputs are widened with
+  // zeros after the stage's main, and registers it does not write read 0.
+  CompiledShader widened = vs;
+  std::string writes;
+  for (auto& [name, type] : widened.varyings) {
+    const int have = Components(type);
+    if (!have || have == 4) continue;
+    const std::string local = "prism_n_" + name.substr(std::string("prism_v_").size());
+    d3d9::ReplaceGlslWord(widened.glsl, name, local);
+    const std::string declaration = "out " + type + " " + local + ";";
+    const size_t at = widened.glsl.find(declaration);
+    if (at == std::string::npos) continue;
+    widened.glsl.replace(at, declaration.size(), type + " " + local + ";\nout vec4 " + name + ";");
+    writes += "    " + name + " = vec4(" + local + std::string(have == 1 ? ", 0.0, 0.0, 0.0" : have == 2 ? ", 0.0, 0.0" : ", 0.0") + ");\n";
+    type = "vec4";
+  }
+  const size_t end = widened.glsl.rfind('}');
+  if (!writes.empty() && end != std::string::npos) widened.glsl.insert(end, writes);
+  auto stage = std::make_unique<VertexStage>();
+  stage->glsl = VertexSourceFor(widened, FixedFunctionRegisters());
+  stage->blockName = vs.blockName;
+  d3d9::ProgramOverride& o = stage->override;
+  for (auto& usage : o.location)
+    for (int& location : usage) location = -1;
+  for (const ShaderInput& in : vs.inputs)
+    if (in.usage >= 0 && in.usage < d3d9::kUsageCount && in.usageIndex >= 0 && in.usageIndex < d3d9::kUsageIndexCount)
+      o.location[in.usage][in.usageIndex] = in.location;
+  o.vertexSource = stage->glsl.c_str();
+  o.vertexSourceId = static_cast<unsigned>(cache->size() + 1);
+  o.vertexBlockName = stage->blockName.empty() ? nullptr : stage->blockName.c_str();
+  o.vertexBlockBinding = kVertexBlockBinding;
+  o.positionFixupName = kPositionFixupUniform;
+  const VertexStage* result = stage.get();
+  (*cache)[vs.glsl] = std::move(stage);
+  return result;
+}
+
 const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const CompiledShader& ps, std::string& log) {
   std::string key = std::to_string(shareGroup) + '\0' + vs.glsl + '\0' + ps.glsl;
   auto it = ProgramCache().find(key);
@@ -72,7 +187,7 @@ const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const 
     log = "vertex shader: " + log;
     return nullptr;
   }
-  unsigned f = d3d9::CompileGLShader(GL_FRAGMENT_SHADER, ps.glsl, log);
+  unsigned f = d3d9::CompileGLShader(GL_FRAGMENT_SHADER, FragmentSourceFor(vs, ps), log);
   if (!f) {
     glDeleteShader(v);
     log = "pixel shader: " + log;
@@ -107,7 +222,7 @@ const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const 
     GLint location = glGetUniformLocation(program, ps.samplers[i].c_str());
     if (location >= 0) glUniform1i(location, static_cast<GLint>(i));
   }
-  linked->fixupLocation = glGetUniformLocation(program, kPositionFixupUniform);
+  linked->override.positionFixup = glGetUniformLocation(program, kPositionFixupUniform);
   glUseProgram(static_cast<GLuint>(previous));
   const LinkedProgram* result = linked.get();
   ProgramCache()[key] = std::move(linked);

@@ -20,9 +20,34 @@ constexpr unsigned kPixelBlockBinding = 1;
 struct LinkedProgram {
   unsigned program = 0;
   d3d9::ProgramOverride override;  // program and vertex inputs by semantic
-  int fixupLocation = -1;
   // Pixel-stage sampler i reads texture unit i.
 };
+
+// A pixel shader prepared to run over the device's fixed-function vertex
+// stage: its GLSL reading the registers that stage writes, and the override
+// the device draws it with.
+struct PixelStage {
+  std::string glsl;
+  std::string blockName;
+  std::vector<std::string> samplerNames;
+  std::vector<const char*> samplerPointers;
+  d3d9::ProgramOverride override;
+};
+
+// Prepares (or finds) the pixel stage of a compiled pixel shader.
+const PixelStage* PixelStageCached(const CompiledShader& ps);
+
+// A vertex shader prepared to feed the device's fixed-function texture
+// stages: its GLSL writing every register they read as vec4, and the
+// override the device draws it with.
+struct VertexStage {
+  std::string glsl;
+  std::string blockName;
+  d3d9::ProgramOverride override;
+};
+
+// Prepares (or finds) the vertex stage of a compiled vertex shader.
+const VertexStage* VertexStageCached(const CompiledShader& vs);
 
 // Compiles (or finds) one entry point. Null with messages on failure.
 std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, const std::string& entry,

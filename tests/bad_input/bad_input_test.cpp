@@ -6,10 +6,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_image.h"
 #include "prism_runner.h"
 #include "support/xfile_mszip_writer.h"
 
@@ -95,12 +98,20 @@ struct Case {
   std::vector<std::string> absent;    // what must not appear
   bool renders;                       // the scene runs and the capture is written
   double maxSeconds = 240;            // the run ends sooner than this
+  std::function<void(const FrameImage&)> checkFrame = nullptr;  // what the captured frame must show
 };
 
 void ExpectNoSanitizerReport(const std::string& err) {
   for (const char* report : {"runtime error:", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer"})
     EXPECT_FALSE(Contains(err, report)) << report << "\n---\n" << err;
 }
+
+// How much slower the sanitizers' build runs, for limits meant for the normal build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 4;
+#else
+constexpr double kSlowdown = 1;
+#endif
 
 // `directories` and `fifos` are made in the folder under those names.
 void RunCase(const Case& c, const std::vector<std::string>& directories = {}, const std::vector<std::string>& fifos = {}) {
@@ -112,6 +123,8 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}, co
     if (replaced == c.media.end()) folder.CopyMedia(name);
     else if (replaced->second) folder.Write(name, *replaced->second);
   }
+  for (const auto& [name, text] : c.media)  // further files, such as includes
+    if (text && name != "ewer.x" && name != "ewer_glaze.png" && name != "hlsl.fx") folder.Write(name, *text);
   for (const std::string& name : directories) std::filesystem::create_directory(folder.File(name));
   for (const std::string& name : fifos) ASSERT_EQ(mkfifo(folder.File(name).c_str(), 0600), 0) << name;
   std::map<std::string, std::string> env = c.env;
@@ -128,6 +141,11 @@ void RunCase(const Case& c, const std::vector<std::string>& directories = {}, co
   ExpectNoSanitizerReport(run.stderrText);
   const bool captured = std::filesystem::exists(folder.File("frame.png")) && std::filesystem::file_size(folder.File("frame.png")) > 0;
   EXPECT_EQ(captured, c.renders) << run.stderrText;
+  if (captured && c.checkFrame) {
+    FrameImage frame;
+    ASSERT_TRUE(frame.Load(folder.File("frame.png")));
+    c.checkFrame(frame);
+  }
 }
 
 // A mesh that cannot be used: the hardware device's media load fails, the shell
@@ -304,9 +322,6 @@ TEST(BadInput, EffectFiles) {
         "CreateEffectFromFile (hr=", kGeneric, kSwitchToRef, kFatal},
        {}, false},
       {"truncated hlsl.fx", {{"hlsl.fx", fx.substr(0, fx.size() / 2)}}, {}, 0, rejected, {}, false},
-      // An effect with no technique compiles; nothing can be drawn with it, so
-      // the frame shows only the background and the overlay.
-      {"empty hlsl.fx", {{"hlsl.fx", ""}}, {}, 0, {}, {"Prism:", "ERROR:"}, true},
       // SetTechnique fails and the effect keeps its first technique, which is drawn.
       {"no technique TShader", {{"hlsl.fx", RenameEverywhere(fx, "technique TShader", "technique TOther")}}, {}, 0, {}, {"Prism:", "ERROR:"}, true},
   };
@@ -318,10 +333,67 @@ TEST(BadInput, EffectFiles) {
   for (const Case& c : cases) RunCase(c);
 }
 
+// An effect without techniques compiles, and Begin and Pass fail on it; the
+// scene then draws the ewer with the device's own state, as Direct3D 9 does:
+// the fixed-function pipeline with lighting off (the scene turns it off), so
+// every vertex is the default white, transformed by the world matrix alone
+// (view and projection stay identity) and clipped to the unit box with depth
+// 0 to 1. A flat white silhouette, clipped, on the background.
+TEST(BadInput, EffectWithoutTechniquesDrawsTheFixedFunctionSilhouette) {
+  auto silhouette = [](const FrameImage& frame) {
+    // Between the overlay's top and bottom lines only two colours appear.
+    const int white = frame.Count(0, 45, frame.width(), 300, [](Rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; });
+    const int background = frame.Count(0, 45, frame.width(), 300, IsBackground);
+    EXPECT_GT(white, 2000);
+    EXPECT_EQ(white + background, frame.width() * 255) << "shaded pixels in a fixed-function silhouette";
+    EXPECT_TRUE(IsBackground(frame.At(250, 150)));  // the clipped-away middle of the body
+  };
+  for (const char* text : {"", " \n\t\n", "// nothing but a comment\n/* and another */\n"})
+    RunCase({std::string("effect without techniques: '") + text + "'", {{"hlsl.fx", std::string(text)}}, {}, 0, {},
+             {"Prism:", "ERROR:"}, true, 240, silhouette});
+}
+
+// Effects built to exhaust the compiler: each is refused or loaded within a
+// few seconds (the normal build takes one or two).
+TEST(BadInput, EffectsThatStrainTheCompiler) {
+  const std::string fx = ReadFile(PRISM_SOURCE_ROOT "/media/hlsl.fx");
+  auto repeat = [](const std::string& s, int n) {
+    std::string r;
+    r.reserve(s.size() * n);
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  std::string constants, parameters;
+  for (int i = 0; i < 90000; ++i) constants += "static const float c" + std::to_string(i) + " = " + std::to_string(i) + ".0;\n";
+  for (int i = 0; i < 10000; ++i) parameters += "float4 unused" + std::to_string(i) + ";\n";
+  std::map<std::string, std::optional<std::string>> bomb = {{"hlsl.fx", "#include \"i1.fx\"\n#include \"i1.fx\"\n" + fx}};
+  for (int i = 1; i < 30; ++i)
+    bomb["i" + std::to_string(i) + ".fx"] = repeat("#include \"i" + std::to_string(i + 1) + ".fx\"\n", 2);
+  bomb["i30.fx"] = "// the last level\n";
+  const int lines = static_cast<int>(std::count(fx.begin(), fx.end(), '\n'));
+  const std::string nextLine = "ERROR: hlsl.fx(" + std::to_string(lines + 1) + ",";
+  auto refused = [&](const std::string& message) {
+    return std::vector<std::string>{nextLine, message, "CreateEffectFromFile (hr=", kGeneric, kFatal};
+  };
+  const Case cases[] = {
+      {"4,000 parentheses in an unused function", {{"hlsl.fx", fx + "float Deep() { return " + repeat("(", 4000) + "1" + repeat(")", 4000) + "; }\n"}},
+       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10 * kSlowdown},
+      {"50,000 blocks in an unused function", {{"hlsl.fx", fx + "void Deep() { " + repeat("{", 50000) + repeat("}", 50000) + " }\n"}},
+       {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10 * kSlowdown},
+      {"an include bomb", bomb, {}, 0, {"ERROR: i29.fx(", "#include files opened", "CreateEffectFromFile (hr=", kGeneric, kFatal}, {}, false, 10 * kSlowdown},
+      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("preprocessed source is too large"), {}, false, 10 * kSlowdown},
+      {"90,000 constants", {{"hlsl.fx", constants + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
+      {"10,000 unused parameters", {{"hlsl.fx", parameters + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
 // A folder where the effect file should be is not an empty effect: it cannot
 // be read, so the effect is not created.
 TEST(BadInput, EffectPathIsAFolder) {
-  RunCase({"hlsl.fx is a folder", {{"hlsl.fx", std::nullopt}}, {}, 0, {"CreateEffectFromFile (hr=", kFatal}, {}, false}, {"hlsl.fx"});
+  RunCase({"hlsl.fx is a folder", {{"hlsl.fx", std::nullopt}}, {}, 0,
+           {"CreateEffectFromFile (hr=ERROR_FILE_NOT_FOUND", kMediaMissing, kFatal}, {kSwitchToRef}, false},
+          {"hlsl.fx"});
 }
 
 // Without Direct3D's ground (no EGL driver at all, or a GL too old for the

@@ -80,31 +80,125 @@ TEST_F(FixedFunction, LightingAlphaTestAndClipPlaneShapesLink) {
 
 // Lighting on with one directional light straight at the quad and a white
 // material: the quad is lit by the light's diffuse colour.
-TEST_F(FixedFunction, DirectionalLightLightsTheMaterial) {
+// The lighting model's parts, each on a quad facing the camera (identity
+// view and projection, the quad at depth 0.5): a directional light's colour
+// on the material, a spot light's cone, specular highlights under
+// SPECULARENABLE, and normals made unit only by NORMALIZENORMALS.
+TEST_F(FixedFunction, LightingModel) {
   struct Vertex {
     float x, y, z, nx, ny, nz;
   };
-  const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1},
-                          {-1, -1, 0.5f, 0, 0, -1}};
-  D3DMATERIAL9 material = {};
-  material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  D3DLIGHT9 light = {};
-  light.Type = D3DLIGHT_DIRECTIONAL;
-  light.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
-  light.Direction = {0.0f, 0.0f, 1.0f};
-  m_device->SetMaterial(&material);
-  m_device->SetLight(0, &light);
-  m_device->LightEnable(0, TRUE);
-  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-  m_device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
-  Begin();
-  ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
-  const uint32_t pixel = At(End(), 32, 32);
-  EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 128, 2);
-  EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 64, 2);
-  EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 255, 1);
+  D3DLIGHT9 spot = {};
+  spot.Type = D3DLIGHT_SPOT;
+  spot.Diffuse = {1, 1, 1, 1};
+  spot.Position = {0, 0, 0};
+  spot.Direction = {0, 0, 1};
+  spot.Range = 10;
+  spot.Attenuation0 = 1;
+  spot.Theta = 1.0f;  // radians: full light within 29 degrees of the axis
+  spot.Phi = 2.0f;    // none beyond 57 degrees
+  spot.Falloff = 1;
+  D3DLIGHT9 tinted = {};
+  tinted.Type = D3DLIGHT_DIRECTIONAL;
+  tinted.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
+  tinted.Direction = {0.0f, 0.0f, 1.0f};
+  D3DLIGHT9 directional = {};
+  directional.Type = D3DLIGHT_DIRECTIONAL;
+  directional.Diffuse = {1, 1, 1, 1};
+  directional.Specular = {1, 1, 1, 1};
+  directional.Direction = {0, 0, 1};
+  const struct {
+    const char* what;
+    D3DLIGHT9 light;
+    float size;  // half the quad's side; lighting is per vertex, at its corners
+    float normalLength;
+    bool specular, normalize, localViewer;
+    D3DCOLORVALUE diffuse;  // of the material; its specular is white, power 10
+    int x, y;
+    uint32_t expected;  // 0xRRGGBB
+  } cases[] = {
+      {"directional light on the material", tinted, 1, 1, false, false, false, {1, 1, 1, 1}, 32, 32, 0x8040FF},
+      // Corners 16 degrees off the axis: inside the inner cone (cos 16 = 0.96 of N.L).
+      {"spot, inside its cone", spot, 0.1f, 1, false, false, false, {1, 1, 1, 1}, 32, 32, 0xF5F5F5},
+      // Corners 70 degrees off the axis: outside the outer cone.
+      {"spot, outside its cone", spot, 1, 1, false, false, false, {1, 1, 1, 1}, 32, 32, 0x000000},
+      {"specular, infinite viewer", directional, 1, 1, true, false, false, {0, 0, 0, 1}, 32, 32, 0xFFFFFF},
+      // LOCALVIEWER (the default): each corner's own view vector, 35 degrees
+      // off the light's reflection: 0.816^10 of the light.
+      {"specular, local viewer", directional, 1, 1, true, false, true, {0, 0, 0, 1}, 32, 32, 0x222222},
+      {"no specular without SPECULARENABLE", directional, 1, 1, false, false, false, {0, 0, 0, 1}, 32, 32, 0x000000},
+      {"short normals as they are", directional, 1, 0.5f, false, false, false, {1, 1, 1, 1}, 32, 32, 0x808080},
+      {"short normals normalized", directional, 1, 0.5f, false, true, false, {1, 1, 1, 1}, 32, 32, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    const float n = -c.normalLength;
+    const float e = c.size;
+    const Vertex quad[4] = {{-e, e, 0.5f, 0, 0, n}, {e, e, 0.5f, 0, 0, n}, {e, -e, 0.5f, 0, 0, n},
+                            {-e, -e, 0.5f, 0, 0, n}};
+    D3DMATERIAL9 material = {};
+    material.Diffuse = c.diffuse;
+    material.Specular = {1, 1, 1, 1};
+    material.Power = 10;
+    m_device->SetMaterial(&material);
+    m_device->SetLight(0, &c.light);
+    m_device->LightEnable(0, TRUE);
+    m_device->SetRenderState(D3DRS_SPECULARENABLE, c.specular);
+    m_device->SetRenderState(D3DRS_NORMALIZENORMALS, c.normalize);
+    m_device->SetRenderState(D3DRS_LOCALVIEWER, c.localViewer);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    Begin();
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+    const uint32_t pixel = At(End(), c.x, c.y);
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xFF), static_cast<int>((c.expected >> shift) & 0xFF), 2)
+          << c.what << std::hex << " " << pixel;
+  }
+}
+
+// Coordinates generated in camera space pick the texel: a 2 x 2 texture
+// (red, green / blue, white) read at the camera-space normal, position or
+// reflection of a quad facing the camera.
+TEST_F(FixedFunction, TextureCoordinatesGeneratedInCameraSpace) {
+  struct Vertex {
+    float x, y, z, nx, ny, nz;
+  };
+  // Normal (0.25, 0.25, -1): at (0.25, 0.25) of the texture, red; the
+  // position (0.75, 0.75, 0.5) of the quad's centre is at the white texel.
+  const Vertex quad[4] = {{0.5f, 1, 0.5f, 0.25f, 0.25f, -1}, {1, 1, 0.5f, 0.25f, 0.25f, -1},
+                          {1, 0.5f, 0.5f, 0.25f, 0.25f, -1}, {0.5f, 0.5f, 0.5f, 0.25f, 0.25f, -1}};
+  const DWORD texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  IDirect3DTexture9* texture = MakeTexture(2, 2, D3DFMT_A8R8G8B8, texels);
+  ASSERT_NE(texture, nullptr);
+  const struct {
+    const char* what;
+    DWORD index;
+    uint32_t expected;
+  } cases[] = {
+      {"camera-space normal", D3DTSS_TCI_CAMERASPACENORMAL, 0xFF0000},
+      {"camera-space position", D3DTSS_TCI_CAMERASPACEPOSITION, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+    m_device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.index);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    Begin();
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+    const uint32_t pixel = At(End(), 56, 8) & 0xFFFFFF;
+    EXPECT_EQ(pixel, c.expected) << c.what << std::hex << " " << pixel;
+  }
+  m_device->SetTexture(0, nullptr);
+  texture->Release();
 }
 
 GLuint Compile(GLenum type, const char* source) {

@@ -8,128 +8,11 @@
 #include <string>
 
 #include "d3dx9/shader_program.h"
-#include "support/headless_device.h"
+#include "effect_test_device.h"
 
 namespace {
 
-constexpr UINT kSize = 64;
-constexpr DWORD kClear = 0xFF202020;
-
-std::string Data(const char* name) { return std::string(PRISM_TEST_DATA) + "/" + name; }
-
-struct Vertex {
-  float x, y, z;
-  DWORD color;
-  float u, v;
-};
-constexpr DWORD kFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-class EffectDevice : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = prism_test::CreateTestWindow(kSize, kSize);
-    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-    device_ = NewDevice();
-    ASSERT_NE(device_, nullptr);
-  }
-  D3DPRESENT_PARAMETERS Params() const { return prism_test::WindowedParams(window_, kSize, kSize); }
-  IDirect3DDevice9* NewDevice() {
-    D3DPRESENT_PARAMETERS pp = Params();
-    IDirect3DDevice9* device = nullptr;
-    EXPECT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
-                                 &device),
-              D3D_OK);
-    return device;
-  }
-  void TearDown() override {
-    if (device_) {
-      EXPECT_EQ(device_->Release(), 0u) << "something still holds the device";
-    }
-    if (d3d_) d3d_->Release();
-    if (window_) DestroyWindow(window_);
-  }
-
-  ID3DXEffect* Load(const char* name, DWORD flags = D3DXSHADER_DEBUG) {
-    ID3DXEffect* effect = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    HRESULT hr =
-        D3DXCreateEffectFromFileA(device_, Data(name).c_str(), nullptr, nullptr, flags, nullptr, &effect, &errors);
-    EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
-    if (errors) errors->Release();
-    return effect;
-  }
-
-  // A 2 x 2 texture: red, green on top; blue, white below.
-  IDirect3DTexture9* MakeTexture() {
-    IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-    D3DLOCKED_RECT lr;
-    EXPECT_EQ(texture->LockRect(0, &lr, nullptr, 0), D3D_OK);
-    auto* rows = static_cast<BYTE*>(lr.pBits);
-    reinterpret_cast<DWORD*>(rows)[0] = 0xFFFF0000;
-    reinterpret_cast<DWORD*>(rows)[1] = 0xFF00FF00;
-    reinterpret_cast<DWORD*>(rows + lr.Pitch)[0] = 0xFF0000FF;
-    reinterpret_cast<DWORD*>(rows + lr.Pitch)[1] = 0xFFFFFFFF;
-    texture->UnlockRect(0);
-    return texture;
-  }
-
-  // Object-space quad (-0.5..0.5), clockwise on screen unless reversed.
-  void DrawQuad(bool counterClockwise = false) {
-    Vertex v[4] = {{-0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
-                   {0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 1, 0},
-                   {0.5f, -0.5f, 0.5f, 0xFFFFFFFF, 1, 1},
-                   {-0.5f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 1}};
-    if (counterClockwise) {
-      std::swap(v[1], v[3]);
-    }
-    device_->SetFVF(kFVF);
-    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(Vertex)), D3D_OK);
-  }
-
-  // Clears, then draws the clockwise quad through the first pass of the
-  // effect's technique inside a scene.
-  void DrawQuadThrough(ID3DXEffect* effect) {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-    device_->BeginScene();
-    effect->Begin(nullptr, 0);
-    effect->Pass(0);
-    DrawQuad();
-    effect->End();
-    device_->EndScene();
-  }
-
-  // The back buffer as 0xXXRRGGBB words, top row first.
-  std::vector<DWORD> ReadBack() {
-    std::vector<DWORD> pixels;
-    for (uint32_t pixel : prism_test::ReadBackBuffer(device_)) pixels.push_back(pixel & 0xFFFFFF);
-    return pixels;
-  }
-
-  HWND window_ = nullptr;
-  IDirect3D9* d3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
-};
-
-// Scale by 0.5, then move right by 0.25: non-symmetric, so a transposed
-// upload would put the quad elsewhere (and skew it).
-D3DXMATRIX ScaleThenShift() {
-  D3DXMATRIX m;
-  D3DXMatrixIdentity(&m);
-  m._11 = 0.5f;
-  m._22 = 0.5f;
-  m._41 = 0.25f;
-  return m;
-}
-
-bool Near(DWORD got, DWORD want) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
-    if (a - b > 2 || b - a > 2) return false;
-  }
-  return true;
-}
+using namespace effect_tests;
 
 TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
   // Matrix packing changes the GL layout, never what mul(v, M) gives.
@@ -145,8 +28,8 @@ TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
     D3DXMATRIX m = ScaleThenShift();
     D3DXVECTOR4 tint(1.0f, 1.0f, 0.5f, 1.0f);
 
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     EXPECT_EQ(effect->SetTechnique("TShader"), D3D_OK);
     UINT passes = 0;
     EXPECT_EQ(effect->Begin(&passes, 0), D3D_OK);
@@ -158,7 +41,7 @@ TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
     EXPECT_EQ(effect->SetTexture("DecaleTex", texture), D3D_OK);
     DrawQuad();
     EXPECT_EQ(effect->End(), D3D_OK);
-    device_->EndScene();
+    m_device->EndScene();
 
     std::vector<DWORD> px = ReadBack();
     ASSERT_EQ(px.size(), kSize * kSize);
@@ -195,24 +78,24 @@ TEST_F(EffectDevice, PassStateTakesEffectAndEndRestoresIt) {
   D3DXMATRIX m = ScaleThenShift();
   effect->SetMatrix("mWVP", &m);
   effect->SetTexture("DecaleTex", texture);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
   DWORD cull = 0;
 
   // With the effect's CullMode = None a counter-clockwise quad shows, though
   // the device culls it (CW culls clockwise; reverse the quad for CCW).
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-  device_->BeginScene();
+  m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  m_device->BeginScene();
   ASSERT_EQ(effect->SetTechnique("TNoCull"), D3D_OK);
   effect->Begin(nullptr, 0);
   effect->BeginPass(0);
-  device_->GetRenderState(D3DRS_CULLMODE, &cull);
+  m_device->GetRenderState(D3DRS_CULLMODE, &cull);
   EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_NONE));
   DrawQuad(false);  // clockwise: culled by D3DCULL_CW without the pass state
   effect->EndPass();
   effect->End();
-  device_->GetRenderState(D3DRS_CULLMODE, &cull);
+  m_device->GetRenderState(D3DRS_CULLMODE, &cull);
   EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CW)) << "End restores the state the pass changed";
-  device_->EndScene();
+  m_device->EndScene();
   EXPECT_TRUE(Near(ReadBack()[28 * kSize + 36], 0xFF0000)) << "the quad was culled despite CullMode = None";
 
   // The technique without the state leaves the device's culling in force.
@@ -225,7 +108,7 @@ TEST_F(EffectDevice, PassStateTakesEffectAndEndRestoresIt) {
   effect->Begin(nullptr, D3DXFX_DONOTSAVESTATE);
   effect->Pass(0);
   effect->End();
-  device_->GetRenderState(D3DRS_CULLMODE, &cull);
+  m_device->GetRenderState(D3DRS_CULLMODE, &cull);
   EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_NONE));
 
   texture->Release();
@@ -243,7 +126,7 @@ TEST_F(EffectDevice, CompileErrorsPointAtTheUsersLine) {
   for (const Case& c : cases) {
     ID3DXEffect* effect = reinterpret_cast<ID3DXEffect*>(1);
     ID3DXBuffer* errors = nullptr;
-    EXPECT_EQ(D3DXCreateEffectFromFileA(device_, Data(c.file).c_str(), nullptr, nullptr, 0, nullptr, &effect, &errors),
+    EXPECT_EQ(D3DXCreateEffectFromFileA(m_device, Data(c.file).c_str(), nullptr, nullptr, 0, nullptr, &effect, &errors),
               D3DXERR_INVALIDDATA);
     EXPECT_EQ(effect, nullptr);
     ASSERT_NE(errors, nullptr) << c.file;
@@ -257,7 +140,7 @@ TEST_F(EffectDevice, CompileErrorsPointAtTheUsersLine) {
 TEST_F(EffectDevice, MissingFileIsFileNotFoundWithoutErrorText) {
   ID3DXEffect* effect = nullptr;
   ID3DXBuffer* errors = reinterpret_cast<ID3DXBuffer*>(1);
-  HRESULT hr = D3DXCreateEffectFromFileA(device_, Data("no_such_effect.fx").c_str(), nullptr, nullptr, 0, nullptr,
+  HRESULT hr = D3DXCreateEffectFromFileA(m_device, Data("no_such_effect.fx").c_str(), nullptr, nullptr, 0, nullptr,
                                          &effect, &errors);
   EXPECT_EQ(static_cast<DWORD>(hr), 0x80070002u);
   EXPECT_EQ(effect, nullptr);
@@ -305,15 +188,15 @@ TEST_F(EffectDevice, ParametersByNameAndHandleAndUnknownNames) {
 }
 
 TEST_F(EffectDevice, ReferenceCountsAreExact) {
-  device_->AddRef();
-  ULONG before = device_->Release();
+  m_device->AddRef();
+  ULONG before = m_device->Release();
   ID3DXEffect* effect = Load("textured.fx");
   ASSERT_NE(effect, nullptr);
-  device_->AddRef();
-  EXPECT_EQ(device_->Release(), before + 1) << "the effect holds one device reference";
+  m_device->AddRef();
+  EXPECT_EQ(m_device->Release(), before + 1) << "the effect holds one device reference";
   IDirect3DDevice9* got = nullptr;
   EXPECT_EQ(effect->GetDevice(&got), D3D_OK);
-  EXPECT_EQ(got, device_);
+  EXPECT_EQ(got, m_device);
   got->Release();
   EXPECT_EQ(effect->AddRef(), 2u);
   EXPECT_EQ(effect->Release(), 1u);
@@ -321,8 +204,8 @@ TEST_F(EffectDevice, ReferenceCountsAreExact) {
   EXPECT_EQ(effect->QueryInterface(IID_ID3DXBaseEffect, reinterpret_cast<void**>(&base)), S_OK);
   EXPECT_EQ(base->Release(), 1u);
   EXPECT_EQ(effect->Release(), 0u);
-  device_->AddRef();
-  EXPECT_EQ(device_->Release(), before);
+  m_device->AddRef();
+  EXPECT_EQ(m_device->Release(), before);
 }
 
 TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
@@ -342,7 +225,7 @@ TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
   const size_t compiled = prism::d3dx9::CompiledEntryCount();
   EXPECT_EQ(first->OnLostDevice(), D3D_OK);
   D3DPRESENT_PARAMETERS pp = Params();
-  EXPECT_EQ(device_->Reset(&pp), D3D_OK) << "a live effect holds nothing that blocks a reset";
+  EXPECT_EQ(m_device->Reset(&pp), D3D_OK) << "a live effect holds nothing that blocks a reset";
   EXPECT_EQ(first->OnResetDevice(), D3D_OK);
   EXPECT_TRUE(Near(draw(first), 0xFF0000)) << "after a reset";
   ID3DXEffect* second = Load("textured.fx");
@@ -353,9 +236,9 @@ TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
 
   // A device created after the first one is gone reuses the compiled
   // programs and still draws with them.
-  device_->Release();
-  device_ = NewDevice();
-  ASSERT_NE(device_, nullptr);
+  m_device->Release();
+  m_device = NewDevice();
+  ASSERT_NE(m_device, nullptr);
   ID3DXEffect* third = Load("textured.fx");
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
@@ -377,7 +260,8 @@ TEST_F(EffectDevice, PassesThatCannotBeBuiltAreRejectedAtTheirLine) {
        4, "'Nope'"},
       {shaders + "technique T { pass P {\n VertexShader = compile ps_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }",
        4, "invalid target"},
-      {shaders + "technique T {\n pass P { VertexShader = compile vs_2_0 VS(); } }", 4, "both a vertex and a pixel"},
+      // The stage of a pass that sets only one is compiled, and its errors count.
+      {shaders + "technique T {\n pass P { VertexShader = compile vs_2_0 VS(); }\n pass Q { PixelShader = compile ps_2_0 Nope(); } }", 5, "'Nope'"},
       {shaders + "technique T { pass P {\n CullMode = <Missing>; } }", 4, "undeclared parameter 'Missing'"},
       {shaders + "float4 NotATexture;\nsampler S = sampler_state { Texture = <NotATexture>; };", 4, "not a texture"},
       {shaders + "technique T { pass P {\n VertexShader = compile vs_2_0 VS(1); PixelShader = compile ps_2_0 PS(); } }",
@@ -390,7 +274,7 @@ TEST_F(EffectDevice, PassesThatCannotBeBuiltAreRejectedAtTheirLine) {
   for (const Case& c : cases) {
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    EXPECT_EQ(D3DXCreateEffect(device_, c.source.data(), static_cast<UINT>(c.source.size()), nullptr, nullptr, 0,
+    EXPECT_EQ(D3DXCreateEffect(m_device, c.source.data(), static_cast<UINT>(c.source.size()), nullptr, nullptr, 0,
                                nullptr, &effect, &errors),
               D3DXERR_INVALIDDATA)
         << c.source;
@@ -426,7 +310,7 @@ TEST_F(EffectDevice, IncludesGoThroughTheCallersHandlerAndMacrosApply) {
   ID3DXEffect* effect = nullptr;
   ID3DXBuffer* errors = nullptr;
   EXPECT_EQ(
-      D3DXCreateEffectFromFileA(device_, Data("textured.fx").c_str(), macros, &include, 0, nullptr, &effect, &errors),
+      D3DXCreateEffectFromFileA(m_device, Data("textured.fx").c_str(), macros, &include, 0, nullptr, &effect, &errors),
       D3D_OK)
       << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
   EXPECT_EQ(include.opened, 1);
@@ -474,20 +358,20 @@ TEST_F(EffectDevice, ReadsAnEffectInTheStyleOfTheEra) {
   effect->SetTexture("Diffuse", texture);
   ASSERT_EQ(effect->SetTechnique("FixedFunction"), D3D_OK);
   DWORD op = 0;
-  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
   effect->Begin(nullptr, 0);
   effect->BeginPass(0);
-  device_->GetTextureStageState(0, D3DTSS_COLOROP, &op);
+  m_device->GetTextureStageState(0, D3DTSS_COLOROP, &op);
   EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_MODULATE));
   IDirect3DBaseTexture9* bound = nullptr;
-  device_->GetTexture(0, &bound);
+  m_device->GetTexture(0, &bound);
   EXPECT_EQ(bound, texture);
   if (bound) bound->Release();
   effect->EndPass();
   effect->End();
-  device_->GetTexture(0, &bound);
+  m_device->GetTexture(0, &bound);
   EXPECT_EQ(bound, nullptr);
-  device_->GetTextureStageState(0, D3DTSS_COLOROP, &op);
+  m_device->GetTextureStageState(0, D3DTSS_COLOROP, &op);
   EXPECT_EQ(op, static_cast<DWORD>(D3DTOP_SELECTARG1)) << "End restores the stage state";
   texture->Release();
   effect->Release();
@@ -505,7 +389,7 @@ TEST_F(EffectDevice, VaryingsFollowDx9Rules) {
       "technique T { pass P { VertexShader = compile vs_2_0 VS(); PixelShader = compile ps_2_0 PS(); } }\n";
   ID3DXEffect* effect = nullptr;
   ID3DXBuffer* errors = nullptr;
-  ASSERT_EQ(D3DXCreateEffect(device_, source.data(), static_cast<UINT>(source.size()), nullptr, nullptr, 0, nullptr,
+  ASSERT_EQ(D3DXCreateEffect(m_device, source.data(), static_cast<UINT>(source.size()), nullptr, nullptr, 0, nullptr,
                              &effect, &errors),
             D3D_OK)
       << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");

@@ -144,9 +144,11 @@ TEST(EffectParser, LeavesPlainHlslOnTheSameLines) {
   EXPECT_EQ(std::count(h.begin(), h.end(), '\n'), std::count(kEffect, kEffect + strlen(kEffect), '\n'));
   for (const char* gone : {"technique", "sampler_state", "texture", "UIName", "pass", "compile", "WORLDVIEWPROJECTION"})
     EXPECT_EQ(h.find(gone), std::string::npos) << gone;
-  for (const char* kept : {"float4x4 mWVP;", "float4 LightPos;", "int Mode[3];", "sampler2D Samp;",
-                           "static const float kScale = 2;", "return tex2D(Samp, Tex);"})
+  for (const char* kept : {"float4x4 mWVP;", "sampler2D Samp;", "static const float kScale = 2;",
+                           "return tex2D(Samp, Tex);"})
     EXPECT_NE(h.find(kept), std::string::npos) << kept;
+  // Parameters no code names stay out of the shaders (and their GL programs).
+  for (const char* unused : {"LightPos", "fShift", "Mode"}) EXPECT_EQ(h.find(unused), std::string::npos) << unused;
   // The pixel shader stays on its own line (19).
   size_t line = 1 + std::count(h.begin(), h.begin() + h.find("float4 PS("), '\n');
   EXPECT_EQ(line, 19u);
@@ -216,4 +218,57 @@ TEST(EffectParser, FloatTooLargeForAnIntegerStateReadsAsZero) {
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].value, 0u);
   EXPECT_EQ(s[1].value, 2u);
+}
+
+// Nesting the HLSL compiler cannot take is refused at the token that goes too
+// deep, on its line; nesting real code has passes.
+TEST(EffectParser, NestingIsBoundedBeforeTheCompiler) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  const struct {
+    std::string body;
+    bool accepted;
+  } cases[] = {
+      {"return " + repeat("(", 4000) + "1" + repeat(")", 4000) + ";", false},
+      {repeat("{", 50000) + repeat("}", 50000) + " return 1;", false},
+      {"float a = 0; " + repeat("if (a > 0) a = 1; else ", 20000) + "a = 2; return a;", false},
+      {"float a = 0; " + repeat("if (a > 0) ", 20000) + "a = 2; return a;", false},
+      {"return " + repeat("(", 200) + "1" + repeat(")", 200) + ";", true},
+      {"float a = 0; " + repeat("if (a > 0) a = 1; else ", 200) + "a = 2; return a;", true},
+      // Statements in a row, each with its own else, do not add up.
+      {"float a = 0; " + repeat("if (a > 0) a = 1; else a = 3; for (;;) { a++; } while (a) a--; ", 2000) +
+           "return a;",
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string source = "float f;\nfloat4 PS() : COLOR {\n" + c.body + "\n}\n";
+    PreprocessedSource pp;
+    std::vector<Diagnostic> errors;
+    ASSERT_TRUE(Preprocess(source, "deep.fx", {}, nullptr, pp, errors));
+    EffectDescription d;
+    EXPECT_EQ(ParseEffect(pp, d, errors), c.accepted) << c.body.substr(0, 60);
+    if (c.accepted) continue;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].line, 3);
+    EXPECT_NE(errors[0].message.find("nesting deeper than"), std::string::npos) << errors[0].message;
+  }
+}
+
+// Static globals reach the compiler only when code names them, directly or
+// through another static that is kept.
+TEST(EffectParser, KeepsOnlyStaticsAndParametersThatCodeNames) {
+  EffectDescription d = ParseOk(
+      "static const float a = 1, b = 2;\nstatic const float c = b * 2;\nstatic const float unused = 3;\n"
+      "float4 used; float4 p1, p2;\nfloat4 PS() : COLOR { return c + used + p2; }\n"
+      "technique T { pass P { PixelShader = compile ps_2_0 PS(); } }");
+  EXPECT_NE(d.hlsl.find("static const float a = 1, b = 2;"), std::string::npos) << d.hlsl;
+  EXPECT_NE(d.hlsl.find("static const float c = b * 2;"), std::string::npos) << d.hlsl;
+  EXPECT_EQ(d.hlsl.find("unused"), std::string::npos) << d.hlsl;
+  EXPECT_NE(d.hlsl.find("float4 used;"), std::string::npos) << d.hlsl;
+  EXPECT_NE(d.hlsl.find("float4 p2;"), std::string::npos) << d.hlsl;
+  EXPECT_EQ(d.hlsl.find("p1"), std::string::npos) << d.hlsl;
+  EXPECT_EQ(d.parameters.size(), 3u);  // every parameter is still offered
 }

@@ -166,4 +166,38 @@ TEST(EffectPreprocessor, RunawayIncludesAndMacrosFailCleanly) {
                          nullptr, out, errors));
 }
 
+// Each limit names what it limits and trips only on what it counts: an
+// include tree that doubles at every level, a line longer than the output
+// may be, and a large file without macros (which passes).
+TEST(EffectPreprocessor, LimitsCountWhatTheyName) {
+  Files files;
+  for (int i = 1; i < 30; ++i) {
+    const std::string next = "\"i" + std::to_string(i + 1) + ".fx\"";
+    files.contents["i" + std::to_string(i) + ".fx"] = "#include " + next + "\n#include " + next + "\n";
+  }
+  files.contents["i30.fx"] = "float leaf;\n";
+  const struct {
+    std::string source;
+    const char* message;  // null: accepted
+  } cases[] = {
+      {"#include \"i1.fx\"\n#include \"i1.fx\"\n", "#include files opened"},
+      {"float a;\n" + std::string(17u << 20, 'a') + "\n", "preprocessed source is too large"},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 90000; ++i) s += "static const float c" + std::to_string(i) + " = 1.0;\n";
+         return s;
+       }(),
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    PreprocessedSource out;
+    std::vector<Diagnostic> errors;
+    const bool ok = Preprocess(c.source, "limits.fx", {}, files.Opener(), out, errors);
+    EXPECT_EQ(ok, c.message == nullptr) << c.source.substr(0, 40);
+    if (ok) continue;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+  }
+}
+
 }  // namespace
