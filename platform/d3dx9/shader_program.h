@@ -57,7 +57,7 @@ std::shared_ptr<const CompiledShader> CompileCached(const std::string& hlsl, con
 // share group `shareGroup` (one per driver). Null with a log on failure.
 const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const CompiledShader& ps, std::string& log);
 
-// Number of entry points actually compiled so far (for tests of the cache).
+// Number of entry points actually compiled so far; read by the test interface.
 size_t CompiledEntryCount();
 
 }  // namespace prism::d3dx9

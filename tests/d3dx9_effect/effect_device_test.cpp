@@ -3,11 +3,11 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <gtest/gtest.h>
+#include <prism_testing/effect_hooks.h>
 #include <windows.h>
 
 #include <string>
 
-#include "d3dx9/shader_program.h"
 #include "effect_test_device.h"
 
 namespace {
@@ -222,7 +222,7 @@ TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
   };
   ID3DXEffect* first = Load("textured.fx");
   ASSERT_NE(first, nullptr);
-  const size_t compiled = prism::d3dx9::CompiledEntryCount();
+  const size_t compiled = prism::test::CompiledShaderEntryCount();
   EXPECT_EQ(first->OnLostDevice(), D3D_OK);
   D3DPRESENT_PARAMETERS pp = Params();
   EXPECT_EQ(m_device->Reset(&pp), D3D_OK) << "a live effect holds nothing that blocks a reset";
@@ -230,7 +230,7 @@ TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
   EXPECT_TRUE(Near(draw(first), 0xFF0000)) << "after a reset";
   ID3DXEffect* second = Load("textured.fx");
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
+  EXPECT_EQ(prism::test::CompiledShaderEntryCount(), compiled);
   first->Release();
   second->Release();
 
@@ -241,7 +241,7 @@ TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
   ASSERT_NE(m_device, nullptr);
   ID3DXEffect* third = Load("textured.fx");
   ASSERT_NE(third, nullptr);
-  EXPECT_EQ(prism::d3dx9::CompiledEntryCount(), compiled);
+  EXPECT_EQ(prism::test::CompiledShaderEntryCount(), compiled);
   EXPECT_TRUE(Near(draw(third), 0xFF0000)) << "on a new device";
   third->Release();
 }
