@@ -10,6 +10,8 @@
 #include <map>
 #include <string_view>
 
+#include "fvf_layout.h"
+
 namespace prism::d3dx9::xfile {
 namespace {
 
@@ -268,6 +270,7 @@ class Parser {
           if (type == "MeshVertexColors") return VertexColors(&mesh);
           if (type == "MeshMaterialList") return MaterialList(&mesh, depth + 1);
           if (type == "DeclData") return DeclData(&mesh);
+          if (type == "FVFData") return FVFData(&mesh);
           return Skip();
         },
         IgnoreReference);
@@ -420,22 +423,63 @@ class Parser {
   bool DeclData(FileMesh* mesh) {
     DWORD elements;
     if (!Open() || !Count(&elements) || elements > m_lexer.Remaining()) return false;
-    struct Element {
-      DWORD type, usage, index, offset;
-    };
-    std::vector<Element> layout;
-    DWORD stride = 0;
+    PackedVertices packed;
     for (DWORD i = 0; i < elements; ++i) {
-      DWORD e[4];
+      DWORD e[4];  // type, method, usage, usage index
       for (DWORD& x : e)
         if (!Count(&x)) return false;
       const UINT size = DeclTypeSize(e[0]);
       if (size == 0) return false;
-      layout.push_back(Element{e[0], e[2], e[3], stride});
-      stride += size;
+      if (e[3] == 0) {
+        // The first element of each use counts.
+        if (e[2] == D3DDECLUSAGE_NORMAL && e[0] == D3DDECLTYPE_FLOAT3 && packed.normal < 0)
+          packed.normal = (int)packed.stride;
+        else if (e[2] == D3DDECLUSAGE_TEXCOORD && e[0] == D3DDECLTYPE_FLOAT2 && packed.texcoord < 0)
+          packed.texcoord = (int)packed.stride;
+        else if (e[2] == D3DDECLUSAGE_COLOR && e[0] == D3DDECLTYPE_D3DCOLOR && packed.color < 0)
+          packed.color = (int)packed.stride;
+      }
+      packed.stride += size;
     }
+    return PackedData(mesh, packed);
+  }
+
+  // dwFVF; nDWords; the vertex data, each vertex the components the FVF
+  // code names in FVF order. The position is in the data only when the code
+  // names one (the mesh's own positions are used either way). Normals, the
+  // first texture coordinates (two floats) and the diffuse colour are taken
+  // where the mesh has no object of their own for them.
+  bool FVFData(FileMesh* mesh) {
+    DWORD fvf;
+    if (!Open() || !Count(&fvf)) return false;
+    // Laid out as if it named a position, which is then left out again.
+    const bool hasPosition = (fvf & D3DFVF_POSITION_MASK) != 0;
+    const FvfLayout layout = LayoutOf(hasPosition ? fvf : fvf | D3DFVF_XYZ);
+    if (!layout.valid) return false;
+    const int skip = hasPosition ? 0 : 12;
+    PackedVertices packed;
+    packed.stride = layout.stride - (UINT)skip;
+    if (layout.normal >= 0) packed.normal = layout.normal - skip;
+    if (layout.texCount > 0 && layout.texFloats[0] == 2) packed.texcoord = layout.tex[0] - skip;
+    if (layout.diffuse >= 0) packed.color = layout.diffuse - skip;
+    return PackedData(mesh, packed);
+  }
+
+  // Where the used components of packed vertex data lie: byte offsets in a
+  // vertex, -1 when absent.
+  struct PackedVertices {
+    UINT stride = 0;
+    int normal = -1;    // three floats
+    int texcoord = -1;  // two floats
+    int color = -1;     // a D3DCOLOR
+  };
+
+  // nDWords, exactly the mesh's vertex count times the stride; the DWORDs;
+  // the object's closing brace. Then the components the mesh has no object
+  // of its own for are taken from them.
+  bool PackedData(FileMesh* mesh, const PackedVertices& packed) {
     DWORD words;
-    if (!Count(&words) || (size_t)words * 4 != (size_t)stride * mesh->vertexCount) return false;
+    if (!Count(&words) || (size_t)words * 4 != (size_t)packed.stride * mesh->vertexCount) return false;
     std::vector<DWORD> data;
     ReserveFor(data, words);
     for (DWORD i = 0; i < words; ++i) {
@@ -444,28 +488,28 @@ class Parser {
       data.push_back(w);
     }
     if (!Close()) return false;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(data.data());
     auto floatAt = [&](size_t byte) {
       float f;
-      std::memcpy(&f, reinterpret_cast<const BYTE*>(data.data()) + byte, 4);
+      std::memcpy(&f, bytes + byte, 4);
       return std::isfinite(f) ? f : 0.0f;
     };
     const size_t n = mesh->vertexCount;
-    for (const Element& e : layout) {
-      if (e.index != 0) continue;
-      if (e.usage == D3DDECLUSAGE_NORMAL && e.type == D3DDECLTYPE_FLOAT3 && mesh->normalIndices.empty()) {
-        mesh->normals.resize(n * 3);
-        for (size_t v = 0; v < n; ++v)
-          for (int c = 0; c < 3; ++c) mesh->normals[v * 3 + c] = floatAt(v * stride + e.offset + c * 4);
-        mesh->normalIndices = mesh->faceIndices;  // vertex i has normal i
-      } else if (e.usage == D3DDECLUSAGE_TEXCOORD && e.type == D3DDECLTYPE_FLOAT2 && mesh->texcoords.empty()) {
-        mesh->texcoords.resize(n * 2);
-        for (size_t v = 0; v < n; ++v)
-          for (int c = 0; c < 2; ++c) mesh->texcoords[v * 2 + c] = floatAt(v * stride + e.offset + c * 4);
-      } else if (e.usage == D3DDECLUSAGE_COLOR && e.type == D3DDECLTYPE_D3DCOLOR && mesh->colors.empty()) {
-        mesh->colors.resize(n);
-        for (size_t v = 0; v < n; ++v)
-          std::memcpy(&mesh->colors[v], reinterpret_cast<const BYTE*>(data.data()) + v * stride + e.offset, 4);
-      }
+    const size_t stride = packed.stride;
+    if (packed.normal >= 0 && mesh->normalIndices.empty()) {
+      mesh->normals.resize(n * 3);
+      for (size_t v = 0; v < n; ++v)
+        for (int c = 0; c < 3; ++c) mesh->normals[v * 3 + c] = floatAt(v * stride + packed.normal + c * 4);
+      mesh->normalIndices = mesh->faceIndices;  // vertex i has normal i
+    }
+    if (packed.texcoord >= 0 && mesh->texcoords.empty()) {
+      mesh->texcoords.resize(n * 2);
+      for (size_t v = 0; v < n; ++v)
+        for (int c = 0; c < 2; ++c) mesh->texcoords[v * 2 + c] = floatAt(v * stride + packed.texcoord + c * 4);
+    }
+    if (packed.color >= 0 && mesh->colors.empty()) {
+      mesh->colors.resize(n);
+      for (size_t v = 0; v < n; ++v) std::memcpy(&mesh->colors[v], bytes + v * stride + packed.color, 4);
     }
     return true;
   }

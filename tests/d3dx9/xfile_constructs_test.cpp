@@ -242,6 +242,54 @@ std::vector<Construct> Constructs() {
          std::memcpy(uv, c.mesh.Vertex(0) + LayoutOf(c.mesh.fvf).tex[0], 8);
          EXPECT_EQ(uv[1], 0.25f);
        }},
+      {"FVFData without a position gives normals and texture coordinates in FVF order",
+       // NORMAL | TEX1: three floats then two, 5 DWORDs per vertex
+       // (0x3F800000 = 1.0, 0x3F000000 = 0.5, 0x3E800000 = 0.25).
+       h + "Mesh { " + kTriangle +
+           " FVFData { 272; 15;\n"
+           "  0,0,1065353216, 1056964608,1048576000, 0,1065353216,0, 1065353216,0, 1065353216,0,0, 0,1065353216;; } }\n",
+       1,
+       3,
+       {0.5f},
+       {0},
+       [](const XFileContents& c) {
+         ASSERT_EQ(c.mesh.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
+         EXPECT_EQ(Normal(c.mesh, 0), (Vec3{0, 0, 1}));
+         EXPECT_EQ(Normal(c.mesh, 1), (Vec3{0, 1, 0}));
+         EXPECT_EQ(Normal(c.mesh, 2), (Vec3{1, 0, 0}));
+         float uv[2];
+         std::memcpy(uv, c.mesh.Vertex(0) + LayoutOf(c.mesh.fvf).tex[0], 8);
+         EXPECT_EQ(uv[0], 0.5f);
+         EXPECT_EQ(uv[1], 0.25f);
+         EXPECT_EQ(Position(c.mesh, 1), (Vec3{1, 0, 0}));
+       }},
+      {"FVFData naming a position holds it first; the mesh's own positions and texture coordinates win",
+       // XYZ | NORMAL | DIFFUSE | TEX1: 9 DWORDs per vertex, positions 2.0
+       // (0x40000000), colours 0xFF00FF00, 0xFFFF0000, 0xFF0000FF.
+       h + "Mesh { " + kTriangle +
+           " FVFData { 338; 27;\n"
+           "  1073741824,1073741824,1073741824, 0,0,1065353216, 4278255360, 1048576000,1056964608,\n"
+           "  1073741824,1073741824,1073741824, 0,0,1065353216, 4294901760, 1048576000,1056964608,\n"
+           "  1073741824,1073741824,1073741824, 0,0,1065353216, 4278190335, 1048576000,1056964608;; }\n"
+           " MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.75;, 0.0;1.0;; } }\n",
+       1,
+       3,
+       {0.5f},
+       {0},
+       [](const XFileContents& c) {
+         ASSERT_EQ(c.mesh.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+         const auto layout = LayoutOf(c.mesh.fvf);
+         EXPECT_EQ(Position(c.mesh, 1), (Vec3{1, 0, 0}));
+         EXPECT_EQ(Normal(c.mesh, 1), (Vec3{0, 0, 1}));
+         DWORD colors[3];
+         for (DWORD v = 0; v < 3; ++v) std::memcpy(&colors[v], c.mesh.Vertex(v) + layout.diffuse, 4);
+         EXPECT_EQ(colors[0], 0xFF00FF00u);
+         EXPECT_EQ(colors[1], 0xFFFF0000u);
+         EXPECT_EQ(colors[2], 0xFF0000FFu);
+         float uv[2];
+         std::memcpy(uv, c.mesh.Vertex(1) + layout.tex[0], 8);
+         EXPECT_EQ(uv[1], 0.75f) << "MeshTextureCoords, not FVFData";
+       }},
   };
 }
 

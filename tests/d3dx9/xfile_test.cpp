@@ -252,7 +252,20 @@ TEST(XFileReader, BadFilesFailWithInvalidData) {
   missingMaterial.replace(second, 8, "Unknown ");
   std::string zipCorrupt(zip.begin(), zip.end());
   for (size_t i = 30; i < zipCorrupt.size(); i += 7) zipCorrupt[i] = (char)(zipCorrupt[i] ^ 0x5A);
+  // A triangle with FVFData NORMAL | TEX1 (5 DWORDs per vertex, 15 in all).
+  auto fvfData = [](const std::string& fvf, const std::string& words, const std::string& data) {
+    return "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;;\nFVFData { " + fvf +
+           "; " + words + "; " + data + ";; } }\n";
+  };
+  const std::string fifteen = "0,0,1,0,0, 0,0,1,0,0, 0,0,1,0,0";
   const Case cases[] = {
+      {"FVFData with more DWORDs stated than it holds", fvfData("272", "16", fifteen)},
+      {"FVFData with fewer DWORDs stated than it holds", fvfData("272", "14", fifteen)},
+      {"FVFData with a huge DWORD count", fvfData("272", "4294967295", fifteen)},
+      {"FVFData whose count holds but is not the vertex count times the stride",
+       fvfData("272", "12", "0,0,1,0,0, 0,0,1,0,0, 0,0")},
+      {"FVFData whose code has bits outside the FVF", fvfData("273", "15", fifteen)},
+      {"FVFData with more than eight texture coordinate sets", fvfData("3856", "15", fifteen)},
       {"empty", ""},
       {"not an X file", "hello world, this is not a mesh"},
       {"header only", "xof 0303txt 0032"},
