@@ -10,11 +10,13 @@ out="${2:-.}"
 mkdir -p "$out"
 log="$out/message_box_probe.log"
 fail() { echo "FAIL: $*"; echo "--- probe log"; cat "$log"; exit 1; }
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../support/window_manager.sh
+. "$here/../support/window_manager.sh"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-trap 'kill $wm 2>/dev/null; [ -n "${pid:-}" ] && kill $pid 2>/dev/null' EXIT
-for _ in $(seq 300); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+wm=""
+trap '[ -n "$wm" ] && kill $wm 2>/dev/null; [ -n "${pid:-}" ] && kill $pid 2>/dev/null' EXIT
+start_window_manager "$out/message_box_openbox.log" || fail "the window manager did not start"
 
 PRISM_PLATFORM=desktop "$probe" >"$log" 2>&1 &
 pid=$!

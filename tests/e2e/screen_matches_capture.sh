@@ -13,6 +13,7 @@
 # usage: screen_matches_capture.sh PRISM_EXE MEDIA_DIR PATTERN_EXE SHOT_DIR
 set -u
 exe=$1 media=$2 pattern=$3 shots=$4
+here=$(cd "$(dirname "$0")" && pwd)
 pid="" wm=""
 fail() {
   echo "screen_matches_capture: $*" >&2
@@ -26,10 +27,9 @@ cp "$exe" "$work/prism" && cp "$media"/ewer.x "$media"/ewer_glaze.png "$media"/h
 mkdir -p "$shots"
 cd "$work" || fail "no $work"
 
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 300); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
+# shellcheck source=../support/window_manager.sh
+. "$here/../support/window_manager.sh"
+start_window_manager "$work/openbox.txt" || fail "the window manager did not start"
 
 # Pixels that differ between two images of one size, with the top rows and the
 # rectangles given ("x0,y0 x1,y1") blacked out in both.

@@ -27,21 +27,9 @@ fail() {
 
 now() { date +%s.%N; }
 
-# The window manager: iconify, move-resize and activation through EWMH.
-# openbox can exit at once when the new X server is not ready for it yet;
-# start it again then, until it answers or the deadline passes.
-wm_log="$work/openbox.txt"
-openbox >"$wm_log" 2>&1 &
-wm=$!
-for _ in $(seq 300); do
-  wmctrl -m >/dev/null 2>&1 && break
-  if ! kill -0 "$wm" 2>/dev/null; then
-    openbox >>"$wm_log" 2>&1 &
-    wm=$!
-  fi
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || { cat "$wm_log" >&2; fail "the window manager did not start"; }
+# shellcheck source=../support/window_manager.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../support/window_manager.sh"
+start_window_manager "$work/openbox.txt" || fail "the window manager did not start"
 read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}')
 
 cp "$prism_exe" "$work/prism" && cp "$traced_exe" "$work/traced_prism" && cp "$media"/* "$work/" ||
