@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "present_window.h"
+
 namespace {
 
 bool g_running = true;
@@ -36,32 +38,14 @@ int main(int argc, char** argv) {
   if (argc != 4) return std::fprintf(stderr, "usage: %s WIDTH HEIGHT windowed|fullscreen\n", argv[0]), 2;
   const UINT width = static_cast<UINT>(std::atoi(argv[1])), height = static_cast<UINT>(std::atoi(argv[2]));
   const bool windowed = std::strcmp(argv[3], "fullscreen") != 0;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "PrismPresentPattern";
-  RegisterClassA(&wc);
-  RECT rect = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-  AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND window = CreateWindowExA(0, "PrismPresentPattern", "present pattern", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, wc.hInstance,
-                                nullptr);
-  if (!window) return std::fprintf(stderr, "no window\n"), 1;
-  ShowWindow(window, SW_SHOW);
-  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-  if (!d3d) return std::fprintf(stderr, "no Direct3D\n"), 1;
-  D3DPRESENT_PARAMETERS pp{};
-  pp.Windowed = TRUE;
-  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.BackBufferWidth = width;
-  pp.BackBufferHeight = height;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.hDeviceWindow = window;
-  pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-  IDirect3DDevice9* device = nullptr;
-  if (FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp,
-                               &device)))
-    return std::fprintf(stderr, "no device\n"), 1;
+  d3d9_tests::PresentWindow target;
+  if (!d3d9_tests::OpenPresentWindow({"PrismPresentPattern", "present pattern", WindowProc, static_cast<LONG>(width),
+                                      static_cast<LONG>(height), width, height, D3DFMT_X8R8G8B8},
+                                     &target))
+    return 1;
+  const HWND window = target.window;
+  IDirect3DDevice9* device = target.device;
+  D3DPRESENT_PARAMETERS& pp = target.pp;
   bool wantFullscreen = !windowed;
   MSG msg;
   while (g_running) {
@@ -90,6 +74,6 @@ int main(int argc, char** argv) {
     if (device->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) Sleep(20);
   }
   device->Release();
-  d3d->Release();
+  target.d3d->Release();
   return 0;
 }
