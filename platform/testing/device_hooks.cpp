@@ -46,13 +46,11 @@ unsigned GLBufferName(IDirect3DIndexBuffer9* buffer) { return d3d9::GLBufferOf(b
 
 DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
   d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);
-  if (!pipeline) return DrawCounters();
-  const d3d9::DrawCounters& c = pipeline->Impl().counters;
-  return DrawCounters{c.drawCalls, c.primitives, c.lastPrimitiveCount, c.lastPrimitiveType};
+  return pipeline ? pipeline->Impl().counters : DrawCounters();
 }
 
 void ResetDrawCounters(IDirect3DDevice9* device) {
-  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = d3d9::DrawCounters();
+  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = DrawCounters();
 }
 
 }  // namespace prism::test
