@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "d3dx9/xfile_reader.h"
+#include "xfile_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   prism::d3dx9::XFileContents contents;

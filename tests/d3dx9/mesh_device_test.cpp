@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "d3d9/d3d9_fixture.h"
-#include "fixture_files.h"
+#include "support/fixture_files.h"
 #include "image_fixtures.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "d3dx9/xfile_lexer.h"
+#include "xfile_lexer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "d3dx9/xfile_reader.h"
+#include "xfile_reader.h"
 
 namespace {
 

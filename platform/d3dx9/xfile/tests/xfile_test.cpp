@@ -9,9 +9,9 @@
 #include <cstring>
 #include <set>
 
-#include "d3dx9/fvf_layout.h"
-#include "d3dx9/xfile_reader.h"
-#include "fixture_files.h"
+#include "fvf_layout.h"
+#include "xfile_reader.h"
+#include "support/fixture_files.h"
 
 namespace {
 

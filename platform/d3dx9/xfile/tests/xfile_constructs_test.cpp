@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "d3dx9/fvf_layout.h"
-#include "d3dx9/xfile_reader.h"
+#include "fvf_layout.h"
+#include "xfile_reader.h"
 #include "support/xfile_mszip_writer.h"
 #include "xfile_binary_writer.h"
 

@@ -10,9 +10,9 @@
 #include <numeric>
 #include <set>
 
-#include "d3dx9/mesh_data.h"
-#include "d3dx9/xfile_reader.h"
-#include "fixture_files.h"
+#include "mesh_data.h"
+#include "xfile_reader.h"
+#include "support/fixture_files.h"
 
 namespace {
 
