@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "d3dx9/image_decode.h"
+#include "image_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   prism::d3dx9::DecodedImage image;

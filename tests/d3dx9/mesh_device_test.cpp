@@ -9,7 +9,7 @@
 
 #include "d3d9/d3d9_fixture.h"
 #include "support/fixture_files.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 namespace {
 

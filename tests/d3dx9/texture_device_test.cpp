@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "d3d9/d3d9_fixture.h"
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Reading the D3DX test fixtures from tests/d3dx9/data.
+// Reading the D3DX test fixtures from the data folder of the test (PRISM_TEST_DATA).
 #pragma once
 
 #include <fstream>

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "d3dx9/image_decode.h"
-#include "image_fixtures.h"
+#include "image_decode.h"
+#include "support/image_fixtures.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // In-memory image fixtures for the texture tests.
-#include "image_fixtures.h"
+#include "support/image_fixtures.h"
 
 #include <stb_image_write.h>
 
