@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "d3dx9/effect_parser.h"
-#include "d3dx9/effect_preprocessor.h"
-#include "d3dx9/shader_compiler.h"
+#include "effect_parser.h"
+#include "effect_preprocessor.h"
+#include "shader_compiler.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace prism::d3dx9;

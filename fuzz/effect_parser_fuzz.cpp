@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "d3dx9/effect_parser.h"
-#include "d3dx9/effect_preprocessor.h"
+#include "effect_parser.h"
+#include "effect_preprocessor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace prism::d3dx9;

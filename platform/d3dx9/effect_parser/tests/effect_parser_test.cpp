@@ -1,6 +1,6 @@
 // The effect parser: parameters, samplers, techniques and passes read out of
 // the source, and the HLSL left behind keeping every line where it was.
-#include "d3dx9/effect_parser.h"
+#include "effect_parser.h"
 
 #include <gtest/gtest.h>
 

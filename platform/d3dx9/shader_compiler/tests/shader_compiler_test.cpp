@@ -1,6 +1,6 @@
 // The HLSL compiler front: DX9 semantics, the global constant layout and
 // compile errors with their lines.
-#include "d3dx9/shader_compiler.h"
+#include "shader_compiler.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "diagnostics/layer_messages.h"
+#include "layer_messages.h"
 
 namespace {
 

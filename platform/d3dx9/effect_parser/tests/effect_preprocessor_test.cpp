@@ -1,6 +1,6 @@
 // Preprocessor of effect files: directives, macro expansion and the map from
 // output lines back to the user's files and lines.
-#include "d3dx9/effect_preprocessor.h"
+#include "effect_preprocessor.h"
 
 #include <gtest/gtest.h>
 
