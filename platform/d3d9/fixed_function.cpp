@@ -459,25 +459,6 @@ unsigned Link(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   return program;
 }
 
-// The effect vertex stage's own binding: its uniform block.
-void BindVertexStage(GLuint program, const ProgramOverride& vertex) {
-  if (!vertex.vertexBlockName) return;
-  const GLuint index = glGetUniformBlockIndex(program, vertex.vertexBlockName);
-  if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, vertex.vertexBlockBinding);
-}
-
-// The effect pixel stage's own bindings: its uniform block and samplers.
-void BindPixelStage(GLuint program, const ProgramOverride& pixel) {
-  if (pixel.pixelBlockName) {
-    const GLuint index = glGetUniformBlockIndex(program, pixel.pixelBlockName);
-    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, pixel.pixelBlockBinding);
-  }
-  for (unsigned i = 0; i < pixel.samplerCount; ++i) {
-    const GLint at = glGetUniformLocation(program, pixel.samplerNames[i]);
-    if (at >= 0) glUniform1i(at, static_cast<GLint>(i));
-  }
-}
-
 }  // namespace
 
 FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const ProgramOverride* pixel) {
@@ -531,9 +512,12 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
     GLint at = glGetUniformLocation(program, name);
     if (at >= 0) glUniform1i(at, i);
   }
-  if (key.pixelSourceId) BindPixelStage(program, *pixel);
+  // The effect stages' own bindings: their uniform blocks, the pixel stage's samplers.
+  if (key.pixelSourceId)
+    BindProgramInterface(program, pixel->pixelBlockName, pixel->pixelBlockBinding, pixel->samplerNames,
+                         pixel->samplerCount);
   if (key.vertexSourceId) {
-    BindVertexStage(program, *pixel);
+    BindProgramInterface(program, pixel->vertexBlockName, pixel->vertexBlockBinding, nullptr, 0);
     if (pixel->positionFixupName) entry.positionFixup = location(pixel->positionFixupName);
   }
   m_programs.push_back(entry);

@@ -48,7 +48,7 @@ DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
   d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);
   if (!pipeline) return DrawCounters();
   const d3d9::DrawCounters& c = pipeline->Impl().counters;
-  return DrawCounters{c.drawCalls, c.primitives, c.lastPrimitiveCount, c.lastPrimitiveType};
+  return DrawCounters{c.drawCalls, c.primitives, c.lastPrimitiveCount, c.lastPrimitiveType, c.constantUploads};
 }
 
 void ResetDrawCounters(IDirect3DDevice9* device) {

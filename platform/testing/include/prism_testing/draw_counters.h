@@ -1,5 +1,5 @@
-// Test interface of the device's draw path: how many draw calls a device made
-// and what the last one drew.
+// Test interface of the device's draw path: how many draw calls a device made,
+// what the last one drew and how many effect constant blocks they uploaded.
 #pragma once
 
 #include <d3d9.h>
@@ -11,6 +11,7 @@ struct DrawCounters {
   unsigned primitives = 0;  // primitives of those calls together
   unsigned lastPrimitiveCount = 0;
   D3DPRIMITIVETYPE lastPrimitiveType = D3DPT_FORCE_DWORD;  // none yet
+  unsigned constantUploads = 0;  // effect uniform blocks uploaded to GL by those calls
 };
 
 // The counters of a device made by this layer; all zero for any other device.
