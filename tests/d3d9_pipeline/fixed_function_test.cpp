@@ -215,6 +215,10 @@ TEST_F(FixedFunction, SphereMapReadsTheNormalsPointOnTheSphere) {
   struct Vertex {
     float x, y, z, nx, ny, nz;
   };
+  D3DCAPS9 caps = {};
+  ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_EQ(caps.VertexProcessingCaps & (D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_TEXGEN_SPHEREMAP),
+            DWORD{D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_TEXGEN_SPHEREMAP});
   DWORD texels[16];
   for (int row = 0; row < 4; ++row)
     for (int column = 0; column < 4; ++column)
