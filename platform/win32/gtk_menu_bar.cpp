@@ -202,7 +202,8 @@ bool MenuBarKey(NativeWindow& n, GdkEventKey* event) {
 }
 
 void OpenMenuBarForKeyboard(NativeWindow& n, char mnemonic) {
-  if (!n.menuBar || !gtk_widget_get_window(n.window)) return;
+  // Already in menu mode (the keys are the bar's): nothing more to open.
+  if (!n.menuBar || !gtk_widget_get_window(n.window) || gtk_widget_has_grab(n.menuBar)) return;
   GList* items = gtk_container_get_children(GTK_CONTAINER(n.menuBar));
   GtkWidget* target = nullptr;
   for (GList* l = items; l && !target; l = l->next) {
