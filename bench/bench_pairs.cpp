@@ -1,6 +1,6 @@
 // bench_pairs: prism against raw_gl, run side by side as separate processes in
 // one benchmark run: frame throughput (headless, and the desktop backend when
-// a display is there), and start-up to the first presented frame.
+// a display is there, windowed and fullscreen), and start-up to the first presented frame.
 // The build folder is the parent of this program's folder (prism and raw_gl
 // live there); BENCH_FRAMES sets the frames per throughput run (default 3000).
 #include <benchmark/benchmark.h>
@@ -10,11 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "fullscreen_session.h"
 
 extern char** environ;
 
@@ -117,6 +120,33 @@ void BM_Frames(benchmark::State& state, const char* program, const char* scene, 
   state.counters["cpu_ms_per_frame"] = benchmark::Counter(1000.0 * cpuSeconds / counted);
 }
 
+// Fullscreen throughput at 800 x 600 (IMMEDIATE): prism goes fullscreen
+// through its settings dialog, raw_gl starts so. Each run is measured from a
+// moment in steady fullscreen to its end; a long run minus a short one (a
+// fifth of the frames, at least 400) leaves the frames between, so the shut-down cancels
+// and only fullscreen frames count.
+void BM_FullscreenFrames(benchmark::State& state, const char* program) {
+  if (!DesktopOrSkip(state, "desktop")) return;
+  const bool prism = strcmp(program, "prism") == 0;
+  // The short run must outlast the windowed start and the switch (under 300 frames).
+  const long shortFrames = std::max(FramesPerRun() / 5, 400L), frames = std::max(FramesPerRun(), 2 * shortFrames);
+  double frameSeconds = 0, cpuSeconds = 0;
+  for (auto _ : state) {
+    const bench::FullscreenRun few = bench::RunFullscreen(g_build + "/" + program, g_build, shortFrames, prism, 800, 600);
+    const bench::FullscreenRun many = bench::RunFullscreen(g_build + "/" + program, g_build, frames, prism, 800, 600);
+    if (few.wall < 0 || many.wall < 0) {
+      state.SkipWithError((few.wall < 0 ? few.error : many.error).c_str());
+      return;
+    }
+    state.SetIterationTime(many.wall - few.wall);
+    frameSeconds += many.wall - few.wall;
+    cpuSeconds += many.cpu - few.cpu;
+  }
+  const double counted = static_cast<double>(frames - shortFrames) * state.iterations();
+  state.counters["fps"] = benchmark::Counter(counted / frameSeconds);
+  state.counters["cpu_ms_per_frame"] = benchmark::Counter(1000.0 * cpuSeconds / counted);
+}
+
 // Start-up to the first presented frame: a run of one frame (start, one frame, shut-down).
 void BM_Startup(benchmark::State& state, const char* program, const char* scene) {
   const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
@@ -140,6 +170,8 @@ PAIR(BM_Frames, ewer_headless, "ewer", "headless");
 PAIR(BM_Frames, ewer_desktop, "ewer", "desktop");
 // The earlier desktop path of both: each frame read back into a cairo surface.
 PAIR(BM_Frames, ewer_desktop_cairo, "ewer", "desktop", "PRISM_PRESENT=cairo RAW_GL_PRESENT=cairo");
+BENCHMARK_CAPTURE(BM_FullscreenFrames, prism_ewer_fullscreen_800x600, "prism")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullscreenFrames, raw_ewer_fullscreen_800x600, "raw_gl")->UseManualTime()->Unit(benchmark::kMillisecond);
 PAIR(BM_Frames, big_headless, "big", "headless");
 PAIR(BM_Startup, ewer, "ewer");
 PAIR(BM_Startup, big, "big");

@@ -83,7 +83,9 @@ void RegisterForCapture(Device* device) { State().devices.push_back(device); }
 
 void UnregisterFromCapture(Device* device) {
   CaptureState& state = State();
-  if (!device->LastFrame().empty()) state.Keep(device);
+  // The frame is read back only when a capture will be written.
+  const char* path = std::getenv("PRISM_CAPTURE");
+  if (path && *path && !device->LastFrame().empty()) state.Keep(device);
   std::erase(state.devices, device);
 }
 

@@ -61,6 +61,7 @@ Device::~Device() {
   if (MakeCurrent()) {
     m_pipeline.ReleaseGL();
     DestroyFramebuffer();
+    ReleaseHeldFront();
     CheckGL("Release (device)");
   }
   if (m_backBuffer) m_backBuffer->Destroy();
@@ -130,8 +131,6 @@ HRESULT Device::CreateFramebuffer() {
 }
 
 void Device::DestroyFramebuffer() {
-  // The presented frame outlives its framebuffer (GetFrontBufferData after Reset, the capture).
-  ReadPresentedFrame();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo};
   const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_frontColour};

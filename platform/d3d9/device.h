@@ -216,6 +216,10 @@ class Device final : public ComObject<IDirect3DDevice9> {
   bool ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface& native, int interval);
   // Reads the front buffer into the window backend's frame memory.
   void ShowThroughFrameMemory(HWND target);
+  // Reset keeps an unread presented frame's buffer (the front buffer's content
+  // is what GetFrontBufferData and the capture still see) until the next Present.
+  void HoldFrontAcrossReset();
+  void ReleaseHeldFront();
   // Reads the front buffer into m_lastFrame if it is newer.
   void ReadPresentedFrame() const;
   // Reads the front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
@@ -248,9 +252,11 @@ class Device final : public ComObject<IDirect3DDevice9> {
   // (single-sample). Without multisampling its colour buffer and the back
   // buffer's trade places at Present.
   GLuint m_frontFbo = 0, m_frontColour = 0;
-  mutable bool m_presentPending = false;  // m_frontFbo holds a frame m_lastFrame lacks
+  GLuint m_heldFrontFbo = 0, m_heldFrontColour = 0;  // the frame presented before the last Reset
+  mutable bool m_presentPending = false;  // the front (or held) buffer holds a frame m_lastFrame lacks
   mutable std::vector<uint8_t> m_lastFrame;
   UINT m_lastFrameWidth = 0, m_lastFrameHeight = 0;
+  bool m_lastFrameOpaque = true;  // its format has no alpha channel
   const char* m_lastPresentPath = "";
 };
 

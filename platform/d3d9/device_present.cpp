@@ -64,7 +64,7 @@ void Device::FlipToFront() {
   } else {
     // COPY keeps the back buffer as it is, so the front gets a copy; a
     // multisampled back buffer is resolved into it (the display needs one sample).
-    if (m_samples == 0) CountFrameBytesCopied(static_cast<size_t>(w) * h * 4);
+    CountFrameBytesCopiedOnGpu(static_cast<size_t>(w) * h * FindFormat(m_pp.BackBufferFormat)->bytesPerPixel);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frontFbo);
     // The blit obeys the scissor test; put it back as the pipeline left it.
@@ -75,19 +75,35 @@ void Device::FlipToFront() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
   m_presentPending = true;
+  ReleaseHeldFront();
+}
+
+void Device::HoldFrontAcrossReset() {
+  // Only a frame nobody has read yet is worth keeping; one held already is the newest.
+  if (!m_presentPending || m_heldFrontFbo) return;
+  m_heldFrontFbo = m_frontFbo;
+  m_heldFrontColour = m_frontColour;
+  m_frontFbo = m_frontColour = 0;
+}
+
+void Device::ReleaseHeldFront() {
+  if (!m_heldFrontFbo) return;
+  glDeleteFramebuffers(1, &m_heldFrontFbo);
+  glDeleteRenderbuffers(1, &m_heldFrontColour);
+  m_heldFrontFbo = m_heldFrontColour = 0;
 }
 
 void Device::ReadPresentedPixels(void* pixels, int pitch) const {
   const UINT w = m_lastFrameWidth, h = m_lastFrameHeight;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frontFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_heldFrontFbo ? m_heldFrontFbo : m_frontFbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-  CountFrameBytesCopied(static_cast<size_t>(w) * h * 4);
+  CountFrameBytesReadBack(static_cast<size_t>(w) * h * 4);
   // The display shows colour only: the front buffer reads back opaque.
-  if (FindFormat(m_pp.BackBufferFormat)->internalFormat == GL_RGB8) return;
+  if (m_lastFrameOpaque) return;
   for (UINT y = 0; y < h; ++y) {
     uint8_t* row = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
     for (UINT x = 0; x < w; ++x) row[x * 4 + 3] = 0xFF;
@@ -95,7 +111,7 @@ void Device::ReadPresentedPixels(void* pixels, int pitch) const {
 }
 
 void Device::ReadPresentedFrame() const {
-  if (!m_presentPending || !m_frontFbo || !MakeCurrent()) return;
+  if (!m_presentPending || !(m_heldFrontFbo || m_frontFbo) || !MakeCurrent()) return;
   m_presentPending = false;
   m_lastFrame.resize(static_cast<size_t>(m_lastFrameWidth) * m_lastFrameHeight * 4);
   ReadPresentedPixels(m_lastFrame.data(), static_cast<int>(m_lastFrameWidth * 4));
@@ -157,7 +173,7 @@ void Device::ShowThroughFrameMemory(HWND target) {
   } else {
     ReadPresentedFrame();
     bridge::ShowFrame(target, m_lastFrame.data(), w, h, w * 4);
-    CountFrameBytesCopied(static_cast<size_t>(w) * h * 4);
+    CountFrameBytesReadBack(static_cast<size_t>(w) * h * 4);
   }
 }
 
@@ -173,6 +189,7 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
 
   m_lastFrameWidth = m_pp.BackBufferWidth;
   m_lastFrameHeight = m_pp.BackBufferHeight;
+  m_lastFrameOpaque = FindFormat(m_pp.BackBufferFormat)->internalFormat == GL_RGB8;
   FlipToFront();
 
   const int interval = DisplayFramesOf(m_pp.PresentationInterval);
@@ -220,6 +237,9 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
   }
   if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
   const bool wasFullscreen = !m_pp.Windowed;
+  // The presented frame stays on the GPU for GetFrontBufferData and the
+  // capture until the next Present replaces it; nothing is read back here.
+  HoldFrontAcrossReset();
   DestroyFramebuffer();
   const D3DPRESENT_PARAMETERS old = m_pp;
   m_pp = pp;

@@ -59,12 +59,12 @@ constexpr D3DRENDERSTATETYPE kVertexRenderStates[] = {
 };
 
 // Copies the entries of an array that the mask selects; entries that are
-// arrays themselves (the clip planes) are copied byte for byte.
+// arrays themselves (the clip planes) are copied byte for byte. State blocks
+// run this on every Capture and Apply (the font does three per line of text),
+// so it walks the set bits a word at a time instead of testing all of them.
 template <size_t N, class T>
 void CopySelected(const std::bitset<N>& mask, const T (&from)[N], T (&to)[N]) {
-  if (mask.none()) return;
-  for (size_t i = 0; i < N; ++i) {
-    if (!mask[i]) continue;
+  for (size_t i = mask._Find_first(); i < N; i = mask._Find_next(i)) {
     if constexpr (std::is_array_v<T>)
       std::memcpy(to[i], from[i], sizeof to[i]);
     else

@@ -27,7 +27,8 @@ bool EndDeviceLoss(IDirect3DDevice9* device) {
 
 unsigned GLErrorCount() { return d3d9::GLErrorCount(); }
 
-unsigned long long FrameBytesCopied() { return d3d9::FrameBytesCopied(); }
+unsigned long long FrameBytesReadBack() { return d3d9::FrameBytesReadBack(); }
+unsigned long long FrameBytesCopiedOnGpu() { return d3d9::FrameBytesCopiedOnGpu(); }
 
 const char* LastPresentPath(IDirect3DDevice9* device) {
   if (!device || !d3d9::PipelineOf(device)) return "";

@@ -1,7 +1,8 @@
 // Under Xvfb: a device on a desktop window presents through a GL window
-// surface, windowed and in an emulated fullscreen mode, and no byte of the
-// frame is copied by the layer after the first frame; the read-back path
-// (PRISM_PRESENT=cairo) copies every frame, which shows the count sees copies.
+// surface, windowed and in an emulated fullscreen mode, and the CPU reads no
+// byte of the frame back after the first frame; a multisampled back buffer
+// costs exactly its resolve on the GPU per frame. The read-back path
+// (PRISM_PRESENT=cairo) reads every frame, which shows the count sees copies.
 #include <d3d9.h>
 #include <gtest/gtest.h>
 
@@ -26,23 +27,27 @@ TEST_F(DeviceTest, DesktopFramesAreNotCopiedAfterTheFirst) {
     const char* present;  // PRISM_PRESENT
     BOOL windowed;
     UINT width, height;
+    D3DMULTISAMPLE_TYPE samples;
     const char* path;
-    bool copies;  // one read-back of the frame per Present
+    bool readBack;  // one read-back of the frame by the CPU per Present
   };
   const Case cases[] = {
-      {"", TRUE, 320, 240, "window surface", false},
-      {"", TRUE, 200, 100, "window surface", false},  // stretched to the client area
-      {"", FALSE, 800, 600, "window surface", false},  // scaled to the screen, aspect kept
-      {"cairo", TRUE, 320, 240, "frame memory", true},
-      {"", TRUE, 320, 240, "window surface", false},  // and back to GL after the fallback
+      {"", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},
+      {"", TRUE, 200, 100, D3DMULTISAMPLE_NONE, "window surface", false},  // stretched to the client area
+      {"", FALSE, 800, 600, D3DMULTISAMPLE_NONE, "window surface", false},  // scaled to the screen, aspect kept
+      {"", TRUE, 320, 240, D3DMULTISAMPLE_4_SAMPLES, "window surface", false},  // resolved on the GPU
+      {"", FALSE, 800, 600, D3DMULTISAMPLE_4_SAMPLES, "window surface", false},
+      {"cairo", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "frame memory", true},
+      {"", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},  // and back to GL after the fallback
   };
   ASSERT_EQ(Create(Windowed(m_window, 320, 240)), D3D_OK);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "PRISM_PRESENT=" << c.present << (c.windowed ? " windowed " : " fullscreen ")
-                                    << c.width << "x" << c.height);
+                                    << c.width << "x" << c.height << ", samples " << c.samples);
     setenv("PRISM_PRESENT", c.present, 1);
     D3DPRESENT_PARAMETERS pp = Windowed(m_window, c.width, c.height);
     pp.Windowed = c.windowed;
+    pp.MultiSampleType = c.samples;
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
     PumpMessages();
@@ -50,15 +55,20 @@ TEST_F(DeviceTest, DesktopFramesAreNotCopiedAfterTheFirst) {
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(std::string(prism::test::LastPresentPath(m_device)), c.path);
     constexpr int kFrames = 20;
-    const unsigned long long before = prism::test::FrameBytesCopied();
-    for (int frame = 0; frame < kFrames; ++frame) {
+    const unsigned long long frame = 4ull * c.width * c.height;
+    const unsigned long long readBefore = prism::test::FrameBytesReadBack();
+    const unsigned long long gpuBefore = prism::test::FrameBytesCopiedOnGpu();
+    for (int i = 0; i < kFrames; ++i) {
       PumpMessages();
-      ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000 | (frame * 0x010203), 1.0f, 0), D3D_OK);
+      ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000 | (i * 0x010203), 1.0f, 0), D3D_OK);
       ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
       EXPECT_EQ(std::string(prism::test::LastPresentPath(m_device)), c.path);
     }
-    const unsigned long long copied = prism::test::FrameBytesCopied() - before;
-    EXPECT_EQ(copied, c.copies ? kFrames * 4ull * c.width * c.height : 0ull);
+    EXPECT_EQ(prism::test::FrameBytesReadBack() - readBefore, c.readBack ? kFrames * frame : 0ull)
+        << "bytes the CPU read back";
+    EXPECT_EQ(prism::test::FrameBytesCopiedOnGpu() - gpuBefore,
+              c.samples != D3DMULTISAMPLE_NONE ? kFrames * frame : 0ull)
+        << "bytes copied on the GPU (the resolve only)";
   }
   unsetenv("PRISM_PRESENT");
 }

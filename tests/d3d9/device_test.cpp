@@ -351,13 +351,13 @@ TEST_F(DeviceTest, PresentCopiesTheFrameOnlyForTheCopySwapEffectAndWhenAsked) {
     D3DSWAPEFFECT effect;
     D3DFORMAT format;
     D3DMULTISAMPLE_TYPE samples;
-    bool copies;  // a whole-frame copy per Present
+    bool gpuCopy;  // a whole-frame copy on the GPU per Present (COPY, or the resolve)
   };
   const Case cases[] = {
       {D3DSWAPEFFECT_DISCARD, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, false},
       {D3DSWAPEFFECT_DISCARD, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, false},
       {D3DSWAPEFFECT_FLIP, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, false},
-      {D3DSWAPEFFECT_DISCARD, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, false},
+      {D3DSWAPEFFECT_DISCARD, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_4_SAMPLES, true},
       {D3DSWAPEFFECT_COPY, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, true},
       {D3DSWAPEFFECT_COPY, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, true},
   };
@@ -375,26 +375,50 @@ TEST_F(DeviceTest, PresentCopiesTheFrameOnlyForTheCopySwapEffectAndWhenAsked) {
     const D3DCOLOR colours[] = {0x12203040, 0x12506070, 0x128090A0};
     for (D3DCOLOR colour : colours) {
       ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
-      const unsigned long long before = prism::test::FrameBytesCopied();
+      const unsigned long long readBefore = prism::test::FrameBytesReadBack();
+      const unsigned long long gpuBefore = prism::test::FrameBytesCopiedOnGpu();
       ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-      EXPECT_EQ(prism::test::FrameBytesCopied() - before, c.copies ? kFrame : 0u);
+      EXPECT_EQ(prism::test::FrameBytesReadBack() - readBefore, 0u) << "Present reads nothing back";
+      EXPECT_EQ(prism::test::FrameBytesCopiedOnGpu() - gpuBefore, c.gpuCopy ? kFrame : 0u);
       if (c.effect == D3DSWAPEFFECT_COPY) {
         // COPY leaves the back buffer as it was presented.
         EXPECT_EQ(ReadBack().back() & 0xFFFFFFu, colour & 0xFFFFFFu);
       }
       // Drawing the next frame does not touch the presented one.
       ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-      const unsigned long long beforeRead = prism::test::FrameBytesCopied();
+      const unsigned long long beforeRead = prism::test::FrameBytesReadBack();
       EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
-      EXPECT_EQ(prism::test::FrameBytesCopied() - beforeRead, kFrame) << "the front buffer is read when asked";
+      EXPECT_EQ(prism::test::FrameBytesReadBack() - beforeRead, kFrame) << "the front buffer is read when asked";
       // Asked again without a new frame: nothing more is read.
-      const unsigned long long beforeAgain = prism::test::FrameBytesCopied();
+      const unsigned long long beforeAgain = prism::test::FrameBytesReadBack();
       EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
-      EXPECT_EQ(prism::test::FrameBytesCopied(), beforeAgain);
+      EXPECT_EQ(prism::test::FrameBytesReadBack(), beforeAgain);
     }
     EXPECT_EQ(m_device->Release(), 0u);
     m_device = nullptr;
   }
+}
+
+TEST_F(DeviceTest, ResetKeepsTheUnreadFrontBufferOnTheGpu) {
+  // The frame presented before a Reset is still what GetFrontBufferData and
+  // the capture see, without the Reset reading it back; the next Present replaces it.
+  constexpr UINT kWidth = 16, kHeight = 8;
+  constexpr unsigned long long kFrame = kWidth * kHeight * 4;
+  ASSERT_EQ(Create(Windowed(m_window, kWidth, kHeight, D3DFMT_A8R8G8B8)), D3D_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x12345678, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  const unsigned long long before = prism::test::FrameBytesReadBack();
+  D3DPRESENT_PARAMETERS pp = Windowed(m_window, 8, 4, D3DFMT_X8R8G8B8);
+  ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
+  pp = Windowed(m_window, 32, 16, D3DFMT_X8R8G8B8);
+  ASSERT_EQ(m_device->Reset(&pp), D3D_OK) << "a second Reset keeps the same frame";
+  EXPECT_EQ(prism::test::FrameBytesReadBack(), before) << "Reset read the front buffer back";
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), 0xFF345678u) << "the frame of the first size, read opaque";
+  EXPECT_EQ(prism::test::FrameBytesReadBack() - before, kFrame);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(FrontPixel(m_device, 32, 16), 0xFF0000FFu);
 }
 
 TEST_F(DeviceTest, ReferenceCountsAreExact) {

@@ -16,10 +16,13 @@ bool EndDeviceLoss(IDirect3DDevice9* device);
 // GL errors counted since the process started (always 0 without PRISM_GL_DEBUG).
 unsigned GLErrorCount();
 
-// Bytes of presented-frame data the layer's own code has copied since the
-// process started: read-backs of presented frames (capture, GetFrontBufferData,
-// the read-back present path) and whole-frame copies on the GPU (COPY swap effect).
-unsigned long long FrameBytesCopied();
+// Bytes of presented-frame data the layer's own code has moved since the
+// process started. Read back: frames read into memory by the CPU (capture,
+// GetFrontBufferData, the read-back present path). Copied on the GPU:
+// whole-frame copies that stay in video memory (the COPY swap effect, the
+// resolve of a multisampled back buffer at Present).
+unsigned long long FrameBytesReadBack();
+unsigned long long FrameBytesCopiedOnGpu();
 
 // How the device's last Present showed its frame: "window surface" (GL blit
 // and swap), "frame memory" (read back for the window backend), "kept" (not
