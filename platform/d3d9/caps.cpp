@@ -75,7 +75,8 @@ void FillCaps(const GLDriver& driver, D3DDEVTYPE type, UINT adapter, D3DCAPS9* c
       D3DTEXOPCAPS_MULTIPLYADD | D3DTEXOPCAPS_LERP;
   caps->MaxTextureBlendStages = 8;
   caps->MaxSimultaneousTextures = 8;
-  caps->VertexProcessingCaps = 0;
+  // Texture coordinates generated in camera space, sphere map included.
+  caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_TEXGEN_SPHEREMAP;
   caps->MaxActiveLights = 0;
   caps->MaxUserClipPlanes = 6;
   caps->MaxVertexBlendMatrices = 1;

@@ -114,6 +114,7 @@ void PipelineImpl::InitGL() {
 void PipelineImpl::ReleaseGL() {
   if (!glReady) return;
   programs.ReleaseGL();
+  constants.ReleaseGL();
   vertexStream.ReleaseGL();
   indexStream.ReleaseGL();
   glDeleteSamplers(kPixelSamplerCount, samplers);
@@ -129,6 +130,7 @@ void PipelineImpl::ForgetGLState() {
   glKnown = false;
   for (bool& known : samplerKnown) known = false;
   attribsKnown = false;
+  constants.ForgetBindings();
   dirty = kDirtyAll;
 }
 

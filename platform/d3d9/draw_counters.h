@@ -10,6 +10,7 @@ struct DrawCounters {
   unsigned primitives = 0;  // primitives of those calls together
   unsigned lastPrimitiveCount = 0;
   D3DPRIMITIVETYPE lastPrimitiveType = D3DPT_FORCE_DWORD;  // none yet
+  unsigned constantUploads = 0;  // effect uniform blocks uploaded to GL by those calls
 };
 
 }  // namespace prism::d3d9

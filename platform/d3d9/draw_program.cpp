@@ -133,6 +133,7 @@ bool PipelineImpl::BindProgram(const VertexLayout& layout) {
   unsigned clipDistances = 0;
   if (programOverride && programOverride->program) {
     if (beforeDraw) beforeDraw(beforeDrawContext);
+    counters.constantUploads += constants.Upload();
     glUseProgram(programOverride->program);
     if (programOverride->positionFixup >= 0)
       SetPositionFixup(programOverride->positionFixup, state.viewport, clipControl);
@@ -146,7 +147,10 @@ bool PipelineImpl::BindProgram(const VertexLayout& layout) {
       if (vertexSourceId) UseEffectVertexStage(state, vertexSourceId, key);
       keyValid = true;
     }
-    if (programOverride && beforeDraw) beforeDraw(beforeDrawContext);
+    if (programOverride) {
+      if (beforeDraw) beforeDraw(beforeDrawContext);
+      counters.constantUploads += constants.Upload();
+    }
     FixedFunctionProgram* program = programs.Get(key, programOverride);
     if (!program) return false;
     // Every draw: effects may have made another program current.

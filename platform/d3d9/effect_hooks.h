@@ -1,9 +1,13 @@
 // The seam between the effect system (platform/d3dx9) and the device's draw
-// path (platform/d3d9): an effect binds its own GL program in place of the
-// fixed-function one, with its vertex inputs bound by Direct3D semantic.
+// path (platform/d3d9): an effect hands the device its GL program, drawn in
+// place of the fixed-function one with its vertex inputs bound by Direct3D
+// semantic, and its constants, which the device uploads and binds.
 #pragma once
 
 #include <d3d9.h>
+
+#include <cstddef>
+#include <string>
 
 namespace prism::d3d9 {
 
@@ -12,6 +16,11 @@ namespace prism::d3d9 {
 // TESSFACTOR 8, POSITIONT 9, COLOR 10, FOG 11, DEPTH 12, SAMPLE 13).
 constexpr int kUsageCount = 14;
 constexpr int kUsageIndexCount = 8;
+
+// Uniform block binding points of an effect's vertex (0) and pixel (1)
+// stage constants: programs name their blocks' points with these, the device
+// binds its constant buffers there.
+constexpr unsigned kEffectConstantBinding[2] = {0, 1};
 
 // What an effect pass draws with: a linked program of both stages, or a
 // pixel stage alone over the device's fixed-function vertex stage.
@@ -52,6 +61,17 @@ struct ProgramOverride {
   const char* positionFixupName = nullptr;
 };
 
+// Links the GL program of an effect pass from the GLSL of both stages, in the
+// current context: the vertex and pixel blocks (when named) on
+// kEffectConstantBinding, pixel sampler i on texture unit i. Sets
+// program.program and program.positionFixup (the location of
+// positionFixupName); the caller fills the vertex input locations. False,
+// with the driver's log after "vertex shader: ", "pixel shader: " or "link: ",
+// when the driver refuses it.
+bool LinkEffectProgram(const std::string& vertexSource, const std::string& pixelSource, const char* vertexBlock,
+                       const char* pixelBlock, const char* const* samplerNames, unsigned samplerCount,
+                       const char* positionFixupName, ProgramOverride& program, std::string& log);
+
 // Makes the device's GL context current; false for a null or foreign device.
 bool MakeDeviceCurrent(IDirect3DDevice9* device);
 
@@ -61,14 +81,18 @@ bool MakeDeviceCurrent(IDirect3DDevice9* device);
 // the device at draw time, so an effect binds its samplers to texture units
 // and sets textures with IDirect3DDevice9::SetTexture.
 //
-// GL rules both sides keep: the device re-issues glUseProgram on every draw
-// (it caches no program binding) and never touches GL_UNIFORM_BUFFER binding
-// points 0-3, which belong to the effect; effects may call glUseProgram and
-// glUniform* at any time and bind their uniform buffers to points 0-3.
+// The device re-issues glUseProgram on every draw (it caches no program
+// binding), as programs are linked outside its draw path.
 void SetProgramOverride(IDirect3DDevice9* device, const ProgramOverride* program);
 
+// The bytes of an effect stage's uniform block (stage 0 vertex, 1 pixel), laid
+// out as the program's block: the device keeps a copy, and the next draw with
+// an effect program uploads it into a buffer of the device and binds it to
+// kEffectConstantBinding[stage], unless the device holds these bytes already.
+void SetEffectConstants(IDirect3DDevice9* device, int stage, const void* bytes, size_t size);
+
 // Draws with a program override first call beforeDraw(context), so an effect
-// can upload constants changed since its last upload. A null beforeDraw
+// can hand over constants changed since it last did. A null beforeDraw
 // removes the callback, but only if `context` is the one installed. Cleared by
 // Reset too.
 void SetBeforeDraw(IDirect3DDevice9* device, void (*beforeDraw)(void* context), void* context);

@@ -112,7 +112,7 @@ void MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
     s.texCoord = coord < 8 && key.texCoordSizes[coord] ? static_cast<uint8_t>(coord) : 0xFF;
     s.hasTexture = UsesArg(s, D3DTA_TEXTURE) && state.textures[i] != nullptr;
     const DWORD generate = ts[D3DTSS_TEXCOORDINDEX] >> 16;
-    if (s.hasTexture && !layout.pretransformed && generate >= 1 && generate <= 3 &&
+    if (s.hasTexture && !layout.pretransformed && generate >= 1 && generate <= 4 &&
         (generate == 2 || key.hasNormal))
       s.texGen = static_cast<uint8_t>(generate);
     const DWORD flags = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
@@ -336,15 +336,22 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
                         : "  vec3 cameraNormal = vec3(0.0);\n";
     vs += key.localViewer ? "  vec3 eye = normalize(cameraPosition);\n" : "  vec3 eye = vec3(0.0, 0.0, 1.0);\n";
     vs += "  vec3 cameraReflection = reflect(eye, cameraNormal);\n";
+    // Sphere map: the reflection's point on a unit sphere seen from -z (the
+    // viewer's side in camera space), v growing downward as texture rows do.
+    // Without LOCALVIEWER this is (nx / 2 + 0.5, -ny / 2 + 0.5).
+    vs += "  float sphereScale = 2.0 * length(cameraReflection - vec3(0.0, 0.0, 1.0));\n";
+    vs += "  vec2 sphereMap = vec2(cameraReflection.x, -cameraReflection.y) / max(sphereScale, 1e-6) + 0.5;\n";
   }
   for (int i = 0; i < key.stageCount; ++i) {
     const FixedFunctionStage& s = key.stages[i];
     if (s.texGen) {
-      static const char* const kGenerated[4] = {"", "cameraNormal", "cameraPosition", "cameraReflection"};
+      // Padded as a vertex's own set would be: 1 in the first missing component.
+      static const char* const kGenerated[5] = {"", "vec4(cameraNormal, 1.0)", "vec4(cameraPosition, 1.0)",
+                                                "vec4(cameraReflection, 1.0)", "vec4(sphereMap, 1.0, 0.0)"};
       if (s.transform)
-        Append(vs, "  vStageCoord%d = uTextureMatrix[%d] * vec4(%s, 1.0);\n", i, i, kGenerated[s.texGen]);
+        Append(vs, "  vStageCoord%d = uTextureMatrix[%d] * %s;\n", i, i, kGenerated[s.texGen]);
       else
-        Append(vs, "  vStageCoord%d = vec4(%s, 1.0);\n", i, kGenerated[s.texGen]);
+        Append(vs, "  vStageCoord%d = %s;\n", i, kGenerated[s.texGen]);
       continue;
     }
     if (!s.transform) continue;
@@ -459,25 +466,6 @@ unsigned Link(const FixedFunctionKey& key, const ProgramOverride* pixel) {
   return program;
 }
 
-// The effect vertex stage's own binding: its uniform block.
-void BindVertexStage(GLuint program, const ProgramOverride& vertex) {
-  if (!vertex.vertexBlockName) return;
-  const GLuint index = glGetUniformBlockIndex(program, vertex.vertexBlockName);
-  if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, vertex.vertexBlockBinding);
-}
-
-// The effect pixel stage's own bindings: its uniform block and samplers.
-void BindPixelStage(GLuint program, const ProgramOverride& pixel) {
-  if (pixel.pixelBlockName) {
-    const GLuint index = glGetUniformBlockIndex(program, pixel.pixelBlockName);
-    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, pixel.pixelBlockBinding);
-  }
-  for (unsigned i = 0; i < pixel.samplerCount; ++i) {
-    const GLint at = glGetUniformLocation(program, pixel.samplerNames[i]);
-    if (at >= 0) glUniform1i(at, static_cast<GLint>(i));
-  }
-}
-
 }  // namespace
 
 FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const ProgramOverride* pixel) {
@@ -531,9 +519,12 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
     GLint at = glGetUniformLocation(program, name);
     if (at >= 0) glUniform1i(at, i);
   }
-  if (key.pixelSourceId) BindPixelStage(program, *pixel);
+  // The effect stages' own bindings: their uniform blocks, the pixel stage's samplers.
+  if (key.pixelSourceId)
+    BindProgramInterface(program, pixel->pixelBlockName, pixel->pixelBlockBinding, pixel->samplerNames,
+                         pixel->samplerCount);
   if (key.vertexSourceId) {
-    BindVertexStage(program, *pixel);
+    BindProgramInterface(program, pixel->vertexBlockName, pixel->vertexBlockBinding, nullptr, 0);
     if (pixel->positionFixupName) entry.positionFixup = location(pixel->positionFixupName);
   }
   m_programs.push_back(entry);

@@ -25,7 +25,8 @@ struct FixedFunctionStage {
   // TEXTURETRANSFORMFLAGS: components kept (0 = no transform), bit 7 = projected.
   uint8_t transform;
   // Coordinates generated in camera space (TEXCOORDINDEX's high word):
-  // 1 normal, 2 position, 3 reflection vector; 0 for the vertex's own set.
+  // 1 normal, 2 position, 3 reflection vector, 4 sphere map; 0 for the
+  // vertex's own set.
   uint8_t texGen;
 };
 

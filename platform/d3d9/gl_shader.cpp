@@ -1,7 +1,10 @@
 // GLSL stages compiled and linked, the info log kept when the driver refuses them.
 #include "d3d9/gl_shader.h"
 
+#include "d3d9/effect_hooks.h"
+
 #include <cctype>
+#include <vector>
 
 namespace prism::d3d9 {
 
@@ -40,6 +43,45 @@ GLuint LinkGLProgram(GLuint vertex, GLuint fragment, const char* fragOutput, std
     return 0;
   }
   return program;
+}
+
+void BindProgramInterface(GLuint program, const char* blockName, unsigned binding, const char* const* samplerNames,
+                          unsigned samplerCount) {
+  if (blockName) {
+    const GLuint index = glGetUniformBlockIndex(program, blockName);
+    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding);
+  }
+  glUseProgram(program);
+  for (unsigned i = 0; i < samplerCount; ++i) {
+    const GLint at = glGetUniformLocation(program, samplerNames[i]);
+    if (at >= 0) glUniform1i(at, static_cast<GLint>(i));
+  }
+}
+
+bool LinkEffectProgram(const std::string& vertexSource, const std::string& pixelSource, const char* vertexBlock,
+                       const char* pixelBlock, const char* const* samplerNames, unsigned samplerCount,
+                       const char* positionFixupName, ProgramOverride& program, std::string& log) {
+  const GLuint v = CompileGLShader(GL_VERTEX_SHADER, vertexSource, log);
+  if (!v) {
+    log = "vertex shader: " + log;
+    return false;
+  }
+  const GLuint f = CompileGLShader(GL_FRAGMENT_SHADER, pixelSource, log);
+  if (!f) {
+    glDeleteShader(v);
+    log = "pixel shader: " + log;
+    return false;
+  }
+  const GLuint linked = LinkGLProgram(v, f, nullptr, log);
+  if (!linked) {
+    log = "link: " + log;
+    return false;
+  }
+  BindProgramInterface(linked, vertexBlock, kEffectConstantBinding[0], nullptr, 0);
+  BindProgramInterface(linked, pixelBlock, kEffectConstantBinding[1], samplerNames, samplerCount);
+  program.program = linked;
+  program.positionFixup = positionFixupName ? glGetUniformLocation(linked, positionFixupName) : -1;
+  return true;
 }
 
 void ReplaceGlslWord(std::string& text, const std::string& from, const std::string& to) {

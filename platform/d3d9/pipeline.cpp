@@ -50,6 +50,10 @@ void SetProgramOverride(IDirect3DDevice9* device, const ProgramOverride* program
   if (Pipeline* pipeline = PipelineOf(device)) pipeline->SetProgramOverride(program);
 }
 
+void SetEffectConstants(IDirect3DDevice9* device, int stage, const void* bytes, size_t size) {
+  if (Pipeline* pipeline = PipelineOf(device)) pipeline->Impl().constants.Set(stage, bytes, size);
+}
+
 void SetBeforeDraw(IDirect3DDevice9* device, void (*beforeDraw)(void* context), void* context) {
   Pipeline* pipeline = PipelineOf(device);
   if (!pipeline) return;

@@ -2,6 +2,7 @@
 // objects of the draw path and what was last issued to GL.
 #pragma once
 
+#include "constant_buffers.h"
 #include "device_state.h"
 #include "draw_counters.h"
 #include "fixed_function.h"
@@ -69,6 +70,7 @@ class PipelineImpl {
   unsigned samplers[kPixelSamplerCount] = {};
   StreamBuffer vertexStream;
   StreamBuffer indexStream;
+  ConstantBuffers constants;  // the effect stages' uniform blocks
   FixedFunctionCache programs;
   FixedFunctionKey key = {};
   bool keyValid = false;

@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <filesystem>
-#include <vector>
 
 #include "file_bytes.h"
 
@@ -51,11 +50,7 @@ HRESULT ReadEffectFile(const std::string& path, std::string& contents) {
   // always was for effects (the README's media table says so).
   std::error_code ec;
   if (std::filesystem::is_directory(WithSlashes(path), ec)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  std::vector<BYTE> bytes;
-  const HRESULT hr = ReadFileBytes(path.c_str(), &bytes);
-  if (FAILED(hr)) return hr;
-  contents.assign(bytes.begin(), bytes.end());
-  return S_OK;
+  return ReadFileBytes(path.c_str(), &contents);
 }
 
 std::string FindIncludeFile(const std::string& includer, const std::string& name) {

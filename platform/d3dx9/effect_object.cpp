@@ -5,7 +5,6 @@
 #include "effect_pass_states.h"
 
 #include <d3dx9/math.h>
-#include <epoxy/gl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -35,7 +34,6 @@ Effect::Effect(IDirect3DDevice9* device, EffectContent content) : DeviceChild(de
 Effect::~Effect() {
   if (m_begun) End();
   d3d9::SetBeforeDraw(Device(), nullptr, this);
-  if ((m_buffers[0] || m_buffers[1]) && d3d9::MakeDeviceCurrent(Device())) glDeleteBuffers(2, m_buffers);
 }
 
 bool Effect::HasInterface(REFIID riid) const { return riid == IID_ID3DXEffect || riid == IID_ID3DXBaseEffect; }
@@ -205,7 +203,7 @@ HRESULT Effect::Changed(const ParameterValue&) {
 
 void Effect::BeforeDraw(void* effect) {
   auto* self = static_cast<Effect*>(effect);
-  if (self->m_constantsDirty && self->m_pass >= 0) self->UploadConstants();
+  if (self->m_constantsDirty && self->m_pass >= 0) self->SendConstants();
 }
 
 STDMETHODIMP Effect::SetValue(D3DXHANDLE hParameter, LPCVOID pData, UINT Bytes) {
@@ -462,7 +460,7 @@ STDMETHODIMP Effect::BeginPass(UINT Pass) {
 
 STDMETHODIMP Effect::CommitChanges() {
   if (m_pass < 0) return D3DERR_INVALIDCALL;
-  UploadConstants();
+  SendConstants();
   ApplyTextures();
   return D3D_OK;
 }
@@ -470,7 +468,7 @@ STDMETHODIMP Effect::CommitChanges() {
 STDMETHODIMP Effect::EndPass() {
   if (m_pass < 0) return D3DERR_INVALIDCALL;
   // Draws between EndPass and End still use the pass's program.
-  if (m_constantsDirty) UploadConstants();
+  if (m_constantsDirty) SendConstants();
   m_pass = -1;
   return D3D_OK;
 }
@@ -488,8 +486,8 @@ STDMETHODIMP Effect::End() {
 
 STDMETHODIMP Effect::GetDevice(IDirect3DDevice9** ppDevice) { return this->GetDeviceRef(ppDevice); }
 
-// Programs and uniform buffers belong to the GL share group, which outlives
-// device resets; the state blocks are let go, as the published effect does,
+// Programs belong to the GL share group, which outlives device resets; the
+// state blocks are let go, as the published effect does,
 // and recorded again at the next Begin.
 STDMETHODIMP Effect::OnLostDevice() {
   if (m_begun) return D3DERR_INVALIDCALL;
@@ -564,7 +562,7 @@ void Effect::ApplyPass() {
   if (pass.programmable && pp.vertexStage) program = &pp.vertexStage->override;
   d3d9::SetProgramOverride(device, program);
   d3d9::SetBeforeDraw(device, &Effect::BeforeDraw, this);
-  UploadConstants();
+  SendConstants();
 }
 
 void Effect::ApplyTextures() {
@@ -589,18 +587,11 @@ void Effect::ApplyTextures() {
   }
 }
 
-void Effect::UploadConstants() {
+void Effect::SendConstants() {
   m_constantsDirty = false;
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   const PassProgram& pp = pass.program;
-  if (!pass.programmable || (!pp.linked && !pp.pixelStage && !pp.vertexStage) || !d3d9::MakeDeviceCurrent(Device()))
-    return;
-  if (!m_buffers[0]) {
-    glGenBuffers(2, m_buffers);
-    GLint alignment = 0;
-    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
-    m_uboAlignment = alignment > 0 ? static_cast<size_t>(alignment) : 256;
-  }
+  if (!pass.programmable || (!pp.linked && !pp.pixelStage && !pp.vertexStage)) return;
   const CompiledShader* stages[2] = {pp.vs.get(), pp.ps.get()};
   const std::vector<int>* members[2] = {&pp.vsMembers, &pp.psMembers};
   for (int s = 0; s < 2; ++s) {
@@ -608,36 +599,8 @@ void Effect::UploadConstants() {
     m_memberValues.clear();
     for (int index : *members[s]) m_memberValues.push_back(index >= 0 ? &m_content.values[index] : nullptr);
     PackBlock(*stages[s], m_memberValues, m_block);
-    UploadBlock(s, m_block);
+    d3d9::SetEffectConstants(Device(), s, m_block.data(), m_block.size());
   }
-  glBindBuffer(GL_UNIFORM_BUFFER, 0);
-}
-
-void Effect::UploadBlock(int stage, const std::vector<uint8_t>& block) {
-  constexpr size_t kRingBlocks = 256;
-  const unsigned bindings[2] = {kVertexBlockBinding, kPixelBlockBinding};
-  const size_t slot = (block.size() + m_uboAlignment - 1) / m_uboAlignment * m_uboAlignment;
-  if (slot == 0) return;
-  glBindBuffer(GL_UNIFORM_BUFFER, m_buffers[stage]);
-  if (m_ringUsed[stage] + slot > m_ringSize[stage]) {
-    // First use or wrap: fresh storage, so queued draws keep the old one.
-    m_ringSize[stage] = std::max(m_ringSize[stage], slot * kRingBlocks);
-    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(m_ringSize[stage]), nullptr, GL_STREAM_DRAW);
-    m_ringUsed[stage] = 0;
-  }
-  const size_t offset = m_ringUsed[stage];
-  void* at = glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(block.size()),
-                              GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-  if (at) {
-    std::memcpy(at, block.data(), block.size());
-    glUnmapBuffer(GL_UNIFORM_BUFFER);
-  } else {
-    glBufferSubData(GL_UNIFORM_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(block.size()),
-                    block.data());
-  }
-  glBindBufferRange(GL_UNIFORM_BUFFER, bindings[stage], m_buffers[stage], static_cast<GLintptr>(offset),
-                    static_cast<GLsizeiptr>(block.size()));
-  m_ringUsed[stage] = offset + slot;
 }
 
 }  // namespace prism::d3dx9

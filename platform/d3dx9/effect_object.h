@@ -130,11 +130,9 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   HRESULT Changed(const ParameterValue& v);
   void ApplyPass();
   void ApplyTextures();
-  void UploadConstants();
-  // Installed on the device for draws of a pass: uploads pending changes.
+  void SendConstants();
+  // Installed on the device for draws of a pass: hands over pending changes.
   static void BeforeDraw(void* effect);
-  // Copies one stage's block into the next free range of its uniform buffer.
-  void UploadBlock(int stage, const std::vector<uint8_t>& block);
   // The state block holding every state the current technique changes
   // (without sampler states when `samplers` is false), recorded at first use.
   IDirect3DStateBlock9* SavedStates(bool samplers);
@@ -149,13 +147,8 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   bool m_begun = false;
   int m_pass = -1;  // the applied pass, -1 outside a pass
   DWORD m_beginFlags = 0;
-  unsigned m_buffers[2] = {0, 0};  // uniform buffers of the vertex and pixel blocks
-  // Each buffer is a ring of blocks written unsynchronised (no stall on a
-  // block a queued draw still reads) and orphaned when it wraps.
-  size_t m_ringUsed[2] = {0, 0}, m_ringSize[2] = {0, 0};
-  size_t m_uboAlignment = 0;   // GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, 0 until asked
   bool m_constantsDirty = false;
-  // Packing scratch, kept so steady-state uploads do not allocate.
+  // Packing scratch, kept so steady-state hand-overs do not allocate.
   std::vector<uint8_t> m_block;
   std::vector<const ParameterValue*> m_memberValues;
   // Per technique: the blocks with and without sampler states.

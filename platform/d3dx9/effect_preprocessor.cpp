@@ -115,17 +115,23 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
   for (size_t i = 0; i < phys.size();) {
     LogicalLine ll;
     ll.line = static_cast<int>(i) + 1;
-    std::string joined(phys[i]);
-    ++i;
-    while (!joined.empty() && joined.back() == '\\' && i < phys.size()) {
-      joined.pop_back();
-      joined += phys[i];
-      ++i;
-      ++ll.physicalLines;
+    // Spliced lines are joined into a copy; any other line is read in place.
+    std::string_view joined = phys[i++];
+    std::string spliced;
+    if (!joined.empty() && joined.back() == '\\' && i < phys.size()) {
+      spliced.assign(joined);
+      while (!spliced.empty() && spliced.back() == '\\' && i < phys.size()) {
+        spliced.pop_back();
+        spliced += phys[i];
+        ++i;
+        ++ll.physicalLines;
+      }
+      joined = spliced;
     }
     // Comments become blanks of their own width (columns stay right) and
     // block comments may run across lines.
     std::string text;
+    text.reserve(joined.size());
     for (size_t k = 0; k < joined.size(); ++k) {
       if (inComment) {
         if (joined[k] == '*' && k + 1 < joined.size() && joined[k + 1] == '/') {

@@ -11,7 +11,10 @@
 
 namespace prism::d3dx9 {
 
-HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes) {
+namespace {
+
+template <class Bytes>
+HRESULT ReadInto(const char* name, Bytes* bytes) {
   if (!name || !*name) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   win32::RegularFile file;
   switch (file.Open(name)) {
@@ -21,7 +24,7 @@ HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes) {
     default: return D3DXERR_INVALIDDATA;
   }
   if (file.Size() > kMaxReadBytes) return D3DXERR_INVALIDDATA;
-  std::vector<BYTE> data;
+  Bytes data;
   try {
     data.resize((size_t)file.Size());
   } catch (const std::bad_alloc&) {
@@ -31,5 +34,10 @@ HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes) {
   bytes->swap(data);
   return S_OK;
 }
+
+}  // namespace
+
+HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes) { return ReadInto(name, bytes); }
+HRESULT ReadFileBytes(const char* name, std::string* text) { return ReadInto(name, text); }
 
 }  // namespace prism::d3dx9

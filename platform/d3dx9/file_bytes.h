@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace prism::d3dx9 {
@@ -17,5 +18,7 @@ constexpr size_t kMaxReadBytes = size_t{1} << 30;
 // FIFO or a device, no permission, larger than kMaxReadBytes). Never waits
 // on a FIFO or a device: only a regular file is read.
 HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes);
+// The same, into text (effect sources), without a second copy of the file.
+HRESULT ReadFileBytes(const char* name, std::string* text);
 
 }  // namespace prism::d3dx9

@@ -1,8 +1,6 @@
 // Process-wide caches of compiled entry points and linked GL programs.
 #include "shader_program.h"
 
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <map>
 
@@ -182,48 +180,20 @@ const LinkedProgram* LinkCached(int shareGroup, const CompiledShader& vs, const 
   auto it = ProgramCache().find(key);
   if (it != ProgramCache().end()) return it->second.get();
 
-  unsigned v = d3d9::CompileGLShader(GL_VERTEX_SHADER, VertexSourceFor(vs, ps), log);
-  if (!v) {
-    log = "vertex shader: " + log;
-    return nullptr;
-  }
-  unsigned f = d3d9::CompileGLShader(GL_FRAGMENT_SHADER, FragmentSourceFor(vs, ps), log);
-  if (!f) {
-    glDeleteShader(v);
-    log = "pixel shader: " + log;
-    return nullptr;
-  }
-  const unsigned program = d3d9::LinkGLProgram(v, f, nullptr, log);
-  if (!program) {
-    log = "link: " + log;
-    return nullptr;
-  }
-
   auto linked = std::make_unique<LinkedProgram>();
-  linked->program = program;
-  linked->override.program = program;
+  std::vector<const char*> samplers;
+  for (const std::string& name : ps.samplers) samplers.push_back(name.c_str());
+  if (!d3d9::LinkEffectProgram(VertexSourceFor(vs, ps), FragmentSourceFor(vs, ps),
+                               vs.blockName.empty() ? nullptr : vs.blockName.c_str(),
+                               ps.blockName.empty() ? nullptr : ps.blockName.c_str(), samplers.data(),
+                               static_cast<unsigned>(samplers.size()), kPositionFixupUniform, linked->override, log))
+    return nullptr;
+  linked->program = linked->override.program;
   for (auto& usage : linked->override.location)
     for (int& location : usage) location = -1;
   for (const ShaderInput& in : vs.inputs)
     if (in.usage >= 0 && in.usage < d3d9::kUsageCount && in.usageIndex >= 0 && in.usageIndex < d3d9::kUsageIndexCount)
       linked->override.location[in.usage][in.usageIndex] = in.location;
-  if (!vs.blockName.empty()) {
-    GLuint index = glGetUniformBlockIndex(program, vs.blockName.c_str());
-    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, kVertexBlockBinding);
-  }
-  if (!ps.blockName.empty()) {
-    GLuint index = glGetUniformBlockIndex(program, ps.blockName.c_str());
-    if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, kPixelBlockBinding);
-  }
-  GLint previous = 0;
-  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-  glUseProgram(program);
-  for (size_t i = 0; i < ps.samplers.size(); ++i) {
-    GLint location = glGetUniformLocation(program, ps.samplers[i].c_str());
-    if (location >= 0) glUniform1i(location, static_cast<GLint>(i));
-  }
-  linked->override.positionFixup = glGetUniformLocation(program, kPositionFixupUniform);
-  glUseProgram(static_cast<GLuint>(previous));
   const LinkedProgram* result = linked.get();
   ProgramCache()[key] = std::move(linked);
   return result;

@@ -12,10 +12,10 @@
 
 namespace prism::d3dx9 {
 
-// Uniform block binding points of the effect's stages (GL points 0-3 belong
-// to effects).
-constexpr unsigned kVertexBlockBinding = 0;
-constexpr unsigned kPixelBlockBinding = 1;
+// Uniform block binding points of the effect's stages, where the device binds
+// the constants the effect hands it.
+constexpr unsigned kVertexBlockBinding = d3d9::kEffectConstantBinding[0];
+constexpr unsigned kPixelBlockBinding = d3d9::kEffectConstantBinding[1];
 
 struct LinkedProgram {
   unsigned program = 0;

@@ -76,9 +76,10 @@ class Backend {
   // Handles pending native events (each may post or send messages). With wait,
   // blocks until at least one event has been handled.
   virtual void ProcessEvents(bool wait) = 0;
-  // Opens the menu bar for the keyboard; the backend reports the loop through
+  // Opens the menu bar for the keyboard (mnemonic: the letter typed with Alt,
+  // 0 for Alt alone or F10); the backend reports the loop through
   // MenuLoopEntered/MenuLoopExited (headless: entered and left at once).
-  virtual void OpenMenuBar(Window& w) = 0;
+  virtual void OpenMenuBar(Window& w, char mnemonic) = 0;
   // The view of a modal dialog whose windows and controls exist.
   virtual std::unique_ptr<DialogView> CreateDialogView(HWND dialog) = 0;
   // Shows a modal message box and returns the button id.

@@ -29,8 +29,8 @@ LRESULT SystemCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       SendMessageA(hwnd, WM_CLOSE, 0, 0);
       break;
     case SC_KEYMENU:
-      (void)lParam;
-      RunMenuLoop(hwnd, 0);
+      // lParam: the character typed with Alt, 0 for Alt alone or F10.
+      RunMenuLoop(hwnd, static_cast<char>(lParam & 0xFF));
       break;
     case SC_MINIMIZE:
       ShowWindow(hwnd, SW_MINIMIZE);

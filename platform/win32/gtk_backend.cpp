@@ -118,9 +118,15 @@ gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer data) {
-  // The menu bar in menu mode takes the keys itself.
   auto* n = static_cast<NativeWindow*>(data);
-  if (n->menuBar && gtk_widget_has_grab(n->menuBar)) return FALSE;
+  // GTK's own menu-bar key, handed to the window to open the bar.
+  if (n->menuBarKeyForGtk) return FALSE;
+  // The menu bar in menu mode takes the keys; the key that left it is not released to the window.
+  if (MenuBarKey(*n, event)) return TRUE;
+  if (event->type == GDK_KEY_RELEASE && n->swallowRelease == event->keyval) {
+    n->swallowRelease = 0;
+    return TRUE;
+  }
   UINT vk = VirtualKeyOf(event);
   if (!vk) return FALSE;
   KeyEvent(vk, event->type == GDK_KEY_PRESS);
@@ -584,8 +590,8 @@ class DesktopBackend final : public Backend {
     for (int i = 0; i < 200 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
   }
 
-  void OpenMenuBar(Window& w) override {
-    if (NativeWindow* n = Native(w)) OpenMenuBarForKeyboard(*n);
+  void OpenMenuBar(Window& w, char mnemonic) override {
+    if (NativeWindow* n = Native(w)) OpenMenuBarForKeyboard(*n, mnemonic);
   }
 
   std::unique_ptr<DialogView> CreateDialogView(HWND dialog) override { return CreateGtkDialogView(dialog); }

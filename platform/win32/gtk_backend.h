@@ -31,6 +31,8 @@ struct NativeWindow {
   bool dragHeld = false;         // the drag is the pointer's: it ends at the release
   UINT chosenCommand = 0;        // menu item activated in the current menu loop
   guint menuExitIdle = 0;
+  bool menuBarKeyForGtk = false;  // the key event being handled is GTK's menu-bar key
+  guint swallowRelease = 0;      // the key that left menu mode: its release is not reported
   guint focusCheck = 0;          // decides whether a focus-out left the application
   bool decorated = true;
   bool clientIsNative = false;   // the drawing area has its own X window (for GL)
@@ -42,9 +44,12 @@ NativeWindow* Native(const Window& w);
 // Keys (gtk_keys.cpp): the virtual-key code of a key event, 0 when none.
 UINT VirtualKeyOf(const GdkEventKey* event);
 
-// Menu bar (gtk_menu_bar.cpp): (re)builds the bar from the window's menu.
+// Menu bar (gtk_menu_bar.cpp): (re)builds the bar from the window's menu;
+// keyboard access (mnemonic 0: Alt alone or F10, the first item marked);
+// a key of the window while the bar holds the menu mode (true: taken).
 void RebuildMenuBar(NativeWindow& n, HMENU menu);
-void OpenMenuBarForKeyboard(NativeWindow& n);
+void OpenMenuBarForKeyboard(NativeWindow& n, char mnemonic);
+bool MenuBarKey(NativeWindow& n, GdkEventKey* event);
 
 // Message boxes (gtk_message_box.cpp).
 int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& caption, UINT type);

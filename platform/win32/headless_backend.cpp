@@ -116,7 +116,7 @@ class HeadlessBackend final : public Backend {
     }
   }
 
-  void OpenMenuBar(Window& w) override {
+  void OpenMenuBar(Window& w, char /*mnemonic*/) override {
     // No user to choose: the menu opens and is dismissed at once.
     MenuLoopEntered(w.handle);
     MenuLoopExited(w.handle, 0);

@@ -70,15 +70,10 @@ void MenuLoopExited(HWND hwnd, UINT chosenCommand) {
   if (chosenCommand) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(chosenCommand, 0), 0);
 }
 
-void RunMenuLoop(HWND hwnd, UINT chosenCommand) {
+void RunMenuLoop(HWND hwnd, char mnemonic) {
   Window* w = WindowFromHandle(hwnd);
   if (!w || !w->menu || !MenuFromHandle(w->menu)) return;
-  if (chosenCommand) {
-    MenuLoopEntered(hwnd);
-    MenuLoopExited(hwnd, chosenCommand);
-    return;
-  }
-  ActiveBackend().OpenMenuBar(*w);
+  ActiveBackend().OpenMenuBar(*w, mnemonic);
 }
 
 }  // namespace prism::win32

@@ -118,8 +118,9 @@ void DetachMenu(HMENU menu, HWND hwnd);
 // item's WM_COMMAND (0: none chosen).
 void MenuLoopEntered(HWND hwnd);
 void MenuLoopExited(HWND hwnd, UINT chosenCommand);
-// Keyboard access to the menu bar (SC_KEYMENU): the backend opens it.
-void RunMenuLoop(HWND hwnd, UINT chosenCommand);
+// Keyboard access to the menu bar (SC_KEYMENU, mnemonic: the letter typed
+// with Alt, 0 for Alt alone or F10): the backend opens it.
+void RunMenuLoop(HWND hwnd, char mnemonic);
 
 // Message boxes (message_box.cpp). Every box shown (both backends) is handed to
 // the recorder, when one is set.

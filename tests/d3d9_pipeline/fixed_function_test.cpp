@@ -159,14 +159,17 @@ TEST_F(FixedFunction, LightingModel) {
 }
 
 // Coordinates generated in camera space pick the texel: a 2 x 2 texture
-// (red, green / blue, white) read at the camera-space normal, position or
-// reflection of a quad facing the camera.
+// (red, green / blue, white) read at the camera-space normal, position,
+// reflection or sphere-map point of a quad facing the camera.
 TEST_F(FixedFunction, TextureCoordinatesGeneratedInCameraSpace) {
   struct Vertex {
     float x, y, z, nx, ny, nz;
   };
   // Normal (0.25, 0.25, -1): at (0.25, 0.25) of the texture, red; the
   // position (0.75, 0.75, 0.5) of the quad's centre is at the white texel.
+  // Seen from the eye (LOCALVIEWER's default) that centre reflects the view
+  // up and right, (0.69, 0.69, 0.24): white, and on the sphere map at
+  // (0.78, 0.22), upper right, as texture rows run down: green.
   const Vertex quad[4] = {{0.5f, 1, 0.5f, 0.25f, 0.25f, -1}, {1, 1, 0.5f, 0.25f, 0.25f, -1},
                           {1, 0.5f, 0.5f, 0.25f, 0.25f, -1}, {0.5f, 0.5f, 0.5f, 0.25f, 0.25f, -1}};
   const DWORD texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
@@ -179,6 +182,8 @@ TEST_F(FixedFunction, TextureCoordinatesGeneratedInCameraSpace) {
   } cases[] = {
       {"camera-space normal", D3DTSS_TCI_CAMERASPACENORMAL, 0xFF0000},
       {"camera-space position", D3DTSS_TCI_CAMERASPACEPOSITION, 0xFFFFFF},
+      {"camera-space reflection vector", D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, 0xFFFFFF},
+      {"sphere map", D3DTSS_TCI_SPHEREMAP, 0x00FF00},
   };
   for (const auto& c : cases) {
     m_device->SetTexture(0, texture);
@@ -196,6 +201,59 @@ TEST_F(FixedFunction, TextureCoordinatesGeneratedInCameraSpace) {
     ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
     const uint32_t pixel = At(End(), 56, 8) & 0xFFFFFF;
     EXPECT_EQ(pixel, c.expected) << c.what << std::hex << " " << pixel;
+  }
+  m_device->SetTexture(0, nullptr);
+  texture->Release();
+}
+
+// The sphere map without LOCALVIEWER: the reflection of the viewing axis
+// about the normal n lands at (nx / 2 + 0.5, -ny / 2 + 0.5), so a 4 x 4
+// texture whose texels name their column and row shows where each normal
+// reads (a sphere measured from +z instead of -z, or v not flipped, reads
+// another texel).
+TEST_F(FixedFunction, SphereMapReadsTheNormalsPointOnTheSphere) {
+  struct Vertex {
+    float x, y, z, nx, ny, nz;
+  };
+  D3DCAPS9 caps = {};
+  ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_EQ(caps.VertexProcessingCaps & (D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_TEXGEN_SPHEREMAP),
+            DWORD{D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_TEXGEN_SPHEREMAP});
+  DWORD texels[16];
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
+      texels[row * 4 + column] = 0xFF000000 | (0x20 + 0x40 * column) << 16 | (0x20 + 0x40 * row) << 8;
+  IDirect3DTexture9* texture = MakeTexture(4, 4, D3DFMT_A8R8G8B8, texels);
+  ASSERT_NE(texture, nullptr);
+  const struct {
+    float nx, ny, nz;
+    int column, row;  // of the texel read
+  } cases[] = {
+      {0.25f, 0.25f, -1, 2, 1},  // (0.62, 0.38)
+      {-0.8f, -0.3f, -1, 0, 2},  // (0.20, 0.61)
+      {0.9f, -0.9f, -1, 3, 3},   // (0.78, 0.78)
+      {-0.6f, 0.6f, -1, 1, 1},   // (0.27, 0.27)
+      {0.3f, 0.9f, -0.3f, 2, 0},  // (0.65, 0.05): a normal tilted far up
+  };
+  for (const auto& c : cases) {
+    const Vertex quad[4] = {{-1, 1, 0.5f, c.nx, c.ny, c.nz}, {1, 1, 0.5f, c.nx, c.ny, c.nz},
+                            {1, -1, 0.5f, c.nx, c.ny, c.nz}, {-1, -1, 0.5f, c.nx, c.ny, c.nz}};
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_LOCALVIEWER, FALSE);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, D3DTSS_TCI_SPHEREMAP);
+    m_device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    Begin();
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
+    const uint32_t pixel = At(End(), 32, 32);
+    const int column = static_cast<int>(((pixel >> 16) & 0xFF) / 0x40), row = static_cast<int>(((pixel >> 8) & 0xFF) / 0x40);
+    EXPECT_EQ(column, c.column) << "normal " << c.nx << "," << c.ny << "," << c.nz << std::hex << " " << pixel;
+    EXPECT_EQ(row, c.row) << "normal " << c.nx << "," << c.ny << "," << c.nz << std::hex << " " << pixel;
   }
   m_device->SetTexture(0, nullptr);
   texture->Release();

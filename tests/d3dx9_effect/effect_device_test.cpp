@@ -3,6 +3,7 @@
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <gtest/gtest.h>
+#include <prism_testing/draw_counters.h>
 #include <prism_testing/effect_hooks.h>
 #include <windows.h>
 
@@ -69,6 +70,72 @@ TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
     texture->Release();
     EXPECT_EQ(effect->Release(), 0u);
   }
+}
+
+// An effect's constants reach its shader through the device, which uploads a
+// stage's block when its bytes changed since the last draw (a value committed
+// inside a pass, set between passes, another effect's block drawn meanwhile)
+// and not for a draw that changes nothing.
+TEST_F(EffectDevice, DeviceUploadsAnEffectsConstantsWhenTheyChange) {
+  ID3DXEffect* first = Load("textured.fx");
+  ID3DXEffect* second = Load("textured.fx");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  IDirect3DTexture9* texture = MakeTexture();
+  const D3DXMATRIX m = ScaleThenShift();
+  const D3DXVECTOR4 pale(1.0f, 1.0f, 0.5f, 1.0f), violet(0.5f, 0.0f, 1.0f, 1.0f);
+  for (ID3DXEffect* e : {first, second}) {
+    EXPECT_EQ(e->SetMatrix("mWVP", &m), D3D_OK);
+    EXPECT_EQ(e->SetTexture("DecaleTex", texture), D3D_OK);
+    EXPECT_EQ(e->SetVector("Tint", &pale), D3D_OK);
+  }
+  EXPECT_EQ(second->SetVector("Tint", &violet), D3D_OK);
+
+  unsigned uploads = prism::test::GetDrawCounters(m_device).constantUploads;
+  // Draws the quad and reads its white texel, which shows the tint.
+  auto expectDraw = [&](DWORD want, unsigned newUploads, const char* what) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    DrawQuad();
+    const DWORD got = ReadBack()[36 * kSize + 44];
+    const unsigned now = prism::test::GetDrawCounters(m_device).constantUploads;
+    EXPECT_TRUE(Near(got, want)) << what << ": got " << std::hex << got << " want " << want;
+    EXPECT_EQ(now - uploads, newUploads) << what;
+    uploads = now;
+  };
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  ASSERT_EQ(first->Begin(nullptr, 0), D3D_OK);
+  ASSERT_EQ(first->BeginPass(0), D3D_OK);
+  // Each stage's block holds every loose global, so a new tint changes both.
+  expectDraw(0xFFFF80, 2, "first draw: both stages' blocks");
+  expectDraw(0xFFFF80, 0, "nothing changed");
+  EXPECT_EQ(first->SetVector("Tint", &violet), D3D_OK);
+  EXPECT_EQ(first->CommitChanges(), D3D_OK);
+  expectDraw(0x8000FF, 2, "tint committed");
+  EXPECT_EQ(first->SetVector("Tint", &violet), D3D_OK);
+  EXPECT_EQ(first->CommitChanges(), D3D_OK);
+  expectDraw(0x8000FF, 0, "the same tint again");
+  EXPECT_EQ(first->EndPass(), D3D_OK);
+  EXPECT_EQ(first->SetVector("Tint", &pale), D3D_OK);
+  EXPECT_EQ(first->BeginPass(0), D3D_OK);
+  expectDraw(0xFFFF80, 2, "tint set between passes");
+  EXPECT_EQ(first->EndPass(), D3D_OK);
+  EXPECT_EQ(first->End(), D3D_OK);
+
+  ASSERT_EQ(second->Begin(nullptr, 0), D3D_OK);
+  ASSERT_EQ(second->BeginPass(0), D3D_OK);
+  expectDraw(0x8000FF, 2, "another effect, same matrix, its own tint");
+  EXPECT_EQ(second->EndPass(), D3D_OK);
+  EXPECT_EQ(second->End(), D3D_OK);
+  ASSERT_EQ(first->Begin(nullptr, 0), D3D_OK);
+  ASSERT_EQ(first->BeginPass(0), D3D_OK);
+  expectDraw(0xFFFF80, 2, "back to the first effect");
+  EXPECT_EQ(first->EndPass(), D3D_OK);
+  EXPECT_EQ(first->End(), D3D_OK);
+  m_device->EndScene();
+
+  texture->Release();
+  EXPECT_EQ(first->Release(), 0u);
+  EXPECT_EQ(second->Release(), 0u);
 }
 
 TEST_F(EffectDevice, PassStateTakesEffectAndEndRestoresIt) {

@@ -1,6 +1,6 @@
 // traced_prism: the viewer exactly as the entry routine builds it, with one line
 // on standard error for every device reset, creation and release, every size or
-// size-move message and activation, the application time twice a second, and optionally a number
+// size-move, menu-loop and command message and activation, the application time twice a second, and optionally a number
 // of forced device losses (WINDOW_MODES_LOSSES losses, one every
 // WINDOW_MODES_LOSS_EVERY frames), so the window tests can count what happened.
 #include <windows.h>
@@ -65,6 +65,9 @@ class CTracedSceneApp : public CSceneApp {
     if (uMsg == WM_ACTIVATE) std::fprintf(stderr, "WM_ACTIVATE %d\n", LOWORD(wParam) != WA_INACTIVE ? 1 : 0);
     if (uMsg == WM_ENTERSIZEMOVE) std::fprintf(stderr, "WM_ENTERSIZEMOVE\n");
     if (uMsg == WM_EXITSIZEMOVE) std::fprintf(stderr, "WM_EXITSIZEMOVE\n");
+    if (uMsg == WM_ENTERMENULOOP) std::fprintf(stderr, "WM_ENTERMENULOOP\n");
+    if (uMsg == WM_EXITMENULOOP) std::fprintf(stderr, "WM_EXITMENULOOP\n");
+    if (uMsg == WM_COMMAND) std::fprintf(stderr, "WM_COMMAND %d\n", LOWORD(wParam));
     if (uMsg == WM_SIZE)
       std::fprintf(stderr, "WM_SIZE %d %d %d time=%.3f\n", static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam),
                    static_cast<double>(m_fAppTime));

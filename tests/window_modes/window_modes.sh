@@ -4,7 +4,7 @@
 # with xdotool/wmctrl and judged from screenshots (kept in SHOT_DIR/CASE) and,
 # for the traced build, from its trace lines.
 # usage: window_modes.sh CASE PRISM_EXE TRACED_EXE SHOT_PROBE MEDIA_DIR SHOT_DIR
-#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | destroyed | combo_keys | drag_still | move | settings | exit | focus_loss
+#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | destroyed | combo_keys | drag_still | move | settings | exit | focus_loss | menu_keys
 set -u
 case=$1 prism_exe=$2 traced_exe=$3 probe=$4 media=$5
 shots=$6/$case
@@ -403,6 +403,125 @@ case_exit() {
   focus_app
   xdotool key --clearmodifiers alt+x
   expect_exit "Alt+X"
+}
+
+# bar_item_marked NAME: the File item of the bar is marked (drawn in the selection colour).
+bar_item_marked() {
+  local marked
+  marked=$(convert "$shots/$1.png" -crop "40x18+$cx0+$((cy0 - 19))" +repage -fx 'b-r>0.25?1:0' -format '%[fx:mean]' info: 2>/dev/null)
+  awk -v m="${marked:-0}" 'BEGIN { exit !(m > 0.1) }'
+}
+
+# dropdown_shown NAME: the File drop-down covers the scene's blue below the first two overlay lines.
+dropdown_shown() {
+  local light
+  light=$(convert "$shots/$1.png" -crop "140x10+$((cx0 + 10))+$((cy0 + 44))" +repage -channel R -separate \
+    -format '%[fx:mean]' info: 2>/dev/null)
+  awk -v m="${light:-0}" 'BEGIN { exit !(m > 0.5) }'
+}
+
+# menu_state NAME marked|plain open|closed: screenshots until the bar and its drop-down look so.
+menu_state() {
+  local deadline=$(($(date +%s) + 5)) m o
+  while :; do
+    shot "$1"
+    bar_item_marked "$1" && m=marked || m=plain
+    dropdown_shown "$1" && o=open || o=closed
+    [ "$m $o" = "$2 $3" ] && return 0
+    [ "$(date +%s)" -ge "$deadline" ] && break
+    sleep 0.2
+  done
+  fail "screenshot $1: the bar is $m with the drop-down $o, not $2 with it $3"
+}
+
+# paused_now: no application time passes for a second.
+paused_now() {
+  local before
+  sleep 0.3
+  before=$(count_log '^TIME ')
+  sleep 1.2
+  [ "$(count_log '^TIME ')" = "$before" ]
+}
+
+case_menu_keys() {
+  # Keyboard access to the menu bar: Alt alone (or F10) marks the first item
+  # with no drop-down open; Down, Up, Enter or the mnemonic open it; Esc closes
+  # the drop-down first and leaves the menu mode next, as do Alt, F10 and a
+  # click elsewhere. No Esc of the menu reaches the window as its shortcut.
+  start_app traced
+  wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset"
+  measure_after_start
+  focus_app
+  frames_advance || fail "no frames before the menu"
+  local loops=0
+  enter() {  # enter WHAT: one more WM_ENTERMENULOOP, and the application stands still
+    wait_count '^WM_ENTERMENULOOP$' "$loops" 5 || fail "$1 did not enter the menu loop"
+    loops=$((loops + 1))
+    paused_now || fail "frames went on in the menu mode after $1"
+  }
+  leave() {  # leave WHAT: the matching WM_EXITMENULOOP, the viewer runs on and makes frames again
+    wait_count '^WM_EXITMENULOOP$' $((loops - 1)) 5 || fail "$1 did not leave the menu loop"
+    kill -0 "$pid" 2>/dev/null || fail "the viewer ended after $1"
+    frames_advance || fail "no frames after $1 left the menu mode"
+  }
+  still_in_loop() {
+    [ "$(count_log '^WM_EXITMENULOOP$')" = $((loops - 1)) ] || fail "$1 left the menu loop"
+  }
+
+  xdotool key alt
+  enter "Alt"
+  menu_state menu_after_alt marked closed
+  xdotool key Down
+  menu_state menu_after_down marked open
+  xdotool key Escape
+  menu_state menu_after_esc marked closed
+  still_in_loop "the first Esc"
+  xdotool key Escape
+  leave "the second Esc"
+  menu_state menu_left plain closed
+
+  # F10; Right stays on the only item; Enter opens it; Esc; a click on the scene leaves.
+  xdotool key F10
+  enter "F10"
+  xdotool key Right
+  menu_state f10_right marked closed
+  xdotool key Return
+  menu_state f10_enter marked open
+  xdotool key Escape
+  menu_state f10_esc marked closed
+  xdotool mousemove $((cx0 + 250)) $((cy0 + 200)) click 1
+  leave "a click on the scene"
+
+  # Alt, Up opens, Alt leaves from the open drop-down; its release does not enter again.
+  xdotool key alt
+  enter "Alt again"
+  xdotool key Up
+  menu_state alt_up marked open
+  xdotool key alt
+  leave "Alt in the drop-down"
+  menu_state alt_left plain closed
+  [ "$(count_log '^WM_ENTERMENULOOP$')" = "$loops" ] || fail "releasing Alt entered the menu loop again"
+
+  # Alt+F opens the File drop-down at once; Esc back to the bar, the mnemonic opens it again, F10 leaves.
+  xdotool key alt+f
+  enter "Alt+F"
+  menu_state alt_f marked open
+  xdotool key Escape
+  menu_state alt_f_esc marked closed
+  xdotool key f
+  menu_state alt_f_mnemonic marked open
+  xdotool key F10
+  leave "F10 in the drop-down"
+  sleep 0.5
+  [ "$(count_log '^WM_ENTERMENULOOP$')" = "$loops" ] || fail "releasing F10 entered the menu loop again"
+
+  # The loop messages alternate, enter first, and no Esc reached the window.
+  awk '/^WM_ENTERMENULOOP$/ { if (open) bad = 1; open = 1 } /^WM_EXITMENULOOP$/ { if (!open) bad = 1; open = 0 }
+    END { exit bad || open }' "$log" || fail "menu-loop messages out of order: $(grep -E '^WM_(ENTER|EXIT)MENULOOP' "$log" | tr '\n' ' ')"
+  [ "$(count_log '^WM_COMMAND ')" = 0 ] || fail "a menu key reached the window as a command: $(grep -m1 '^WM_COMMAND ' "$log")"
+  echo "menu loops: $(count_log '^WM_ENTERMENULOOP$') entered, $(count_log '^WM_EXITMENULOOP$') left"
+  expect_clean_log "the menu keys"
+  quit_with_escape
 }
 
 # open_settings: F2, and the dialog's window shows; sets dialog.

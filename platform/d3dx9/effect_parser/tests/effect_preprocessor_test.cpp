@@ -50,6 +50,8 @@ TEST(EffectPreprocessor, ExpandsDirectivesAndMacros) {
       {"undef", "#define A 1\n#undef A\n#ifdef A\nx\n#endif\nA", "A"},
       {"comments", "a /* b \n c */ d // e\nf", "adf"},
       {"splice", "#define L 1 \\\n + 2\nL", "1+2"},
+      {"splices in a row and a comment after them", "float \\\nk\\\n = 1; // \\\n;\nk", "floatk=1;k"},
+      {"backslash on the last line", "a \\", "a\\"},
       {"undefined name in if is 0", "#if FOO\na\n#else\nb\n#endif", "b"},
   };
   for (const Case& c : cases) {

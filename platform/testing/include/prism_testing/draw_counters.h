@@ -1,5 +1,5 @@
-// Test interface of the device's draw path: how many draw calls a device made
-// and what the last one drew.
+// Test interface of the device's draw path: how many draw calls a device made,
+// what the last one drew and how many effect constant blocks they uploaded.
 #pragma once
 
 #include <d3d9.h>
