@@ -121,30 +121,29 @@ void BM_Frames(benchmark::State& state, const char* program, const char* scene, 
 }
 
 // Fullscreen throughput at 800 x 600 (IMMEDIATE): prism goes fullscreen
-// through its settings dialog, raw_gl starts so. Each run is measured from a
-// moment in steady fullscreen to its end; a long run minus a short one (a
-// fifth of the frames, at least 400) leaves the frames between, so the shut-down cancels
-// and only fullscreen frames count.
+// through its settings dialog, raw_gl starts so. Each run is measured over a
+// span of steady fullscreen (BENCH_FULLSCREEN_SECONDS, default 10), its frames
+// counted by the screen images the program sent to the X server in that span;
+// the iteration time is that of 1,000 such frames.
 void BM_FullscreenFrames(benchmark::State& state, const char* program) {
   if (!DesktopOrSkip(state, "desktop")) return;
   const bool prism = strcmp(program, "prism") == 0;
-  // The short run must outlast the windowed start and the switch (under 300 frames).
-  const long shortFrames = std::max(FramesPerRun() / 5, 400L), frames = std::max(FramesPerRun(), 2 * shortFrames);
-  double frameSeconds = 0, cpuSeconds = 0;
+  const char* span = getenv("BENCH_FULLSCREEN_SECONDS");
+  const double seconds = span && atof(span) > 0 ? atof(span) : 10.0;
+  double frames = 0, frameSeconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
-    const bench::FullscreenRun few = bench::RunFullscreen(g_build + "/" + program, g_build, shortFrames, prism, 800, 600);
-    const bench::FullscreenRun many = bench::RunFullscreen(g_build + "/" + program, g_build, frames, prism, 800, 600);
-    if (few.wall < 0 || many.wall < 0) {
-      state.SkipWithError((few.wall < 0 ? few.error : many.error).c_str());
+    const bench::FullscreenRun run = bench::RunFullscreen(g_build + "/" + program, g_build, seconds, prism, 800, 600);
+    if (run.wall < 0) {
+      state.SkipWithError(run.error.c_str());
       return;
     }
-    state.SetIterationTime(many.wall - few.wall);
-    frameSeconds += many.wall - few.wall;
-    cpuSeconds += many.cpu - few.cpu;
+    state.SetIterationTime(1000.0 * run.wall / run.frames);
+    frames += run.frames;
+    frameSeconds += run.wall;
+    cpuSeconds += run.cpu;
   }
-  const double counted = static_cast<double>(frames - shortFrames) * state.iterations();
-  state.counters["fps"] = benchmark::Counter(counted / frameSeconds);
-  state.counters["cpu_ms_per_frame"] = benchmark::Counter(1000.0 * cpuSeconds / counted);
+  state.counters["fps"] = benchmark::Counter(frames / frameSeconds);
+  state.counters["cpu_ms_per_frame"] = benchmark::Counter(1000.0 * cpuSeconds / frames);
 }
 
 // Start-up to the first presented frame: a run of one frame (start, one frame, shut-down).

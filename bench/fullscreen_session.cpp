@@ -1,6 +1,6 @@
 // Fullscreen runs for the desktop pair (see fullscreen_session.h): a window
 // manager for the run, the program, xdotool for the dialog, and the program's
-// CPU time read from /proc at the moment the measured span begins.
+// CPU time and written bytes read from /proc at both ends of the measured span.
 #include "fullscreen_session.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,16 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Bytes the process has passed to write calls so far (its X requests among them), or -1.
+long long BytesWritten(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value = 0;
+  while (file >> key >> value)
+    if (key == "wchar:") return value;
+  return -1;
+}
+
 // The visible window with exactly this title, or "".
 std::string WindowNamed(const std::string& title) {
   return Output("xdotool search --onlyvisible --name '^" + title + "$' | head -1");
@@ -166,7 +177,7 @@ struct WindowManager {
 
 }  // namespace
 
-FullscreenRun RunFullscreen(const std::string& exe, const std::string& folder, long frames, bool viaDialog,
+FullscreenRun RunFullscreen(const std::string& exe, const std::string& folder, double seconds, bool viaDialog,
                             int width, int height) {
   FullscreenRun run;
   std::vector<std::string> env = Environment();
@@ -175,13 +186,18 @@ FullscreenRun RunFullscreen(const std::string& exe, const std::string& folder, l
     run.error = "the dialog's mode list is known for 800x600 on a 1280x1024 screen only";
     return run;
   }
+  int screenWidth = 0, screenHeight = 0;
+  if (sscanf(Output("xdotool getdisplaygeometry").c_str(), "%d %d", &screenWidth, &screenHeight) != 2) {
+    run.error = "no screen size from xdotool";
+    return run;
+  }
   WindowManager wm(env);
   if (!wm.Running()) {
     run.error = "no window manager (openbox)";
     return run;
   }
   env.push_back("PRISM_PLATFORM=desktop");
-  env.push_back("PRISM_FRAMES=" + std::to_string(frames));
+  env.push_back("PRISM_FRAMES=2000000000");  // the run is ended after the measured span
   if (viaDialog) env.push_back("PRISM_KEYS=" + std::to_string(kDialogFrame) + ":down:F2," +
                                 std::to_string(kDialogFrame) + ":up:F2");
   if (!viaDialog) {
@@ -193,31 +209,45 @@ FullscreenRun RunFullscreen(const std::string& exe, const std::string& folder, l
     run.error = "cannot start " + exe;
     return run;
   }
+  auto stop = [pid] {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  };
   const std::string title = viaDialog ? "Prism" : "raw_gl";
   std::string window;
   bool ready = WaitFor([&] { return !(window = WindowNamed(title)).empty() || !Alive(pid); }, 30) && Alive(pid);
   if (ready && viaDialog) ready = SwitchThroughDialog(modeIndex);
   ready = ready && WaitFor([&] { return CoversScreen(window) || !Alive(pid); }, 20) && Alive(pid);
-  // A second for the new device and the window manager to settle.
-  if (ready) Pause(1.0);
+  if (!ready) {
+    run.error = "the program did not reach fullscreen";
+    stop();
+    return run;
+  }
+  // A second for the new device and the window manager to settle, then the span.
+  Pause(1.0);
   const auto start = Clock::now();
-  const double cpuAtStart = ready ? CpuSeconds(pid) : -1;
-  if (!ready || cpuAtStart < 0 || !Alive(pid)) {
-    run.error = ready ? "the program ended before the measured span began (raise BENCH_FRAMES)"
-                      : "the program did not reach fullscreen";
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    return run;
-  }
-  int status = 0;
-  rusage usage = {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    run.error = "the program failed";
-    return run;
-  }
+  const double cpuAtStart = CpuSeconds(pid);
+  const long long bytesAtStart = BytesWritten(pid);
+  Pause(seconds);
+  const double cpuAtEnd = CpuSeconds(pid);
+  const long long bytesAtEnd = BytesWritten(pid);
   run.wall = std::chrono::duration<double>(Clock::now() - start).count();
-  run.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
-            usage.ru_stime.tv_usec * 1e-6 - cpuAtStart;
+  const bool alive = Alive(pid);
+  stop();
+  if (!alive || cpuAtStart < 0 || cpuAtEnd < 0 || bytesAtStart < 0 || bytesAtEnd < 0) {
+    run.wall = -1;
+    run.error = alive ? "no CPU time or write count in /proc" : "the program ended during the measured span";
+    return run;
+  }
+  // Each presented frame is one full-screen image sent to the X server (both
+  // programs send the same requests); the few bytes of other requests round away.
+  const double frameBytes = 4.0 * screenWidth * screenHeight;
+  run.frames = std::floor(static_cast<double>(bytesAtEnd - bytesAtStart) / frameBytes);
+  run.cpu = cpuAtEnd - cpuAtStart;
+  if (run.frames < 1) {
+    run.wall = -1;
+    run.error = "no frames reached the X server in the span (shared-memory images are not counted)";
+  }
   return run;
 }
 

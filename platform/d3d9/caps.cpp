@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "d3d9/device_state.h"
 #include "d3d9/direct3d.h"
 #include "d3d9/gl_driver.h"
 
@@ -75,9 +76,11 @@ void FillCaps(const GLDriver& driver, D3DDEVTYPE type, UINT adapter, D3DCAPS9* c
       D3DTEXOPCAPS_MULTIPLYADD | D3DTEXOPCAPS_LERP;
   caps->MaxTextureBlendStages = 8;
   caps->MaxSimultaneousTextures = 8;
-  // Texture coordinates generated in camera space, sphere map included.
-  caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_TEXGEN_SPHEREMAP;
-  caps->MaxActiveLights = 0;
+  // The fixed-function vertex stage: texture coordinates generated in camera
+  // space (sphere map included) and the lighting model with its eight lights.
+  caps->VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_TEXGEN_SPHEREMAP | D3DVTXPCAPS_MATERIALSOURCE7 |
+                               D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_LOCALVIEWER;
+  caps->MaxActiveLights = kLightCount;
   caps->MaxUserClipPlanes = 6;
   caps->MaxVertexBlendMatrices = 1;
   caps->MaxVertexBlendMatrixIndex = 0;

@@ -196,9 +196,9 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
 HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
                            const VertexLayout& layout, bool indexed, unsigned indexBuffer,
                            unsigned indexType, size_t indexOffset, INT baseVertex, UINT firstVertex) {
-  GLenum mode;
-  UINT vertexCount;
-  Primitives(type, primitiveCount, mode, vertexCount);
+  GLenum mode = GL_TRIANGLES;
+  UINT vertexCount = 0;
+  if (!Primitives(type, primitiveCount, mode, vertexCount)) return D3DERR_INVALIDCALL;
   glBindVertexArray(vao);
   if (!glKnown) {
     // Direct3D's conventions (see pipeline.h): upper-left origin, depth 0..1,

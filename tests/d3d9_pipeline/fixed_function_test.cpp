@@ -88,6 +88,13 @@ TEST_F(FixedFunction, LightingModel) {
   struct Vertex {
     float x, y, z, nx, ny, nz;
   };
+  // The caps promise what this table draws: eight lights of every type, colour sources, a local viewer.
+  D3DCAPS9 caps = {};
+  ASSERT_EQ(m_device->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_EQ(caps.MaxActiveLights, 8u);
+  const DWORD lighting = D3DVTXPCAPS_MATERIALSOURCE7 | D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS |
+                         D3DVTXPCAPS_LOCALVIEWER;
+  EXPECT_EQ(caps.VertexProcessingCaps & lighting, lighting);
   D3DLIGHT9 spot = {};
   spot.Type = D3DLIGHT_SPOT;
   spot.Diffuse = {1, 1, 1, 1};
