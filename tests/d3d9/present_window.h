@@ -16,7 +16,7 @@ struct PresentWindow {
   D3DPRESENT_PARAMETERS pp{};  // as the device filled them in
 };
 
-struct PresentWindowSpec {
+struct PresentWindowRequest {
   const char* className;
   const char* title;
   WNDPROC procedure;
@@ -28,15 +28,15 @@ struct PresentWindowSpec {
 // Registers the class, opens the window and makes the HAL device. On failure
 // names the step that failed on standard error ("no window", "no Direct3D",
 // "no device") and returns false.
-inline bool OpenPresentWindow(const PresentWindowSpec& spec, PresentWindow* out) {
+inline bool OpenPresentWindow(const PresentWindowRequest& request, PresentWindow* out) {
   WNDCLASSA wc{};
-  wc.lpfnWndProc = spec.procedure;
+  wc.lpfnWndProc = request.procedure;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = spec.className;
+  wc.lpszClassName = request.className;
   RegisterClassA(&wc);
-  RECT rect = {0, 0, spec.clientWidth, spec.clientHeight};
+  RECT rect = {0, 0, request.clientWidth, request.clientHeight};
   AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-  out->window = CreateWindowExA(0, spec.className, spec.title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+  out->window = CreateWindowExA(0, request.className, request.title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, wc.hInstance,
                                 nullptr);
   if (!out->window) return std::fprintf(stderr, "no window\n"), false;
@@ -47,9 +47,9 @@ inline bool OpenPresentWindow(const PresentWindowSpec& spec, PresentWindow* out)
   pp = D3DPRESENT_PARAMETERS{};
   pp.Windowed = TRUE;
   pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  pp.BackBufferWidth = spec.backBufferWidth;
-  pp.BackBufferHeight = spec.backBufferHeight;
-  pp.BackBufferFormat = spec.backBufferFormat;
+  pp.BackBufferWidth = request.backBufferWidth;
+  pp.BackBufferHeight = request.backBufferHeight;
+  pp.BackBufferFormat = request.backBufferFormat;
   pp.hDeviceWindow = out->window;
   pp.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
   if (FAILED(out->d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, out->window,
