@@ -78,10 +78,13 @@ void CloseDropDown(GtkWidget* menu, GtkWidget* item) {
   gtk_widget_set_state_flags(item, GTK_STATE_FLAG_PRELIGHT, FALSE);
 }
 
-// Alt and F10 leave menu mode, whatever is open; their release is not reported.
-bool LeavesMenuMode(const GdkEventKey* event) {
+// Alt and F10 leave menu mode, whatever is open; their release is not
+// reported. True when the key did so.
+bool LeaveMenuModeOnKey(NativeWindow& n, GtkWidget* bar, const GdkEventKey* event) {
   switch (event->keyval) {
     case GDK_KEY_Alt_L: case GDK_KEY_Alt_R: case GDK_KEY_Meta_L: case GDK_KEY_Meta_R: case GDK_KEY_F10:
+      n.swallowRelease = event->keyval;
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
       return true;
   }
   return false;
@@ -95,11 +98,7 @@ gboolean OnMenuKey(GtkWidget* menu, GdkEventKey* event, gpointer data) {
   GtkWidget* bar = item ? gtk_widget_get_parent(item) : nullptr;
   // Only a bar that holds the menu mode itself stays in it.
   if (!bar || !GTK_IS_MENU_BAR(bar) || !gtk_widget_has_grab(bar)) return FALSE;
-  if (LeavesMenuMode(event)) {
-    n->swallowRelease = event->keyval;
-    gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
-    return TRUE;
-  }
+  if (LeaveMenuModeOnKey(*n, bar, event)) return TRUE;
   if (event->keyval != GDK_KEY_Escape) return FALSE;
   CloseDropDown(menu, item);
   return TRUE;
@@ -109,11 +108,7 @@ gboolean OnMenuKey(GtkWidget* menu, GdkEventKey* event, gpointer data) {
 // (Left, Right, Down, Enter, Esc and the mnemonics).
 gboolean OnBarKey(GtkWidget* bar, GdkEventKey* event, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
-  if (LeavesMenuMode(event)) {
-    n->swallowRelease = event->keyval;
-    gtk_menu_shell_cancel(GTK_MENU_SHELL(bar));
-    return TRUE;
-  }
+  if (LeaveMenuModeOnKey(*n, bar, event)) return TRUE;
   if (event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_KP_Up) {
     // Up opens the marked item's drop-down, as Down does.
     g_signal_emit_by_name(bar, "move-current", GTK_MENU_DIR_CHILD);
