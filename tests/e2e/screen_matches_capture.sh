@@ -126,12 +126,7 @@ stop
 
 # The pattern does not move: windowed it is the capture pixel for pixel, the
 # whole frame; fullscreen at 800 x 600 it is scaled to the 1024 x 768 screen.
-# Under the sanitizers the leak check at this program's exit stops with "Tracer
-# caught signal 11" while walking a dynamic-TLS entry the GL driver left
-# (the sanitizer's own fault, every run); this run only makes the reference
-# image, and the viewer's own runs above keep their leak check.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  PRISM_PLATFORM=headless PRISM_FRAMES=3 PRISM_CAPTURE="$shots/pattern_capture.png" "$pattern" 800 600 windowed ||
+PRISM_PLATFORM=headless PRISM_FRAMES=3 PRISM_CAPTURE="$shots/pattern_capture.png" "$pattern" 800 600 windowed ||
   fail "the headless pattern run failed"
 title="present pattern"
 start "$pattern" 800 600 windowed
