@@ -71,11 +71,14 @@ bool DrawWithGLProgram(IDirect3DDevice9* device, unsigned program, const Program
 
 DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
   d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);
-  return pipeline ? pipeline->Impl().counters : DrawCounters();
+  if (!pipeline) return DrawCounters();
+  const d3d9::DrawCounters& own = pipeline->Impl().counters;
+  return DrawCounters{own.drawCalls, own.primitives, own.lastPrimitiveCount, own.lastPrimitiveType,
+                      own.constantUploads};
 }
 
 void ResetDrawCounters(IDirect3DDevice9* device) {
-  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = DrawCounters();
+  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = d3d9::DrawCounters();
 }
 
 }  // namespace prism::test
