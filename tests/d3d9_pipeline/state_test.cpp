@@ -8,7 +8,8 @@
 
 namespace {
 
-// A device made with the given back buffer, without its own window's worries.
+// A headless device of its own: its window, a back buffer of the given size,
+// with or without an automatic depth buffer.
 class HeadlessDevice {
  public:
   HeadlessDevice(UINT width, UINT height, bool autoDepthStencil) {
