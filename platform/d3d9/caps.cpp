@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "d3d9/device_state.h"
+#include "device_state.h"
 #include "d3d9/direct3d.h"
 #include "d3d9/gl_driver.h"
 

@@ -11,6 +11,9 @@
 #include "xfile_reader.h"
 
 namespace prism::d3dx9 {
+
+static_assert(kMaxInflatedXFileBytes == kMaxReadBytes, "an X file inflates to no more than a loader reads");
+
 namespace {
 
 // D3DXMATERIAL records followed by the texture names they point at, in one buffer.

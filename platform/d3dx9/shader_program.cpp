@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "d3d9/gl_shader.h"
+#include "gl_shader.h"
 
 namespace prism::d3dx9 {
 

@@ -11,6 +11,8 @@
 #include "d3d9/pipeline_impl.h"
 #include "d3d9/resource_gl.h"
 
+#include <map>
+
 namespace prism::test {
 
 bool ForceDeviceLoss(IDirect3DDevice9* device) {
@@ -45,13 +47,38 @@ unsigned GLTextureName(IDirect3DBaseTexture9* texture) { return d3d9::GLTextureN
 unsigned GLBufferName(IDirect3DVertexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
 unsigned GLBufferName(IDirect3DIndexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
 
+bool DrawWithGLProgram(IDirect3DDevice9* device, unsigned program, const ProgramInput* inputs, unsigned count) {
+  if (!device || !d3d9::PipelineOf(device)) return false;
+  if (!program) {
+    d3d9::SetProgramOverride(device, nullptr);
+    return true;
+  }
+  // The device reads the override at each draw, so it outlives this call;
+  // one per device, replaced by the next call.
+  static std::map<IDirect3DDevice9*, d3d9::ProgramOverride> overrides;
+  d3d9::ProgramOverride& override = overrides[device];
+  override = d3d9::ProgramOverride{};
+  override.program = program;
+  for (auto& usage : override.location)
+    for (int& location : usage) location = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    if (inputs[i].usage >= d3d9::kUsageCount || inputs[i].usageIndex >= d3d9::kUsageIndexCount) return false;
+    override.location[inputs[i].usage][inputs[i].usageIndex] = inputs[i].location;
+  }
+  d3d9::SetProgramOverride(device, &override);
+  return true;
+}
+
 DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
   d3d9::Pipeline* pipeline = d3d9::PipelineOf(device);
-  return pipeline ? pipeline->Impl().counters : DrawCounters();
+  if (!pipeline) return DrawCounters();
+  const d3d9::DrawCounters& own = pipeline->Impl().counters;
+  return DrawCounters{own.drawCalls, own.primitives, own.lastPrimitiveCount, own.lastPrimitiveType,
+                      own.constantUploads};
 }
 
 void ResetDrawCounters(IDirect3DDevice9* device) {
-  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = DrawCounters();
+  if (d3d9::Pipeline* pipeline = d3d9::PipelineOf(device)) pipeline->Impl().counters = d3d9::DrawCounters();
 }
 
 }  // namespace prism::test

@@ -136,6 +136,27 @@ void SetMessageBoxHook(std::function<int(const MessageBoxRecord&)> hook) {
 
 bool WindowHasFocus(HWND hwnd) { return bridge::WindowHasFocus(hwnd); }
 
+void NotifyFramePresented(HWND hwnd) { bridge::NotifyFramePresented(hwnd); }
+bool IsHeadless() { return bridge::IsHeadless(); }
+bool IsWindowAlive(HWND hwnd) { return bridge::IsWindowAlive(hwnd); }
+bool IsWindowMinimized(HWND hwnd) { return bridge::IsWindowMinimized(hwnd); }
+
+bool GetMonitor(int index, MonitorInfo* out) {
+  bridge::MonitorInfo monitor{};
+  if (!out || !bridge::GetMonitor(index, &monitor)) return false;
+  *out = MonitorInfo{monitor.x, monitor.y, monitor.width, monitor.height, monitor.refreshHz};
+  return true;
+}
+
+int MonitorOfWindow(HWND hwnd) { return bridge::MonitorOfWindow(hwnd); }
+
+void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes) {
+  bridge::ShowFrame(hwnd, pixels, width, height, pitchBytes);
+}
+
+void EnterFullscreen(HWND hwnd, int monitorIndex) { bridge::EnterFullscreen(hwnd, monitorIndex); }
+void LeaveFullscreen(HWND hwnd) { bridge::LeaveFullscreen(hwnd); }
+
 int PresentedFrameCount() { return static_cast<int>(PresentedFrames()); }
 
 bool LastShownFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height) {

@@ -3,22 +3,7 @@
 
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
 namespace prism::win32 {
-
-struct ScriptedKey {
-  long frame;
-  bool down;
-  UINT vk;
-};
-
-// Parses "FRAME:down:KEY,FRAME:up:KEY,..."; entries that do not parse are
-// reported on standard error (one line each) and skipped.
-std::vector<ScriptedKey> ParseKeyScript(const std::string& script);
-// The virtual-key code of a name without "VK_" ("LEFT", "F2", "A"); 0 if unknown.
-UINT VirtualKeyFromName(const std::string& name);
 
 // Called for every presented frame of a window.
 void OnFramePresented(HWND hwnd);

@@ -52,28 +52,28 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 // cases follow a regenerated mesh.
 class EwerText {
  public:
-  EwerText() : lines_(SplitLines(ReadFile(PRISM_SOURCE_ROOT "/media/ewer.x"))) {}
-  bool ok() const { return VertexCountLine() > 0 && !lines_.empty(); }
+  EwerText() : m_lines(SplitLines(ReadFile(PRISM_SOURCE_ROOT "/media/ewer.x"))) {}
+  bool ok() const { return VertexCountLine() > 0 && !m_lines.empty(); }
 
   size_t LineAfter(const std::string& opening) const {
-    for (size_t i = 0; i + 1 < lines_.size(); ++i)
-      if (Contains(lines_[i], opening)) return i + 1;
+    for (size_t i = 0; i + 1 < m_lines.size(); ++i)
+      if (Contains(m_lines[i], opening)) return i + 1;
     return 0;
   }
   size_t VertexCountLine() const { return LineAfter("Mesh "); }
   size_t FaceCountLine() const {
     const size_t at = VertexCountLine();
-    return at + 1 + std::strtoul(lines_[at].c_str(), nullptr, 10);
+    return at + 1 + std::strtoul(m_lines[at].c_str(), nullptr, 10);
   }
   std::string With(size_t line, const std::string& replacement) const {
-    std::vector<std::string> changed = lines_;
+    std::vector<std::string> changed = m_lines;
     changed.at(line) = replacement;
     return JoinLines(changed);
   }
-  std::string Whole() const { return JoinLines(lines_); }
+  std::string Whole() const { return JoinLines(m_lines); }
 
  private:
-  std::vector<std::string> lines_;
+  std::vector<std::string> m_lines;
 };
 
 std::string Garbage(size_t size, unsigned seed) {

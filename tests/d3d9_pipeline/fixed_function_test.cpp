@@ -1,7 +1,8 @@
-// Generated fixed-function programs link for every operation, argument and
-// lighting shape; an effect's program override takes over the draws.
-#include "d3d9/effect_hooks.h"
-#include "d3d9/fixed_function.h"
+// The fixed-function pipeline drawn by a device: lighting, generated texture
+// coordinates; an effect's program override takes over the draws. (Every
+// shape of generated program is linked by the module's own tests.)
+#include <prism_testing/device_hooks.h>
+
 #include "draw_test_device.h"
 
 #include <epoxy/gl.h>
@@ -11,72 +12,7 @@
 namespace d3d9_pipeline_tests {
 namespace {
 
-using prism::d3d9::DeviceState;
-using prism::d3d9::FixedFunctionCache;
-using prism::d3d9::FixedFunctionKey;
-using prism::d3d9::VertexLayout;
-
 using FixedFunction = DrawTest;
-
-TEST_F(FixedFunction, EveryStageOperationAndArgumentLinks) {
-  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
-  FixedFunctionCache cache;
-  VertexLayout layout;
-  ASSERT_TRUE(prism::d3d9::LayoutFromFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2,
-                                         layout));
-  const DWORD args[] = {D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_SPECULAR, D3DTA_TEMP,
-                        D3DTA_CONSTANT, D3DTA_TEXTURE | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE};
-  auto* texture = reinterpret_cast<IDirect3DBaseTexture9*>(0x10);  // only its presence counts
-  for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op) {
-    for (DWORD arg : args) {
-      DeviceState state;
-      prism::d3d9::SetDefaultState(state, 64, 64, true);
-      state.textures[0] = state.textures[1] = texture;
-      for (int stage = 0; stage < 2; ++stage) {
-        DWORD* ts = state.stageStates[stage];
-        ts[D3DTSS_COLOROP] = ts[D3DTSS_ALPHAOP] = op;
-        ts[D3DTSS_COLORARG1] = ts[D3DTSS_ALPHAARG2] = arg;
-        ts[D3DTSS_COLORARG0] = ts[D3DTSS_ALPHAARG0] = arg;
-        ts[D3DTSS_RESULTARG] = stage == 0 ? D3DTA_TEMP : D3DTA_CURRENT;
-        ts[D3DTSS_TEXCOORDINDEX] = 1;
-        ts[D3DTSS_TEXTURETRANSFORMFLAGS] = (op % 4 + 1) | (arg == D3DTA_TEXTURE ? D3DTTFF_PROJECTED : 0);
-      }
-      FixedFunctionKey key;
-      prism::d3d9::MakeFixedFunctionKey(state, layout, false, key);
-      EXPECT_NE(cache.Get(key), nullptr) << "op " << op << " arg " << arg;
-    }
-  }
-  cache.ReleaseGL();
-}
-
-TEST_F(FixedFunction, LightingAlphaTestAndClipPlaneShapesLink) {
-  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
-  FixedFunctionCache cache;
-  for (DWORD fvf : {DWORD{D3DFVF_XYZ}, DWORD{D3DFVF_XYZ | D3DFVF_NORMAL}, DWORD{D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE},
-                    DWORD{D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE4(0)}}) {
-    VertexLayout layout;
-    ASSERT_TRUE(prism::d3d9::LayoutFromFVF(fvf, layout));
-    for (DWORD func = D3DCMP_NEVER; func <= D3DCMP_ALWAYS; ++func) {
-      DeviceState state;
-      prism::d3d9::SetDefaultState(state, 64, 64, true);
-      state.renderStates[D3DRS_ALPHATESTENABLE] = TRUE;
-      state.renderStates[D3DRS_ALPHAFUNC] = func;
-      state.renderStates[D3DRS_CLIPPLANEENABLE] = func & 0x3F;
-      state.renderStates[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_COLOR1;
-      for (int i = 0; i < 3; ++i) {
-        state.lights[i].set = true;
-        state.lights[i].enabled = TRUE;
-        state.lights[i].light.Type = static_cast<D3DLIGHTTYPE>(D3DLIGHT_POINT + i);
-      }
-      for (bool emulate : {false, true}) {
-        FixedFunctionKey key;
-        prism::d3d9::MakeFixedFunctionKey(state, layout, emulate, key);
-        EXPECT_NE(cache.Get(key), nullptr) << "fvf 0x" << std::hex << fvf << " func " << func;
-      }
-    }
-  }
-  cache.ReleaseGL();
-}
 
 // Lighting on with one directional light straight at the quad and a white
 // material: the quad is lit by the light's diffuse colour.
@@ -280,7 +216,7 @@ GLuint Compile(GLenum type, const char* source) {
 // bound by semantic at the locations it declares; clearing the override
 // brings the fixed-function program back.
 TEST_F(FixedFunction, ProgramOverrideDrawsWithInputsBoundBySemantic) {
-  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  ASSERT_TRUE(prism::test::MakeDeviceCurrent(m_device));
   const char* vs =
       "#version 330 core\n"
       "layout(location = 5) in vec4 position;\n"
@@ -302,12 +238,7 @@ TEST_F(FixedFunction, ProgramOverrideDrawsWithInputsBoundBySemantic) {
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   ASSERT_TRUE(linked);
 
-  prism::d3d9::ProgramOverride override;
-  override.program = program;
-  for (auto& usage : override.location)
-    for (int& location : usage) location = -1;
-  override.location[D3DDECLUSAGE_POSITION][0] = 5;
-  override.location[D3DDECLUSAGE_COLOR][0] = 3;
+  const prism::test::ProgramInput inputs[] = {{D3DDECLUSAGE_POSITION, 0, 5}, {D3DDECLUSAGE_COLOR, 0, 3}};
 
   struct Vertex {
     float x, y, z;
@@ -323,7 +254,7 @@ TEST_F(FixedFunction, ProgramOverrideDrawsWithInputsBoundBySemantic) {
   m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
   m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
 
-  prism::d3d9::SetProgramOverride(m_device, &override);
+  ASSERT_TRUE(prism::test::DrawWithGLProgram(m_device, program, inputs, 2));
   Begin();
   ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
   auto pixels = End();
@@ -331,12 +262,12 @@ TEST_F(FixedFunction, ProgramOverrideDrawsWithInputsBoundBySemantic) {
   EXPECT_EQ(At(pixels, 48, 32), 0xFFFF0000u);
   EXPECT_EQ(At(pixels, 16, 32), 0xFF000000u);
 
-  prism::d3d9::SetProgramOverride(m_device, nullptr);
+  ASSERT_TRUE(prism::test::DrawWithGLProgram(m_device, 0, nullptr, 0));
   Begin();
   ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(Vertex)), D3D_OK);
   pixels = End();
   EXPECT_EQ(At(pixels, 48, 32), 0xFF00FF00u);
-  ASSERT_TRUE(prism::d3d9::MakeDeviceCurrent(m_device));
+  ASSERT_TRUE(prism::test::MakeDeviceCurrent(m_device));
   glDeleteProgram(program);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bridge/window_bridge.h"
+#include "prism_testing/window_hooks.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void ShowPattern(HWND hwnd) {
       p[2] = 64;
       p[3] = 255;
     }
-  prism::bridge::ShowFrame(hwnd, px.data(), w, h, w * 4);
+  prism::test::ShowFrame(hwnd, px.data(), w, h, w * 4);
 }
 
 HMENU g_menu = nullptr;
@@ -50,10 +50,10 @@ void SwitchMode(HWND hwnd) {
     GetWindowRect(hwnd, &g_windowed);
     SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP | WS_SYSMENU | WS_VISIBLE);
     SetMenu(hwnd, nullptr);
-    prism::bridge::EnterFullscreen(hwnd, 0);
+    prism::test::EnterFullscreen(hwnd, 0);
     LogClient("FULLSCREEN", hwnd);
   } else {
-    prism::bridge::LeaveFullscreen(hwnd);
+    prism::test::LeaveFullscreen(hwnd);
     SetWindowLongA(hwnd, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     SetMenu(hwnd, g_menu);
     SetWindowPos(hwnd, HWND_NOTOPMOST, g_windowed.left, g_windowed.top, g_windowed.right - g_windowed.left,

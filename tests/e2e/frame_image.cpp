@@ -11,16 +11,16 @@ namespace prism_e2e {
 
 bool FrameImage::Load(const std::string& path) {
   int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &width_, &height_, &channels, 3);
+  unsigned char* data = stbi_load(path.c_str(), &m_width, &m_height, &channels, 3);
   if (!data) return false;
-  rgb_.assign(data, data + static_cast<size_t>(width_) * height_ * 3);
+  m_rgb.assign(data, data + static_cast<size_t>(m_width) * m_height * 3);
   stbi_image_free(data);
   return true;
 }
 
 Rgb FrameImage::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {-1, -1, -1};
-  const uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return {-1, -1, -1};
+  const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
   return {p[0], p[1], p[2]};
 }
 

@@ -16,8 +16,8 @@ struct Rgb {
 class FrameImage {
  public:
   bool Load(const std::string& path);
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return m_width; }
+  int height() const { return m_height; }
   Rgb At(int x, int y) const;
   // Number of pixels in [x0, x1) x [y0, y1) for which the test holds.
   template <class Test>
@@ -33,15 +33,15 @@ class FrameImage {
   template <class Test>
   std::vector<std::pair<int, int>> Blocks(int size, Test test) const {
     std::vector<std::pair<int, int>> found;
-    for (int y = 0; y + size <= height_; ++y)
-      for (int x = 0; x + size <= width_; ++x)
+    for (int y = 0; y + size <= m_height; ++y)
+      for (int x = 0; x + size <= m_width; ++x)
         if (Count(x, y, x + size, y + size, test) == size * size) found.push_back({x, y});
     return found;
   }
 
  private:
-  int width_ = 0, height_ = 0;
-  std::vector<uint8_t> rgb_;
+  int m_width = 0, m_height = 0;
+  std::vector<uint8_t> m_rgb;
 };
 
 inline bool IsBackground(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 255; }

@@ -23,17 +23,17 @@ namespace fs = std::filesystem;
 
 RunFolder::RunFolder() {
   char pattern[] = "/tmp/prism-e2e-XXXXXX";
-  if (mkdtemp(pattern)) path_ = pattern;
-  if (!path_.empty()) fs::copy_file(PRISM_EXE, fs::path(path_) / "prism");
+  if (mkdtemp(pattern)) m_path = pattern;
+  if (!m_path.empty()) fs::copy_file(PRISM_EXE, fs::path(m_path) / "prism");
 }
 
 RunFolder::~RunFolder() {
   std::error_code ec;
-  if (!path_.empty() && !std::getenv("PRISM_E2E_KEEP")) fs::remove_all(path_, ec);
+  if (!m_path.empty() && !std::getenv("PRISM_E2E_KEEP")) fs::remove_all(m_path, ec);
 }
 
 void RunFolder::CopyMedia(const std::string& name) const {
-  fs::copy_file(fs::path(PRISM_SOURCE_ROOT) / "media" / name, fs::path(path_) / name, fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(PRISM_SOURCE_ROOT) / "media" / name, fs::path(m_path) / name, fs::copy_options::overwrite_existing);
 }
 
 void RunFolder::Write(const std::string& name, const std::string& text) const {

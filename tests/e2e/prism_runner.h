@@ -22,14 +22,14 @@ class RunFolder {
  public:
   RunFolder();
   ~RunFolder();
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
   // Copies a committed media file (media/<name>) into the folder.
   void CopyMedia(const std::string& name) const;
   void Write(const std::string& name, const std::string& text) const;
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 // Runs prism from folder with PRISM_PLATFORM=headless plus env, and without

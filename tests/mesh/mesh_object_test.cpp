@@ -18,22 +18,22 @@ class ScopedCurrentDir {
  public:
   explicit ScopedCurrentDir(const std::string& dir) {
     char buffer[4096];
-    if (getcwd(buffer, sizeof buffer)) saved_ = buffer;
+    if (getcwd(buffer, sizeof buffer)) m_saved = buffer;
     EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
   }
   ~ScopedCurrentDir() {
-    if (!saved_.empty()) {
-      EXPECT_EQ(chdir(saved_.c_str()), 0);
+    if (!m_saved.empty()) {
+      EXPECT_EQ(chdir(m_saved.c_str()), 0);
     }
   }
 
  private:
-  std::string saved_;
+  std::string m_saved;
 };
 
 class MeshObjectTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(dev_.device(), nullptr) << "no headless device"; }
+  void SetUp() override { ASSERT_NE(m_dev.device(), nullptr) << "no headless device"; }
 
   static void ExpectEmpty(const CMeshObject& mesh) {
     EXPECT_EQ(mesh.m_pSourceMesh, nullptr);
@@ -43,13 +43,13 @@ class MeshObjectTest : public ::testing::Test {
     EXPECT_EQ(mesh.m_ppTextureArray, nullptr);
   }
 
-  prism_test::RealDevice dev_;
-  ScopedCurrentDir dir_{PRISM_TEST_DATA};
+  prism_test::RealDevice m_dev;
+  ScopedCurrentDir m_dir{PRISM_TEST_DATA};
 };
 
 TEST_F(MeshObjectTest, LoadsSubsetsMaterialsAndTheTexturesTheSearchFinds) {
   CMeshObject mesh("CD3DFile_Mesh");
-  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "cube.x"), S_OK);
+  ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "cube.x"), S_OK);
   ASSERT_NE(mesh.m_pSourceMesh, nullptr);
   EXPECT_EQ(mesh.m_pSourceMesh->GetNumFaces(), 12u);
   EXPECT_TRUE(mesh.m_pSourceMesh->GetOptions() & D3DXMESH_SYSTEMMEM);
@@ -93,7 +93,7 @@ TEST_F(MeshObjectTest, LoadsSubsetsMaterialsAndTheTexturesTheSearchFinds) {
 // reference of its own, so the release loop frees it exactly.
 TEST_F(MeshObjectTest, MaterialsNamingOneFileShareOneTextureWithOneReferenceEach) {
   CMeshObject mesh("m");
-  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "shared_texture.x"), S_OK);
+  ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "shared_texture.x"), S_OK);
   ASSERT_EQ(mesh.m_dwMaterialCount, 4u);
   IDirect3DTexture9* shared = mesh.m_ppTextureArray[0];
   ASSERT_NE(shared, nullptr);
@@ -103,18 +103,18 @@ TEST_F(MeshObjectTest, MaterialsNamingOneFileShareOneTextureWithOneReferenceEach
   shared->AddRef();
   EXPECT_EQ(shared->Release(), 3u) << "one reference per material that names the file";
   EXPECT_EQ(mesh.DestroyDeviceObjects(), S_OK);
-  EXPECT_EQ(dev_.ExtraReferences(), 0u);
+  EXPECT_EQ(m_dev.ExtraReferences(), 0u);
 }
 
 TEST_F(MeshObjectTest, RestoreMakesADefaultPoolCopyAndReleaseDropsIt) {
   CMeshObject mesh("m");
-  EXPECT_EQ(mesh.RestoreVolatileObjects(dev_.device()), E_FAIL) << "before any load";
+  EXPECT_EQ(mesh.RestoreVolatileObjects(m_dev.device()), E_FAIL) << "before any load";
   EXPECT_EQ(mesh.m_pDrawMesh, nullptr);
 
-  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "cube.x"), S_OK);
+  ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "cube.x"), S_OK);
   EXPECT_EQ(mesh.m_pDrawMesh, nullptr) << "no drawing copy before RestoreVolatileObjects";
   for (int round = 0; round < 2; ++round) {  // as around a reset
-    ASSERT_EQ(mesh.RestoreVolatileObjects(dev_.device()), S_OK);
+    ASSERT_EQ(mesh.RestoreVolatileObjects(m_dev.device()), S_OK);
     ASSERT_NE(mesh.m_pDrawMesh, nullptr);
     EXPECT_NE(mesh.m_pDrawMesh, mesh.m_pSourceMesh);
     EXPECT_EQ(mesh.m_pDrawMesh->GetFVF(), mesh.m_pSourceMesh->GetFVF());
@@ -128,7 +128,7 @@ TEST_F(MeshObjectTest, RestoreMakesADefaultPoolCopyAndReleaseDropsIt) {
 
 TEST_F(MeshObjectTest, UnreadableTextureLeavesNullAndTheLoadSucceeds) {
   CMeshObject mesh("m");
-  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "broken_texture_cube.x"), S_OK);
+  ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "broken_texture_cube.x"), S_OK);
   ASSERT_EQ(mesh.m_dwMaterialCount, 1u);
   ASSERT_NE(mesh.m_ppTextureArray, nullptr);
   EXPECT_EQ(mesh.m_ppTextureArray[0], nullptr);
@@ -138,7 +138,7 @@ TEST_F(MeshObjectTest, UnreadableTextureLeavesNullAndTheLoadSucceeds) {
 // mid-grey, no texture.
 TEST_F(MeshObjectTest, FileWithoutMaterialsGetsOneGreyUntexturedMaterial) {
   CMeshObject mesh("m");
-  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "plain_cube.x"), S_OK);
+  ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "plain_cube.x"), S_OK);
   ASSERT_NE(mesh.m_pSourceMesh, nullptr);
   ASSERT_EQ(mesh.m_dwMaterialCount, 1u);
   ASSERT_NE(mesh.m_pMaterialArray, nullptr);
@@ -148,7 +148,7 @@ TEST_F(MeshObjectTest, FileWithoutMaterialsGetsOneGreyUntexturedMaterial) {
   EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.g, 0.5f);
   EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.b, 0.5f);
   EXPECT_FLOAT_EQ(mesh.m_pMaterialArray[0].Diffuse.a, 1.0f);
-  EXPECT_EQ(mesh.RestoreVolatileObjects(dev_.device()), S_OK);
+  EXPECT_EQ(mesh.RestoreVolatileObjects(m_dev.device()), S_OK);
 }
 
 TEST_F(MeshObjectTest, FailedLoadsLeaveNothing) {
@@ -162,15 +162,15 @@ TEST_F(MeshObjectTest, FailedLoadsLeaveNothing) {
   };
   for (const Case& c : cases) {
     CMeshObject mesh("m");
-    HRESULT hr = mesh.LoadFromFile(dev_.device(), c.file);
+    HRESULT hr = mesh.LoadFromFile(m_dev.device(), c.file);
     EXPECT_TRUE(FAILED(hr)) << c.file;
     if (c.expected != S_OK) {
       EXPECT_EQ(hr, c.expected) << c.file;
     }
     ExpectEmpty(mesh);
-    EXPECT_EQ(mesh.RestoreVolatileObjects(dev_.device()), E_FAIL) << c.file;
+    EXPECT_EQ(mesh.RestoreVolatileObjects(m_dev.device()), E_FAIL) << c.file;
   }
-  EXPECT_EQ(dev_.ExtraReferences(), 0u) << "a failed load holds the device";
+  EXPECT_EQ(m_dev.ExtraReferences(), 0u) << "a failed load holds the device";
 }
 
 TEST_F(MeshObjectTest, DestroyReleasesEverythingAndIsSafeToRepeat) {
@@ -178,27 +178,27 @@ TEST_F(MeshObjectTest, DestroyReleasesEverythingAndIsSafeToRepeat) {
   EXPECT_EQ(mesh.DestroyDeviceObjects(), S_OK) << "on an empty object";
   ExpectEmpty(mesh);
 
-  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "cube.x"), S_OK);
-  ASSERT_EQ(mesh.RestoreVolatileObjects(dev_.device()), S_OK);
-  EXPECT_GT(dev_.ExtraReferences(), 0u) << "meshes and textures hold the device";
+  ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "cube.x"), S_OK);
+  ASSERT_EQ(mesh.RestoreVolatileObjects(m_dev.device()), S_OK);
+  EXPECT_GT(m_dev.ExtraReferences(), 0u) << "meshes and textures hold the device";
   EXPECT_EQ(mesh.DestroyDeviceObjects(), S_OK);
   ExpectEmpty(mesh);
-  EXPECT_EQ(dev_.ExtraReferences(), 0u) << "something is still held after DestroyDeviceObjects";
+  EXPECT_EQ(m_dev.ExtraReferences(), 0u) << "something is still held after DestroyDeviceObjects";
   EXPECT_EQ(mesh.DestroyDeviceObjects(), S_OK);
   ExpectEmpty(mesh);
 
   // Loaded again for a new device, as after a device change.
-  ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "cube.x"), S_OK);
+  ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "cube.x"), S_OK);
   EXPECT_EQ(mesh.m_dwMaterialCount, 4u);
 }
 
 TEST_F(MeshObjectTest, DestructorReleasesWhatIsLeft) {
   {
     CMeshObject mesh("m");
-    ASSERT_EQ(mesh.LoadFromFile(dev_.device(), "cube.x"), S_OK);
-    ASSERT_EQ(mesh.RestoreVolatileObjects(dev_.device()), S_OK);
+    ASSERT_EQ(mesh.LoadFromFile(m_dev.device(), "cube.x"), S_OK);
+    ASSERT_EQ(mesh.RestoreVolatileObjects(m_dev.device()), S_OK);
   }
-  EXPECT_EQ(dev_.ExtraReferences(), 0u);
+  EXPECT_EQ(m_dev.ExtraReferences(), 0u);
 }
 
 TEST(MeshObjectName, KeepsAtMost511Characters) {

@@ -6,25 +6,25 @@
 namespace prism_test {
 
 RealDevice::RealDevice(UINT width, UINT height) {
-  window_ = CreateTestWindow(static_cast<int>(width), static_cast<int>(height));
-  d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-  if (!d3d_) return;
-  D3DPRESENT_PARAMETERS pp = WindowedParams(window_, width, height);
-  if (FAILED(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
-                                &device_)))
-    device_ = nullptr;
+  m_window = CreateTestWindow(static_cast<int>(width), static_cast<int>(height));
+  m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  if (!m_d3d) return;
+  D3DPRESENT_PARAMETERS pp = WindowedParams(m_window, width, height);
+  if (FAILED(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+                                &m_device)))
+    m_device = nullptr;
 }
 
 RealDevice::~RealDevice() {
-  if (device_) device_->Release();
-  if (d3d_) d3d_->Release();
-  if (window_) DestroyWindow(window_);
+  if (m_device) m_device->Release();
+  if (m_d3d) m_d3d->Release();
+  if (m_window) DestroyWindow(m_window);
 }
 
 ULONG RealDevice::ExtraReferences() const {
-  if (!device_) return 0;
-  device_->AddRef();
-  return device_->Release() - 1;
+  if (!m_device) return 0;
+  m_device->AddRef();
+  return m_device->Release() - 1;
 }
 
 }  // namespace prism_test

@@ -13,15 +13,15 @@ class RealDevice {
   RealDevice(const RealDevice&) = delete;
   RealDevice& operator=(const RealDevice&) = delete;
 
-  IDirect3DDevice9* device() const { return device_; }
-  HWND window() const { return window_; }
+  IDirect3DDevice9* device() const { return m_device; }
+  HWND window() const { return m_window; }
   // References other objects hold on the device (0 when only this holder remains).
   ULONG ExtraReferences() const;
 
  private:
-  HWND window_ = nullptr;
-  IDirect3D9* d3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
+  HWND m_window = nullptr;
+  IDirect3D9* m_d3d = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
 };
 
 }  // namespace prism_test

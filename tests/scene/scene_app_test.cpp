@@ -87,31 +87,31 @@ class SceneRunTest : public ::testing::Test {
     // The pause counter is process-wide: application objects of earlier tests
     // in this process left theirs. This one's constructor paused once.
     g_nPauseDepth = 1;
-    ASSERT_EQ(app_.Create(GetModuleHandleA(nullptr)), S_OK);
-    ASSERT_NE(app_.m_pDevice, nullptr);
-    ASSERT_NE(app_.m_pEffect, nullptr);
-    ASSERT_TRUE(app_.m_bRunning);
+    ASSERT_EQ(m_app.Create(GetModuleHandleA(nullptr)), S_OK);
+    ASSERT_NE(m_app.m_pDevice, nullptr);
+    ASSERT_NE(m_app.m_pEffect, nullptr);
+    ASSERT_TRUE(m_app.m_bRunning);
   }
   void TearDown() override {
-    if (app_.m_hAppWnd) SendMessageA(app_.m_hAppWnd, WM_CLOSE, 0, 0);
+    if (m_app.m_hAppWnd) SendMessageA(m_app.m_hAppWnd, WM_CLOSE, 0, 0);
     prism::test::ResetWindowSystem();
   }
 
   // One frame as the shell steps it, with the given frame time.
   void Step(float delta) {
-    app_.m_fFrameDelta = delta;
-    ASSERT_EQ(app_.StepFrame(), S_OK);
+    m_app.m_fFrameDelta = delta;
+    ASSERT_EQ(m_app.StepFrame(), S_OK);
   }
 
   // Renders one frame and reads the back buffer back (BGRA, top row first)
   // through an off-screen system-memory surface, as the capture does.
   std::vector<unsigned char> Frame(int* width, int* height) {
-    EXPECT_EQ(app_.RenderFrame(), S_OK);
+    EXPECT_EQ(m_app.RenderFrame(), S_OK);
     return ReadBack(width, height);
   }
   std::vector<unsigned char> ReadBack(int* width, int* height) {
     std::vector<unsigned char> bgra;
-    IDirect3DDevice9* dev = app_.m_pDevice;
+    IDirect3DDevice9* dev = m_app.m_pDevice;
     IDirect3DSurface9* back = nullptr;
     IDirect3DSurface9* copy = nullptr;
     D3DSURFACE_DESC desc;
@@ -133,20 +133,20 @@ class SceneRunTest : public ::testing::Test {
     return bgra;
   }
 
-  prism_test::MediaFolder media_;
-  SceneTestApp app_;
+  prism_test::MediaFolder m_media;
+  SceneTestApp m_app;
 };
 
 TEST_F(SceneRunTest, StartUpRunsTheHooksInOrderAndPaintsTheLoadingLineOnce) {
-  EXPECT_EQ(app_.hooks, (Hooks{"InitScene", "InitDeviceObjects", "RestoreVolatileObjects"}));
-  EXPECT_FALSE(app_.m_bLoading);
-  ASSERT_EQ(app_.m_pMeshObject->m_dwMaterialCount, 2u);
-  EXPECT_NE(app_.m_pMeshObject->m_pDrawMesh, nullptr);
+  EXPECT_EQ(m_app.hooks, (Hooks{"InitScene", "InitDeviceObjects", "RestoreVolatileObjects"}));
+  EXPECT_FALSE(m_app.m_bLoading);
+  ASSERT_EQ(m_app.m_pMeshObject->m_dwMaterialCount, 2u);
+  EXPECT_NE(m_app.m_pMeshObject->m_pDrawMesh, nullptr);
 
   // The loading line: dark text centred in the white client area.
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  ASSERT_TRUE(prism::test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  ASSERT_TRUE(prism::test::LastWindowImage(m_app.m_hAppWnd, &pixels, &w, &h));
   ASSERT_EQ(w, 500);
   ASSERT_EQ(h, 375);
   int left = w, right = -1, top = h, bottom = -1;
@@ -163,9 +163,9 @@ TEST_F(SceneRunTest, StartUpRunsTheHooksInOrderAndPaintsTheLoadingLineOnce) {
 
   // Later paints do not draw it again.
   std::vector<uint32_t> before = pixels;
-  SendMessageA(app_.m_hAppWnd, WM_PAINT, 0, 0);
+  SendMessageA(m_app.m_hAppWnd, WM_PAINT, 0, 0);
   prism::test::PumpMessages();
-  ASSERT_TRUE(prism::test::LastWindowImage(app_.m_hAppWnd, &pixels, &w, &h));
+  ASSERT_TRUE(prism::test::LastWindowImage(m_app.m_hAppWnd, &pixels, &w, &h));
   EXPECT_EQ(pixels, before);
 }
 
@@ -193,65 +193,65 @@ TEST_F(SceneRunTest, ArrowKeysTurnTheObjectOrWithShiftOnlyTheLight) {
   const float d = 0.25f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const float oy = app_.m_fObjectYaw, op = app_.m_fObjectPitch, ly = app_.m_fLightYaw, lp = app_.m_fLightPitch;
+    const float oy = m_app.m_fObjectYaw, op = m_app.m_fObjectPitch, ly = m_app.m_fLightYaw, lp = m_app.m_fLightPitch;
     for (UINT k : c.keys) prism::test::InjectKeyDown(k);
-    if (c.paused) app_.SetPaused(true);
-    ASSERT_EQ(app_.m_bRunning, !c.paused);
+    if (c.paused) m_app.SetPaused(true);
+    ASSERT_EQ(m_app.m_bRunning, !c.paused);
     Step(d);
-    if (c.paused) app_.SetPaused(false);
+    if (c.paused) m_app.SetPaused(false);
     for (UINT k : c.keys) prism::test::InjectKeyUp(k);
     prism::test::PumpMessages();
 
-    EXPECT_FLOAT_EQ(app_.m_fObjectYaw - oy, c.dObjectYaw * d);
-    EXPECT_FLOAT_EQ(app_.m_fObjectPitch - op, c.dObjectPitch * d);
-    EXPECT_FLOAT_EQ(app_.m_fLightYaw - ly, c.dLightYaw * d);
-    EXPECT_FLOAT_EQ(app_.m_fLightPitch - lp, c.dLightPitch * d);
-    EXPECT_EQ(app_.m_Keys.bUp, c.shown.bUp);
-    EXPECT_EQ(app_.m_Keys.bDown, c.shown.bDown);
-    EXPECT_EQ(app_.m_Keys.bLeft, c.shown.bLeft);
-    EXPECT_EQ(app_.m_Keys.bRight, c.shown.bRight);
-    EXPECT_EQ(app_.m_Keys.bShift, c.shown.bShift);
+    EXPECT_FLOAT_EQ(m_app.m_fObjectYaw - oy, c.dObjectYaw * d);
+    EXPECT_FLOAT_EQ(m_app.m_fObjectPitch - op, c.dObjectPitch * d);
+    EXPECT_FLOAT_EQ(m_app.m_fLightYaw - ly, c.dLightYaw * d);
+    EXPECT_FLOAT_EQ(m_app.m_fLightPitch - lp, c.dLightPitch * d);
+    EXPECT_EQ(m_app.m_Keys.bUp, c.shown.bUp);
+    EXPECT_EQ(m_app.m_Keys.bDown, c.shown.bDown);
+    EXPECT_EQ(m_app.m_Keys.bLeft, c.shown.bLeft);
+    EXPECT_EQ(m_app.m_Keys.bRight, c.shown.bRight);
+    EXPECT_EQ(m_app.m_Keys.bShift, c.shown.bShift);
   }
 }
 
 TEST_F(SceneRunTest, OneRadianPerSecondOfFrameTimeAndTheWorldMatrixFollows) {
-  const float yaw = app_.m_fObjectYaw;
+  const float yaw = m_app.m_fObjectYaw;
   prism::test::InjectKeyDown(VK_LEFT);
   for (float delta : {0.125f, 0.375f, 0.5f}) Step(delta);
   prism::test::InjectKeyUp(VK_LEFT);
-  EXPECT_FLOAT_EQ(app_.m_fObjectYaw, yaw + 1.0f);
+  EXPECT_FLOAT_EQ(m_app.m_fObjectYaw, yaw + 1.0f);
 
   // World = RotationY(yaw) x RotationX(pitch), and the device gets it.
   D3DXMATRIX rx, ry, expected, onDevice;
-  D3DXMatrixRotationX(&rx, app_.m_fObjectPitch);
-  D3DXMatrixRotationY(&ry, app_.m_fObjectYaw);
+  D3DXMatrixRotationX(&rx, m_app.m_fObjectPitch);
+  D3DXMatrixRotationY(&ry, m_app.m_fObjectYaw);
   D3DXMatrixMultiply(&expected, &ry, &rx);
-  ASSERT_EQ(app_.m_pDevice->GetTransform(D3DTS_WORLD, &onDevice), S_OK);
+  ASSERT_EQ(m_app.m_pDevice->GetTransform(D3DTS_WORLD, &onDevice), S_OK);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
-      EXPECT_NEAR(app_.m_matWorld.m[r][c], expected.m[r][c], 1e-6f) << r << c;
-      EXPECT_EQ(onDevice.m[r][c], app_.m_matWorld.m[r][c]) << r << c;
+      EXPECT_NEAR(m_app.m_matWorld.m[r][c], expected.m[r][c], 1e-6f) << r << c;
+      EXPECT_EQ(onDevice.m[r][c], m_app.m_matWorld.m[r][c]) << r << c;
     }
 }
 
 TEST_F(SceneRunTest, CameraProjectionAndTheStartLightOfTheFrame) {
   // The camera: identity with (0, 0, 4) in the translation row.
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(app_.m_matView.m[r][c], (r == c ? 1.0f : 0.0f) + (r == 3 && c == 2 ? 4.0f : 0.0f), 1e-6f);
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(m_app.m_matView.m[r][c], (r == c ? 1.0f : 0.0f) + (r == 3 && c == 2 ? 4.0f : 0.0f), 1e-6f);
   const float s = 2.4142136f, aspect = 500.0f / 375.0f;
-  EXPECT_NEAR(app_.m_matProj._11, s / aspect, 1e-5f);
-  EXPECT_NEAR(app_.m_matProj._22, s, 1e-5f);
-  EXPECT_NEAR(app_.m_matProj._33, 100.0f / 99.0f, 1e-5f);
-  EXPECT_NEAR(app_.m_matProj._34, 1.0f, 1e-6f);
-  EXPECT_NEAR(app_.m_matProj._43, -100.0f / 99.0f, 1e-5f);
+  EXPECT_NEAR(m_app.m_matProj._11, s / aspect, 1e-5f);
+  EXPECT_NEAR(m_app.m_matProj._22, s, 1e-5f);
+  EXPECT_NEAR(m_app.m_matProj._33, 100.0f / 99.0f, 1e-5f);
+  EXPECT_NEAR(m_app.m_matProj._34, 1.0f, 1e-6f);
+  EXPECT_NEAR(m_app.m_matProj._43, -100.0f / 99.0f, 1e-5f);
 
   Step(0.0f);
-  app_.m_fAppTime = 0;
+  m_app.m_fAppTime = 0;
   int w = 0, h = 0;
   std::vector<unsigned char> frame = Frame(&w, &h);
 
   D3DXVECTOR4 lightPos;
-  ASSERT_EQ(app_.m_pEffect->GetVector("LightPos", &lightPos), S_OK);
+  ASSERT_EQ(m_app.m_pEffect->GetVector("LightPos", &lightPos), S_OK);
   EXPECT_NEAR(lightPos.x, 2.415f, 2e-3f);
   EXPECT_NEAR(lightPos.y, 1.586f, 2e-3f);
   EXPECT_NEAR(lightPos.z, 0.807f, 2e-3f);
@@ -259,12 +259,12 @@ TEST_F(SceneRunTest, CameraProjectionAndTheStartLightOfTheFrame) {
 
   // The world-space light, and where the marker goes: right of the window.
   D3DXVECTOR4 start(0, 0, -3, 0), world, clip;
-  D3DXVec4Transform(&world, &start, &app_.m_matLight);
+  D3DXVec4Transform(&world, &start, &m_app.m_matLight);
   EXPECT_NEAR(world.x, 1.984f, 2e-3f);
   EXPECT_NEAR(world.y, 0.761f, 2e-3f);
   EXPECT_NEAR(world.z, -2.118f, 2e-3f);
   D3DXMATRIX vp;
-  D3DXMatrixMultiply(&vp, &app_.m_matView, &app_.m_matProj);
+  D3DXMatrixMultiply(&vp, &m_app.m_matView, &m_app.m_matProj);
   D3DXVECTOR4 point(world.x, world.y, world.z, 1);
   D3DXVec4Transform(&clip, &point, &vp);
   EXPECT_NEAR(500 * (0.5f * clip.x / clip.w + 0.5f), 727.1f, 0.2f);
@@ -278,8 +278,8 @@ TEST_F(SceneRunTest, CameraProjectionAndTheStartLightOfTheFrame) {
 
 TEST_F(SceneRunTest, MarkerCoversSixBySixPixelsAtTheLightOnceItIsInView) {
   // The light straight between the camera and the ewer: the screen centre.
-  app_.m_fLightYaw = 0;
-  app_.m_fLightPitch = 0;
+  m_app.m_fLightYaw = 0;
+  m_app.m_fLightPitch = 0;
   Step(0.0f);
   int w = 0, h = 0;
   std::vector<unsigned char> frame = Frame(&w, &h);
@@ -294,15 +294,15 @@ TEST_F(SceneRunTest, MarkerCoversSixBySixPixelsAtTheLightOnceItIsInView) {
 // In fullscreen the back buffer has the display mode's size while the client
 // rectangle keeps the windowed size; the marker is placed in back-buffer pixels.
 TEST_F(SceneRunTest, MarkerIsAtTheLightInFullscreenToo) {
-  app_.m_fLightYaw = 0;
-  app_.m_fLightPitch = 0;
-  SendMessageA(app_.m_hAppWnd, WM_COMMAND, SHELL_CMD_TOGGLE_FULLSCREEN, 0);
-  ASSERT_TRUE(app_.m_bRunning);
-  ASSERT_NE(app_.m_BackBufferDesc.Width, 500u) << "the fullscreen back buffer has the mode's size";
+  m_app.m_fLightYaw = 0;
+  m_app.m_fLightPitch = 0;
+  SendMessageA(m_app.m_hAppWnd, WM_COMMAND, SHELL_CMD_TOGGLE_FULLSCREEN, 0);
+  ASSERT_TRUE(m_app.m_bRunning);
+  ASSERT_NE(m_app.m_BackBufferDesc.Width, 500u) << "the fullscreen back buffer has the mode's size";
   Step(0.0f);
   int w = 0, h = 0;
   std::vector<unsigned char> frame = Frame(&w, &h);
-  ASSERT_EQ(static_cast<UINT>(w), app_.m_BackBufferDesc.Width);
+  ASSERT_EQ(static_cast<UINT>(w), m_app.m_BackBufferDesc.Width);
   auto squares = MarkerSquares(frame, w, h);
   ASSERT_EQ(squares.size(), 1u);
   EXPECT_EQ(squares[0].first, static_cast<int>(std::ceil(w / 2.0 - 3)));
@@ -312,8 +312,8 @@ TEST_F(SceneRunTest, MarkerIsAtTheLightInFullscreenToo) {
 // Without a drawing copy (its restore failed) or with no materials, no subset
 // is drawn, but the marker and the overlay still are.
 TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
-  app_.m_fLightYaw = 0;  // the marker at the centre, where the ewer would be
-  app_.m_fLightPitch = 0;
+  m_app.m_fLightYaw = 0;  // the marker at the centre, where the ewer would be
+  m_app.m_fLightPitch = 0;
   Step(0.0f);
   int w = 0, h = 0;
   auto blueAround = [&](const std::vector<unsigned char>& f, int cx, int cy) {
@@ -338,18 +338,18 @@ TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
   std::vector<unsigned char> full = Frame(&w, &h);
   EXPECT_LT(blueAround(full, 250, 240), 6400 / 2) << "the ewer is drawn normally";
 
-  app_.m_pMeshObject->ReleaseVolatileObjects();
+  m_app.m_pMeshObject->ReleaseVolatileObjects();
   std::vector<unsigned char> noCopy = Frame(&w, &h);
   EXPECT_EQ(blueAround(noCopy, 250, 240), 6400);
   EXPECT_EQ(MarkerSquares(noCopy, w, h).size(), 1u);
   EXPECT_GT(yellowHelp(noCopy), 20);
 
-  app_.m_pMeshObject->DestroyDeviceObjects();
-  ASSERT_EQ(app_.m_pMeshObject->LoadFromFile(app_.m_pDevice, PRISM_SOURCE_ROOT "/tests/mesh/data/plain_cube.x"), S_OK);
-  ASSERT_EQ(app_.m_pMeshObject->RestoreVolatileObjects(app_.m_pDevice), S_OK);
+  m_app.m_pMeshObject->DestroyDeviceObjects();
+  ASSERT_EQ(m_app.m_pMeshObject->LoadFromFile(m_app.m_pDevice, PRISM_SOURCE_ROOT "/tests/mesh/data/plain_cube.x"), S_OK);
+  ASSERT_EQ(m_app.m_pMeshObject->RestoreVolatileObjects(m_app.m_pDevice), S_OK);
   // The loader gives a mesh without a material list one default material;
   // a load that reported none is what the arrays look like without them.
-  CMeshObject& mesh = *app_.m_pMeshObject;
+  CMeshObject& mesh = *m_app.m_pMeshObject;
   ASSERT_EQ(mesh.m_dwMaterialCount, 1u);
   ASSERT_EQ(mesh.m_ppTextureArray[0], nullptr);
   delete[] mesh.m_ppTextureArray;
@@ -368,12 +368,12 @@ TEST_F(SceneRunTest, NoSubsetIsDrawnWithoutADrawingCopyOrMaterials) {
 // and bottom bands, where nothing else is drawn.
 TEST_F(SceneRunTest, OverlayIsTheFiveLinesInYellowAtTheirPlaces) {
   Step(0.0f);
-  lstrcpyA(app_.m_szFrameLine, "59.94 fps (500x375), X8R8G8B8 (D16)");
+  lstrcpyA(m_app.m_szFrameLine, "59.94 fps (500x375), X8R8G8B8 (D16)");
   int w = 0, h = 0;
   std::vector<unsigned char> scene = Frame(&w, &h);
   ASSERT_EQ(h, 375);
 
-  IDirect3DDevice9* dev = app_.m_pDevice;
+  IDirect3DDevice9* dev = m_app.m_pDevice;
   ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000000FF, 1.0f, 0), S_OK);
   ASSERT_EQ(dev->BeginScene(), S_OK);
   const struct {
@@ -381,12 +381,12 @@ TEST_F(SceneRunTest, OverlayIsTheFiveLinesInYellowAtTheirPlaces) {
     const char* text;
   } lines[] = {
       {0.0f, "59.94 fps (500x375), X8R8G8B8 (D16)"},
-      {20.0f, app_.m_szDeviceDesc},
+      {20.0f, m_app.m_szDeviceDesc},
       {355.0f, "Arrow keys: Up=0 Down=0 Left=0 Right=0"},
       {335.0f, "Use arrow keys to rotate object"},
       {315.0f, "Press 'F2' to configure display"},
   };
-  for (const auto& line : lines) EXPECT_EQ(app_.m_pFont->DrawString(2.0f, line.y, 0xFFFFFF00, line.text, 0), S_OK);
+  for (const auto& line : lines) EXPECT_EQ(m_app.m_pFont->DrawString(2.0f, line.y, 0xFFFFFF00, line.text, 0), S_OK);
   ASSERT_EQ(dev->EndScene(), S_OK);
   std::vector<unsigned char> reference = ReadBack(&w, &h);
   ASSERT_EQ(scene.size(), reference.size());
@@ -418,10 +418,10 @@ TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {
   };
   Step(0.0f);
   for (const Case& c : cases) {
-    app_.m_fAppTime = c.appTime;
-    ASSERT_EQ(app_.RenderFrame(), S_OK);
+    m_app.m_fAppTime = c.appTime;
+    ASSERT_EQ(m_app.RenderFrame(), S_OK);
     float shift = -1;
-    ASSERT_EQ(app_.m_pEffect->GetFloat("fShift", &shift), S_OK);
+    ASSERT_EQ(m_app.m_pEffect->GetFloat("fShift", &shift), S_OK);
     EXPECT_GE(shift, c.low) << c.appTime;
     EXPECT_LE(shift, c.high) << c.appTime;
   }
@@ -429,9 +429,9 @@ TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {
   // And the effect shows it: the lustre band is below the foot at 0 s and
   // round the middle of the ewer at 5 s.
   int w = 0, h = 0;
-  app_.m_fAppTime = 0.0f;
+  m_app.m_fAppTime = 0.0f;
   std::vector<unsigned char> early = Frame(&w, &h);
-  app_.m_fAppTime = 5.0f;
+  m_app.m_fAppTime = 5.0f;
   std::vector<unsigned char> middle = Frame(&w, &h);
   ASSERT_EQ(early.size(), middle.size());
   int changed = 0;
@@ -441,27 +441,27 @@ TEST_F(SceneRunTest, ShiftValueRisesOverTenSecondsOfApplicationTime) {
 }
 
 TEST_F(SceneRunTest, ResetRebuildsTheProjectionForTheNewAspectAndKeepsTheAngles) {
-  const float oy = app_.m_fObjectYaw, ly = app_.m_fLightYaw;
-  app_.hooks.clear();
-  prism::test::InjectUserResize(app_.m_hAppWnd, 640, 360);
+  const float oy = m_app.m_fObjectYaw, ly = m_app.m_fLightYaw;
+  m_app.hooks.clear();
+  prism::test::InjectUserResize(m_app.m_hAppWnd, 640, 360);
   prism::test::PumpMessages();
-  EXPECT_EQ(app_.hooks, (Hooks{"ReleaseVolatileObjects", "RestoreVolatileObjects"}));
-  EXPECT_EQ(app_.m_BackBufferDesc.Width, 640u);
-  EXPECT_EQ(app_.m_BackBufferDesc.Height, 360u);
-  EXPECT_NEAR(app_.m_matProj._11, 2.4142136f / (640.0f / 360.0f), 1e-5f);
-  EXPECT_NEAR(app_.m_matProj._22, 2.4142136f, 1e-5f);
-  EXPECT_EQ(app_.m_fObjectYaw, oy);
-  EXPECT_EQ(app_.m_fLightYaw, ly);
-  EXPECT_NE(app_.m_pMeshObject->m_pDrawMesh, nullptr) << "the drawing copy is made again";
+  EXPECT_EQ(m_app.hooks, (Hooks{"ReleaseVolatileObjects", "RestoreVolatileObjects"}));
+  EXPECT_EQ(m_app.m_BackBufferDesc.Width, 640u);
+  EXPECT_EQ(m_app.m_BackBufferDesc.Height, 360u);
+  EXPECT_NEAR(m_app.m_matProj._11, 2.4142136f / (640.0f / 360.0f), 1e-5f);
+  EXPECT_NEAR(m_app.m_matProj._22, 2.4142136f, 1e-5f);
+  EXPECT_EQ(m_app.m_fObjectYaw, oy);
+  EXPECT_EQ(m_app.m_fLightYaw, ly);
+  EXPECT_NE(m_app.m_pMeshObject->m_pDrawMesh, nullptr) << "the drawing copy is made again";
 }
 
 TEST_F(SceneRunTest, CloseTakesTheSceneDownInOrder) {
-  app_.hooks.clear();
-  SendMessageA(app_.m_hAppWnd, WM_CLOSE, 0, 0);
-  EXPECT_EQ(app_.hooks, (Hooks{"ReleaseVolatileObjects", "DestroyDeviceObjects", "ShutdownScene"}));
-  EXPECT_EQ(app_.m_pMeshObject, nullptr);
-  EXPECT_EQ(app_.m_pFont, nullptr);
-  EXPECT_EQ(app_.m_pEffect, nullptr);
+  m_app.hooks.clear();
+  SendMessageA(m_app.m_hAppWnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(m_app.hooks, (Hooks{"ReleaseVolatileObjects", "DestroyDeviceObjects", "ShutdownScene"}));
+  EXPECT_EQ(m_app.m_pMeshObject, nullptr);
+  EXPECT_EQ(m_app.m_pFont, nullptr);
+  EXPECT_EQ(m_app.m_pEffect, nullptr);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ class MediaFolder {
  public:
   MediaFolder();
   ~MediaFolder();
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return m_path; }
 
  private:
-  std::string path_;
-  std::string saved_;
+  std::string m_path;
+  std::string m_saved;
 };
 
 class SceneTestApp : public CSceneApp {

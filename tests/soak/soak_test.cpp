@@ -80,22 +80,22 @@ long EnvNumber(const char* name, long fallback) {
 // opens hlsl.fx from the current directory).
 class MediaFolder {
  public:
-  MediaFolder() : saved_(fs::current_path()) {
+  MediaFolder() : m_saved(fs::current_path()) {
     char pattern[] = "/tmp/prism-soak-XXXXXX";
     if (!mkdtemp(pattern)) return;
-    path_ = pattern;
-    for (const char* name : {"ewer.x", "ewer_glaze.png", "hlsl.fx"}) fs::copy_file(fs::path(PRISM_SOURCE_ROOT) / "media" / name, path_ / name);
-    fs::current_path(path_);
+    m_path = pattern;
+    for (const char* name : {"ewer.x", "ewer_glaze.png", "hlsl.fx"}) fs::copy_file(fs::path(PRISM_SOURCE_ROOT) / "media" / name, m_path / name);
+    fs::current_path(m_path);
   }
   ~MediaFolder() {
     std::error_code ec;
-    fs::current_path(saved_, ec);
-    if (!path_.empty()) fs::remove_all(path_, ec);
+    fs::current_path(m_saved, ec);
+    if (!m_path.empty()) fs::remove_all(m_path, ec);
   }
-  bool ok() const { return !path_.empty(); }
+  bool ok() const { return !m_path.empty(); }
 
  private:
-  fs::path saved_, path_;
+  fs::path m_saved, m_path;
 };
 
 // The shell's own loop, one pass at a time: every waiting message through the
@@ -352,23 +352,23 @@ class SceneRun : public ::testing::Test {
     prism::test::ResetWindowSystem();
     g_nPauseDepth = 0;
     g_bFatalReported = false;
-    ASSERT_TRUE(media_.ok());
-    app_ = std::make_unique<SoakScene>();
-    ASSERT_EQ(S_OK, app_->Create(GetModuleHandleA(nullptr)));
-    accel_ = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(SHELL_RES_ACCELERATORS));
+    ASSERT_TRUE(m_media.ok());
+    m_app = std::make_unique<SoakScene>();
+    ASSERT_EQ(S_OK, m_app->Create(GetModuleHandleA(nullptr)));
+    m_accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(SHELL_RES_ACCELERATORS));
   }
   void TearDown() override {
-    if (accel_) DestroyAcceleratorTable(accel_);
-    if (app_ && app_->Window()) SendMessageA(app_->Window(), WM_CLOSE, 0, 0);
-    app_.reset();
+    if (m_accel) DestroyAcceleratorTable(m_accel);
+    if (m_app && m_app->Window()) SendMessageA(m_app->Window(), WM_CLOSE, 0, 0);
+    m_app.reset();
     g_pAppShell = nullptr;
     prism::test::ResetWindowSystem();
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) {
-      ASSERT_TRUE(PumpWithAccelerators(app_->Window(), accel_));
-      if (app_->Running()) {
-        ASSERT_EQ(S_OK, app_->Step());
+      ASSERT_TRUE(PumpWithAccelerators(m_app->Window(), m_accel));
+      if (m_app->Running()) {
+        ASSERT_EQ(S_OK, m_app->Step());
       }
     }
   }
@@ -378,28 +378,28 @@ class SceneRun : public ::testing::Test {
     return text;
   }
 
-  MediaFolder media_;
-  std::unique_ptr<SoakScene> app_;
-  HACCEL accel_ = nullptr;
+  MediaFolder m_media;
+  std::unique_ptr<SoakScene> m_app;
+  HACCEL m_accel = nullptr;
 };
 
 // Alt+Tab away from fullscreen and back: the minimised fullscreen device is
 // lost; on restore the client area of the fullscreen window must be a mode the
 // adapter lists, or the shell's reset for the new size fails and it closes.
 TEST_F(SceneRun, FullscreenMinimiseAndRestoreKeepsRunning) {
-  HWND window = app_->Window();
+  HWND window = m_app->Window();
   prism::test::InjectKeyPress(VK_RETURN, true);
   Frames(5);
-  ASSERT_FALSE(app_->Windowed());
+  ASSERT_FALSE(m_app->Windowed());
   prism::test::InjectMinimize(window);
   Frames(3);
-  EXPECT_EQ(app_->Device()->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(m_app->Device()->TestCooperativeLevel(), D3DERR_DEVICELOST);
   prism::test::InjectRestore(window);
   Frames(5);
   EXPECT_EQ(Boxes(), "");
-  ASSERT_EQ(window, app_->Window()) << "the application closed";
-  EXPECT_EQ(app_->Device()->TestCooperativeLevel(), D3D_OK);
-  EXPECT_FALSE(app_->Windowed());
+  ASSERT_EQ(window, m_app->Window()) << "the application closed";
+  EXPECT_EQ(m_app->Device()->TestCooperativeLevel(), D3D_OK);
+  EXPECT_FALSE(m_app->Windowed());
 }
 
 }  // namespace
@@ -410,19 +410,19 @@ namespace {
 // cannot be made yet, so it waits for the loop's loss probe, which resets the
 // device at the new size once the loss ends. No message, nothing closes.
 TEST_F(SceneRun, ResizeWhileTheDeviceIsLostWaitsForTheDevice) {
-  HWND window = app_->Window();
-  IDirect3DDevice9* device = app_->Device();
+  HWND window = m_app->Window();
+  IDirect3DDevice9* device = m_app->Device();
   ASSERT_TRUE(prism::test::ForceDeviceLoss(device));
   Frames(3);
   prism::test::InjectUserResize(window, 640, 480);
   Frames(3);
   EXPECT_EQ(Boxes(), "");
-  ASSERT_EQ(window, app_->Window()) << "the application closed";
+  ASSERT_EQ(window, m_app->Window()) << "the application closed";
   prism::test::EndDeviceLoss(device);
   Frames(3);
-  EXPECT_EQ(app_->Device()->TestCooperativeLevel(), D3D_OK);
+  EXPECT_EQ(m_app->Device()->TestCooperativeLevel(), D3D_OK);
   IDirect3DSurface9* back = nullptr;
-  ASSERT_EQ(D3D_OK, app_->Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
+  ASSERT_EQ(D3D_OK, m_app->Device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back));
   D3DSURFACE_DESC desc{};
   back->GetDesc(&desc);
   back->Release();

@@ -185,8 +185,8 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD 
       (FAILED(hr) ? " -> " + Hex(hr) : ""));
   if (FAILED(hr)) return hr;
   if (!ppDevice || !pParams || adapter >= adapters.size()) return D3DERR_INVALIDCALL;
-  ownedDevices_.push_back(std::make_unique<Device>(this, adapter, type, *pParams, log));
-  devices.push_back(ownedDevices_.back().get());
+  m_ownedDevices.push_back(std::make_unique<Device>(this, adapter, type, *pParams, log));
+  devices.push_back(m_ownedDevices.back().get());
   GetDeviceCaps(adapter, type, &devices.back()->caps);
   *ppDevice = devices.back();
   return D3D_OK;
@@ -195,7 +195,7 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD 
 // ---- Device -----------------------------------------------------------------
 
 Device::Device(Direct3D* owner, UINT, D3DDEVTYPE, const D3DPRESENT_PARAMETERS& p, CallLog* callLog)
-    : params(p), log(callLog), owner_(owner) {}
+    : params(p), log(callLog), m_owner(owner) {}
 
 Device::~Device() = default;
 
@@ -221,8 +221,8 @@ HRESULT Device::TestCooperativeLevel() {
 
 HRESULT Device::GetDirect3D(IDirect3D9** ppD3D9) {
   if (!ppD3D9) return D3DERR_INVALIDCALL;
-  owner_->AddRef();
-  *ppD3D9 = owner_;
+  m_owner->AddRef();
+  *ppD3D9 = m_owner;
   return D3D_OK;
 }
 
@@ -272,14 +272,14 @@ HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_T
   desc.MultiSampleQuality = params.MultiSampleQuality;
   desc.Width = params.BackBufferWidth;
   desc.Height = params.BackBufferHeight;
-  surfaces_.push_back(std::make_unique<Surface>(this, desc));
-  *ppBackBuffer = surfaces_.back().get();
+  m_surfaces.push_back(std::make_unique<Surface>(this, desc));
+  *ppBackBuffer = m_surfaces.back().get();
   return D3D_OK;
 }
 
 // ---- Surface ----------------------------------------------------------------
 
-Surface::Surface(Device* device, const D3DSURFACE_DESC& d) : desc(d), device_(device) { device_->AddRef(); }
+Surface::Surface(Device* device, const D3DSURFACE_DESC& d) : desc(d), m_device(device) { m_device->AddRef(); }
 
 HRESULT Surface::QueryInterface(REFIID, void** ppvObj) {
   if (ppvObj) *ppvObj = nullptr;
@@ -288,13 +288,13 @@ HRESULT Surface::QueryInterface(REFIID, void** ppvObj) {
 ULONG Surface::AddRef() { return ++refCount; }
 ULONG Surface::Release() {
   if (refCount == 0) return 0;
-  if (--refCount == 0) device_->Release();
+  if (--refCount == 0) m_device->Release();
   return refCount;
 }
 HRESULT Surface::GetDevice(IDirect3DDevice9** ppDevice) {
   if (!ppDevice) return D3DERR_INVALIDCALL;
-  device_->AddRef();
-  *ppDevice = device_;
+  m_device->AddRef();
+  *ppDevice = m_device;
   return D3D_OK;
 }
 HRESULT Surface::SetPrivateData(REFGUID, const void*, DWORD, DWORD) { return E_NOTIMPL; }

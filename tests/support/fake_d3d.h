@@ -98,7 +98,7 @@ class Direct3D : public IDirect3D9 {
 
  private:
   void Log(const std::string& line);
-  std::vector<std::unique_ptr<Device>> ownedDevices_;
+  std::vector<std::unique_ptr<Device>> m_ownedDevices;
 };
 
 class Surface;
@@ -136,8 +136,8 @@ class Device : public FakeDeviceBase {
 
  private:
   void Log(const std::string& line);
-  Direct3D* owner_;
-  std::vector<std::unique_ptr<Surface>> surfaces_;
+  Direct3D* m_owner;
+  std::vector<std::unique_ptr<Surface>> m_surfaces;
 };
 
 // Back buffer 0: a surface that holds a reference on its device while alive.
@@ -166,7 +166,7 @@ class Surface : public IDirect3DSurface9 {
   STDMETHOD(ReleaseDC)(HDC hdc) override;
 
  private:
-  Device* device_;
+  Device* m_device;
 };
 
 }  // namespace fake

@@ -11,7 +11,7 @@
 
 class TestShell : public CD3DAppShell {
  public:
-  explicit TestShell(fake::CallLog* log) : log_(log) {}
+  explicit TestShell(fake::CallLog* log) : m_log(log) {}
 
   // Results of the next calls of a hook, first in first out; S_OK when empty.
   std::map<std::string, std::deque<HRESULT>> results;
@@ -78,12 +78,12 @@ class TestShell : public CD3DAppShell {
  private:
   HRESULT Hook(const std::string& name) {
     ++calls[name];
-    if (log_) log_->push_back(name);
+    if (m_log) m_log->push_back(name);
     auto it = results.find(name);
     if (it == results.end() || it->second.empty()) return S_OK;
     HRESULT hr = it->second.front();
     it->second.pop_front();
     return hr;
   }
-  fake::CallLog* log_;
+  fake::CallLog* m_log;
 };

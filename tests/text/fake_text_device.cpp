@@ -21,7 +21,7 @@ std::string Describe(const std::vector<Call>& calls) {
 }
 
 Texture::Texture(Device* device, UINT w, UINT h, INT pitchBytes)
-    : width(w), height(h), pitch(pitchBytes), memory(static_cast<size_t>(h) * pitchBytes, 0xCD), device_(device) {}
+    : width(w), height(h), pitch(pitchBytes), memory(static_cast<size_t>(h) * pitchBytes, 0xCD), m_device(device) {}
 
 HRESULT Texture::QueryInterface(REFIID, void** ppv) {
   if (ppv) *ppv = nullptr;
@@ -29,18 +29,18 @@ HRESULT Texture::QueryInterface(REFIID, void** ppv) {
 }
 
 ULONG Texture::Release() {
-  device_->Log({"Texture::Release", 0, 0, 0, 0, 0, 0, this});
+  m_device->Log({"Texture::Release", 0, 0, 0, 0, 0, 0, this});
   return --refCount;
 }
 
 HRESULT Texture::GetDevice(IDirect3DDevice9** ppDevice) {
-  *ppDevice = device_;
-  device_->AddRef();
+  *ppDevice = m_device;
+  m_device->AddRef();
   return S_OK;
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-  device_->Log({"Texture::LockRect", level, flags, rect ? 1u : 0u, 0, 0, 0, this});
+  m_device->Log({"Texture::LockRect", level, flags, rect ? 1u : 0u, 0, 0, 0, this});
   ++locks;
   if (FAILED(lockResult)) return lockResult;
   locked->pBits = memory.data();
@@ -49,12 +49,12 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
 }
 
 HRESULT Texture::UnlockRect(UINT level) {
-  device_->Log({"Texture::UnlockRect", level, 0, 0, 0, 0, 0, this});
+  m_device->Log({"Texture::UnlockRect", level, 0, 0, 0, 0, 0, this});
   ++unlocks;
   return S_OK;
 }
 
-VertexBuffer::VertexBuffer(Device* device, UINT length) : memory(length, 0), device_(device) {}
+VertexBuffer::VertexBuffer(Device* device, UINT length) : memory(length, 0), m_device(device) {}
 
 HRESULT VertexBuffer::QueryInterface(REFIID, void** ppv) {
   if (ppv) *ppv = nullptr;
@@ -62,19 +62,19 @@ HRESULT VertexBuffer::QueryInterface(REFIID, void** ppv) {
 }
 
 ULONG VertexBuffer::Release() {
-  device_->Log({"VertexBuffer::Release", 0, 0, 0, 0, 0, 0, this});
+  m_device->Log({"VertexBuffer::Release", 0, 0, 0, 0, 0, 0, this});
   return --refCount;
 }
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** ppDevice) {
-  *ppDevice = device_;
-  device_->AddRef();
+  *ppDevice = m_device;
+  m_device->AddRef();
   return S_OK;
 }
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
-  device_->Log({"VertexBuffer::Lock", offset, size, flags, 0, 0, 0, this});
-  if (FAILED(device_->bufferLockResult)) return device_->bufferLockResult;
+  m_device->Log({"VertexBuffer::Lock", offset, size, flags, 0, 0, 0, this});
+  if (FAILED(m_device->bufferLockResult)) return m_device->bufferLockResult;
   // Discard hands out fresh contents: stale vertices must never be drawn.
   if (flags & D3DLOCK_DISCARD) std::memset(memory.data(), 0xEE, memory.size());
   locked = true;
@@ -83,7 +83,7 @@ HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 }
 
 HRESULT VertexBuffer::Unlock() {
-  device_->Log({"VertexBuffer::Unlock", 0, 0, 0, 0, 0, 0, this});
+  m_device->Log({"VertexBuffer::Unlock", 0, 0, 0, 0, 0, 0, this});
   locked = false;
   return S_OK;
 }
@@ -94,23 +94,23 @@ HRESULT StateBlock::QueryInterface(REFIID, void** ppv) {
 }
 
 ULONG StateBlock::Release() {
-  device_->Log({"StateBlock::Release", static_cast<DWORD>(id), 0, 0, 0, 0, 0, this});
+  m_device->Log({"StateBlock::Release", static_cast<DWORD>(id), 0, 0, 0, 0, 0, this});
   return --refCount;
 }
 
 HRESULT StateBlock::GetDevice(IDirect3DDevice9** ppDevice) {
-  *ppDevice = device_;
-  device_->AddRef();
+  *ppDevice = m_device;
+  m_device->AddRef();
   return S_OK;
 }
 
 HRESULT StateBlock::Capture() {
-  device_->Log({"StateBlock::Capture", static_cast<DWORD>(id), 0, 0, 0, 0, 0, this});
+  m_device->Log({"StateBlock::Capture", static_cast<DWORD>(id), 0, 0, 0, 0, 0, this});
   return S_OK;
 }
 
 HRESULT StateBlock::Apply() {
-  device_->Log({"StateBlock::Apply", static_cast<DWORD>(id), 0, 0, 0, 0, 0, this});
+  m_device->Log({"StateBlock::Apply", static_cast<DWORD>(id), 0, 0, 0, 0, 0, this});
   return S_OK;
 }
 
@@ -176,7 +176,7 @@ HRESULT Device::BeginStateBlock() {
 
 HRESULT Device::EndStateBlock(IDirect3DStateBlock9** ppSB) {
   Log({"EndStateBlock"});
-  auto* block = new StateBlock(this, nextBlockId_++);
+  auto* block = new StateBlock(this, m_nextBlockId++);
   blocks.push_back(block);
   *ppSB = block;
   return S_OK;

@@ -60,7 +60,7 @@ class Texture : public IDirect3DTexture9 {
   STDMETHOD(AddDirtyRect)(const RECT*) override { return E_NOTIMPL; }
 
  private:
-  Device* device_;
+  Device* m_device;
 };
 
 class VertexBuffer : public IDirect3DVertexBuffer9 {
@@ -86,12 +86,12 @@ class VertexBuffer : public IDirect3DVertexBuffer9 {
   STDMETHOD(GetDesc)(D3DVERTEXBUFFER_DESC*) override { return E_NOTIMPL; }
 
  private:
-  Device* device_;
+  Device* m_device;
 };
 
 class StateBlock : public IDirect3DStateBlock9 {
  public:
-  StateBlock(Device* device, int id) : id(id), device_(device) {}
+  StateBlock(Device* device, int id) : id(id), m_device(device) {}
   ULONG refCount = 1;
   const int id;  // 1 for the first block ended, 2 for the second, ...
 
@@ -103,7 +103,7 @@ class StateBlock : public IDirect3DStateBlock9 {
   STDMETHOD(Apply)() override;
 
  private:
-  Device* device_;
+  Device* m_device;
 };
 
 struct Draw {
@@ -164,7 +164,7 @@ class Device : public FakeDeviceBase {
   STDMETHOD(DrawPrimitive)(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) override;
 
  private:
-  int nextBlockId_ = 1;
+  int m_nextBlockId = 1;
 };
 
 }  // namespace textfake

@@ -21,39 +21,39 @@ constexpr UINT kHeight = 64;
 class TextDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = prism_test::CreateTestWindow(kWidth, kHeight);
-    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-    D3DPRESENT_PARAMETERS pp = prism_test::WindowedParams(window_, kWidth, kHeight);
-    ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                 &pp, &device_),
+    m_window = prism_test::CreateTestWindow(kWidth, kHeight);
+    m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(m_d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = prism_test::WindowedParams(m_window, kWidth, kHeight);
+    ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                 &pp, &m_device),
               D3D_OK);
-    params_ = pp;
-    ASSERT_EQ(font_.InitDeviceObjects(device_), S_OK);
-    ASSERT_EQ(font_.RestoreVolatileObjects(), S_OK);
+    m_params = pp;
+    ASSERT_EQ(m_font.InitDeviceObjects(m_device), S_OK);
+    ASSERT_EQ(m_font.RestoreVolatileObjects(), S_OK);
   }
 
   void TearDown() override {
-    font_.ReleaseVolatileObjects();
-    font_.DestroyDeviceObjects();
-    if (device_) {
-      EXPECT_EQ(device_->Release(), 0u) << "something still holds the device";
+    m_font.ReleaseVolatileObjects();
+    m_font.DestroyDeviceObjects();
+    if (m_device) {
+      EXPECT_EQ(m_device->Release(), 0u) << "something still holds the device";
     }
-    if (d3d_) d3d_->Release();
-    if (window_) DestroyWindow(window_);
+    if (m_d3d) m_d3d->Release();
+    if (m_window) DestroyWindow(m_window);
   }
 
   // Clears the viewport to black and draws one string inside a scene.
   void Draw(FLOAT x, FLOAT y, const char* text, DWORD flags = 0, D3DCOLOR colour = 0xFFFFFF00) {
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    EXPECT_EQ(font_.DrawString(x, y, colour, text, flags), S_OK);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_font.DrawString(x, y, colour, text, flags), S_OK);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
   }
 
   // The back buffer through a system-memory surface: 0x00RRGGBB, top row first.
   std::vector<uint32_t> ReadBack() {
-    std::vector<uint32_t> pixels = prism_test::ReadBackBuffer(device_);
+    std::vector<uint32_t> pixels = prism_test::ReadBackBuffer(m_device);
     for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
     EXPECT_EQ(pixels.size(), kWidth * kHeight);
     return pixels;
@@ -72,16 +72,16 @@ class TextDevice : public ::testing::Test {
   }
 
   float Width(char c) const {
-    const FLOAT* box = font_.m_GlyphBox[c - 32];
-    return (box[2] - box[0]) * static_cast<float>(font_.m_dwAtlasWidth) / font_.m_fAtlasScale;
+    const FLOAT* box = m_font.m_GlyphBox[c - 32];
+    return (box[2] - box[0]) * static_cast<float>(m_font.m_dwAtlasWidth) / m_font.m_fAtlasScale;
   }
-  int Advance(char c) const { return static_cast<int>(Width(c)) - static_cast<int>(2 * font_.m_dwGlyphPad); }
+  int Advance(char c) const { return static_cast<int>(Width(c)) - static_cast<int>(2 * m_font.m_dwGlyphPad); }
 
-  D3DPRESENT_PARAMETERS params_ = {};
-  HWND window_ = nullptr;
-  IDirect3D9* d3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
-  CTextureFont font_{"Arial", 12, TFS_BOLD};
+  D3DPRESENT_PARAMETERS m_params = {};
+  HWND m_window = nullptr;
+  IDirect3D9* m_d3d = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
+  CTextureFont m_font{"Arial", 12, TFS_BOLD};
 };
 
 TEST_F(TextDevice, YellowInkOfHiMatchesTheRasterisersCoverageInsideTheGlyphBoxes) {
@@ -105,7 +105,7 @@ TEST_F(TextDevice, YellowInkOfHiMatchesTheRasterisersCoverageInsideTheGlyphBoxes
   const auto* gdi = static_cast<const uint32_t*>(bits);
 
   // Quads: each glyph's cell widened by the margin, the first cell at x = 2.
-  const int m = static_cast<int>(font_.m_dwGlyphPad);
+  const int m = static_cast<int>(m_font.m_dwGlyphPad);
   const int cellH = 19;
   const RECT boxes[2] = {{2 - m, 0, 2 + Advance('H') + m, cellH},
                          {2 + Advance('H') - m, 0, 2 + Advance('H') + Advance('i') + m, cellH}};
@@ -178,40 +178,40 @@ TEST_F(TextDevice, CallersValuesOfTheThirtySettingsAreBackAfterDrawing) {
       {Setting::Sampler, 0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR},
   };
   IDirect3DTexture9* callerTexture = nullptr;
-  ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &callerTexture, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &callerTexture, nullptr), D3D_OK);
   auto read = [&](const Setting& s) {
     DWORD value = 0xDEADBEEF;
-    if (s.kind == Setting::Render) device_->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), &value);
+    if (s.kind == Setting::Render) m_device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), &value);
     if (s.kind == Setting::Stage)
-      device_->GetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), &value);
-    if (s.kind == Setting::Sampler) device_->GetSamplerState(s.stage, static_cast<D3DSAMPLERSTATETYPE>(s.type), &value);
+      m_device->GetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), &value);
+    if (s.kind == Setting::Sampler) m_device->GetSamplerState(s.stage, static_cast<D3DSAMPLERSTATETYPE>(s.type), &value);
     return value;
   };
   for (DWORD flags : {DWORD{0}, DWORD{TFD_BILINEAR}, DWORD{TFD_CENTER_X | TFD_CENTER_Y}}) {
-    device_->SetTexture(0, callerTexture);
+    m_device->SetTexture(0, callerTexture);
     for (const Setting& s : settings) {
-      if (s.kind == Setting::Render) device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), s.callerValue);
+      if (s.kind == Setting::Render) m_device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), s.callerValue);
       if (s.kind == Setting::Stage)
-        device_->SetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), s.callerValue);
+        m_device->SetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), s.callerValue);
       if (s.kind == Setting::Sampler)
-        device_->SetSamplerState(s.stage, static_cast<D3DSAMPLERSTATETYPE>(s.type), s.callerValue);
+        m_device->SetSamplerState(s.stage, static_cast<D3DSAMPLERSTATETYPE>(s.type), s.callerValue);
       ASSERT_EQ(read(s), s.callerValue) << "setting " << s.type << " did not take";
     }
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    EXPECT_EQ(font_.DrawString(2.0f, 2.0f, 0xFFFFFF00, "State", flags), S_OK);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_font.DrawString(2.0f, 2.0f, 0xFFFFFF00, "State", flags), S_OK);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
     for (const Setting& s : settings)
       EXPECT_EQ(read(s), s.callerValue) << "setting " << s.type << " of kind " << s.kind << ", flags " << flags;
     IDirect3DBaseTexture9* bound = nullptr;
-    ASSERT_EQ(device_->GetTexture(0, &bound), D3D_OK);
+    ASSERT_EQ(m_device->GetTexture(0, &bound), D3D_OK);
     EXPECT_EQ(bound, callerTexture) << "flags " << flags;
     if (bound) bound->Release();
     // Not among the recorded settings: these keep the font's values.
     DWORD fvf = 0;
-    device_->GetFVF(&fvf);
+    m_device->GetFVF(&fvf);
     EXPECT_EQ(fvf, 0x144u);
   }
-  device_->SetTexture(0, nullptr);
+  m_device->SetTexture(0, nullptr);
   callerTexture->Release();
 }
 
@@ -223,9 +223,9 @@ TEST_F(TextDevice, FiftyVisibleCharactersAreOneDrawOfOneHundredTriangles) {
   for (const auto& c : cases) {
     std::string text;
     for (size_t i = 0; i < c.visible; ++i) text += (i % 10 == 9) ? "x " : "x";
-    prism::test::ResetDrawCounters(device_);
+    prism::test::ResetDrawCounters(m_device);
     Draw(0.0f, 0.0f, text.c_str());
-    const prism::test::DrawCounters counters = prism::test::GetDrawCounters(device_);
+    const prism::test::DrawCounters counters = prism::test::GetDrawCounters(m_device);
     EXPECT_EQ(counters.drawCalls, c.draws) << c.visible;
     EXPECT_EQ(counters.primitives, c.primitives) << c.visible;
     EXPECT_EQ(counters.lastPrimitiveCount, c.last) << c.visible;
@@ -257,9 +257,9 @@ TEST_F(TextDevice, CentredStringSitsInTheMiddleOfTheViewport) {
 
   // A smaller viewport moves the centre with it (Clear keeps to the viewport, so
   // the whole target is cleared first).
-  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
   D3DVIEWPORT9 vp = {0, 0, kWidth / 2, kHeight, 0.0f, 1.0f};
-  ASSERT_EQ(device_->SetViewport(&vp), D3D_OK);
+  ASSERT_EQ(m_device->SetViewport(&vp), D3D_OK);
   Draw(0.0f, 0.0f, "HH", TFD_CENTER_X);
   const RECT left = InkBox(ReadBack());
   EXPECT_NEAR((left.left + left.right + 1) / 2.0, kWidth / 4.0, 1.0);
@@ -269,11 +269,11 @@ TEST_F(TextDevice, AtlasSurvivesAResetBetweenReleaseAndRestore) {
   Draw(2.0f, 0.0f, "Reset");
   const std::vector<uint32_t> before = ReadBack();
   // The vertex buffer (default pool) and the state blocks would make the reset fail.
-  EXPECT_EQ(device_->Reset(&params_), D3DERR_INVALIDCALL);
-  EXPECT_EQ(font_.ReleaseVolatileObjects(), S_OK);
-  D3DPRESENT_PARAMETERS pp = params_;
-  ASSERT_EQ(device_->Reset(&pp), D3D_OK);
-  ASSERT_EQ(font_.RestoreVolatileObjects(), S_OK);
+  EXPECT_EQ(m_device->Reset(&m_params), D3DERR_INVALIDCALL);
+  EXPECT_EQ(m_font.ReleaseVolatileObjects(), S_OK);
+  D3DPRESENT_PARAMETERS pp = m_params;
+  ASSERT_EQ(m_device->Reset(&pp), D3D_OK);
+  ASSERT_EQ(m_font.RestoreVolatileObjects(), S_OK);
   Draw(2.0f, 0.0f, "Reset");
   const std::vector<uint32_t> after = ReadBack();
   ASSERT_EQ(after.size(), before.size());

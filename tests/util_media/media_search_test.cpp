@@ -22,83 +22,83 @@ const HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002u);
 class MediaSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldCwd_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("prism_media_" + std::to_string(getpid()) + "_" +
+    m_oldCwd = fs::current_path();
+    m_root = fs::temp_directory_path() / ("prism_media_" + std::to_string(getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "cwd");
-    fs::create_directories(root_ / "sdk" / "Media");
-    fs::current_path(root_ / "cwd");
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "cwd");
+    fs::create_directories(m_root / "sdk" / "Media");
+    fs::current_path(m_root / "cwd");
     unsetenv("PRISM_SDK_ROOT");
   }
   void TearDown() override {
-    fs::current_path(oldCwd_);
-    fs::remove_all(root_);
+    fs::current_path(m_oldCwd);
+    fs::remove_all(m_root);
     unsetenv("PRISM_SDK_ROOT");
   }
   static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
-  void InstallSdk() { setenv("PRISM_SDK_ROOT", (root_ / "sdk").c_str(), 1); }
-  std::string Cwd() const { return (root_ / "cwd").string(); }
-  std::string SdkMedia() const { return (root_ / "sdk").string() + "\\Media\\"; }
+  void InstallSdk() { setenv("PRISM_SDK_ROOT", (m_root / "sdk").c_str(), 1); }
+  std::string Cwd() const { return (m_root / "cwd").string(); }
+  std::string SdkMedia() const { return (m_root / "sdk").string() + "\\Media\\"; }
 
-  fs::path oldCwd_, root_;
-  CHAR out_[MAX_PATH];
+  fs::path m_oldCwd, m_root;
+  CHAR m_out[MAX_PATH];
 };
 
 TEST_F(MediaSearchTest, FoundUnderTheGivenNameGivesItsFullPath) {
   Touch("ewer.x");
-  ASSERT_EQ(S_OK, LocateMediaFile(out_, MAX_PATH, "ewer.x"));
-  EXPECT_EQ(Cwd() + "/ewer.x", std::string(out_));
+  ASSERT_EQ(S_OK, LocateMediaFile(m_out, MAX_PATH, "ewer.x"));
+  EXPECT_EQ(Cwd() + "/ewer.x", std::string(m_out));
 }
 
 TEST_F(MediaSearchTest, FoundByBareNameAfterAMissingFolderWithABackslash) {
   Touch("ewer.x");
-  ASSERT_EQ(S_OK, LocateMediaFile(out_, MAX_PATH, "nosuchfolder\\ewer.x"));
-  EXPECT_STREQ("ewer.x", out_);
+  ASSERT_EQ(S_OK, LocateMediaFile(m_out, MAX_PATH, "nosuchfolder\\ewer.x"));
+  EXPECT_STREQ("ewer.x", m_out);
 }
 
 TEST_F(MediaSearchTest, FoundInTheSdkMediaFolder) {
   InstallSdk();
-  Touch(root_ / "sdk" / "Media" / "ewer.x");
-  ASSERT_EQ(S_OK, LocateMediaFile(out_, MAX_PATH, "models\\ewer.x"));
-  EXPECT_EQ(SdkMedia() + "ewer.x", std::string(out_));
+  Touch(m_root / "sdk" / "Media" / "ewer.x");
+  ASSERT_EQ(S_OK, LocateMediaFile(m_out, MAX_PATH, "models\\ewer.x"));
+  EXPECT_EQ(SdkMedia() + "ewer.x", std::string(m_out));
 }
 
 TEST_F(MediaSearchTest, NotFoundWithoutSdkLeavesEmptyText) {
-  EXPECT_EQ(E_FAIL, LocateMediaFile(out_, MAX_PATH, "ewer.x"));
-  EXPECT_STREQ("", out_);
+  EXPECT_EQ(E_FAIL, LocateMediaFile(m_out, MAX_PATH, "ewer.x"));
+  EXPECT_STREQ("", m_out);
 }
 
 TEST_F(MediaSearchTest, NotFoundWithSdkLeavesTheCallersName) {
   InstallSdk();
-  EXPECT_EQ(kFileNotFound, LocateMediaFile(out_, MAX_PATH, "sub\\ewer.x"));
-  EXPECT_STREQ("sub\\ewer.x", out_);
+  EXPECT_EQ(kFileNotFound, LocateMediaFile(m_out, MAX_PATH, "sub\\ewer.x"));
+  EXPECT_STREQ("sub\\ewer.x", m_out);
 }
 
 TEST_F(MediaSearchTest, NameEndingInASeparatorHasNoLastComponent) {
   InstallSdk();
   Touch("ewer.x");
-  EXPECT_EQ(kFileNotFound, LocateMediaFile(out_, MAX_PATH, "media\\"));
-  EXPECT_STREQ("media\\", out_);
+  EXPECT_EQ(kFileNotFound, LocateMediaFile(m_out, MAX_PATH, "media\\"));
+  EXPECT_STREQ("media\\", m_out);
 }
 
 TEST_F(MediaSearchTest, BufferLimits) {
   Touch("ewer.x");
   // The full path does not fit: E_FAIL with empty text.
-  EXPECT_EQ(E_FAIL, LocateMediaFile(out_, 8, "ewer.x"));
-  EXPECT_STREQ("", out_);
+  EXPECT_EQ(E_FAIL, LocateMediaFile(m_out, 8, "ewer.x"));
+  EXPECT_STREQ("", m_out);
 
   // The media folder fits but the file name does not fit after it.
   InstallSdk();
   int cch = static_cast<int>(std::max(SdkMedia().size() + 4, Cwd().size() + 10));
   std::string longName = std::string(cch - static_cast<int>(Cwd().size()) - 3, 'n');
-  EXPECT_EQ(E_INVALIDARG, LocateMediaFile(out_, cch, longName.c_str()));
-  EXPECT_EQ(SdkMedia(), std::string(out_));
+  EXPECT_EQ(E_INVALIDARG, LocateMediaFile(m_out, cch, longName.c_str()));
+  EXPECT_EQ(SdkMedia(), std::string(m_out));
 }
 
 TEST_F(MediaSearchTest, SdkFolderWithoutRoomForTheSuffix) {
   InstallSdk();
-  std::string root = (root_ / "sdk").string();
+  std::string root = (m_root / "sdk").string();
   CHAR buf[MAX_PATH];
   EXPECT_EQ(E_INVALIDARG, GetSdkMediaFolder(buf, static_cast<int>(root.size() + 7)));
   EXPECT_EQ(root, std::string(buf)) << "the value without the suffix";

@@ -36,7 +36,7 @@ enum class TokenKind {
   Punctuation
 };
 
-struct Token {
+struct XFileToken {
   TokenKind kind = TokenKind::End;
   std::string_view text;       // names and strings
   double number = 0.0;         // a text number or a binary integer
@@ -86,8 +86,8 @@ class Lexer {
       : m_p(data), m_end(data + size), m_binary(binary), m_doubles(doubles) {}
 
   // Reads the next token into `t` (written in place: the parser keeps one).
-  void Next(Token* t) {
-    *t = Token{};
+  void Next(XFileToken* t) {
+    *t = XFileToken{};
     if (m_binary)
       NextBinary(*t);
     else
@@ -99,7 +99,7 @@ class Lexer {
  private:
   bool Has(size_t n) const { return (size_t)(m_end - m_p) >= n; }
 
-  void NextBinary(Token& t) {
+  void NextBinary(XFileToken& t) {
     if (m_p == m_end) return;
     if (!Has(2)) return Fail(t);
     const WORD id = ReadU16(m_p);
@@ -165,7 +165,7 @@ class Lexer {
     }
   }
 
-  void NextText(Token& t) {
+  void NextText(XFileToken& t) {
     for (;;) {
       while (m_p < m_end && Is(*m_p, kSeparator)) ++m_p;
       if (m_p < m_end && (*m_p == '#' || (*m_p == '/' && m_p + 1 < m_end && m_p[1] == '/'))) {
@@ -235,7 +235,7 @@ class Lexer {
   // as an integer and the power are both exact in a double, so the one
   // multiplication or division rounds exactly as a full decimal conversion.
   // Anything else leaves the position alone for the full reading.
-  bool PlainNumber(Token* t) {
+  bool PlainNumber(XFileToken* t) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const BYTE* p = m_p;
@@ -281,7 +281,7 @@ class Lexer {
 
   // A word that starts like a number: a decimal number ("-0.5", "1e-3",
   // "+2"), or a name that starts with a digit ("01_Box").
-  void NumberOrName(const char* first, const char* last, Token& t) {
+  void NumberOrName(const char* first, const char* last, XFileToken& t) {
     double value = 0.0;
     const char* from = *first == '+' ? first + 1 : first;
     auto [stop, ec] = std::from_chars(from, last, value, std::chars_format::general);
@@ -301,7 +301,7 @@ class Lexer {
     return Fail(t);
   }
 
-  void Fail(Token& t) {
+  void Fail(XFileToken& t) {
     t.kind = TokenKind::Error;
     m_p = m_end;
   }

@@ -531,7 +531,7 @@ class Parser {
 
   Lexer& m_lexer;
   FileContents& m_out;
-  Token m_token;
+  XFileToken m_token;
   DWORD m_item = 0;  // the next item of a binary list
   std::map<std::string, XMaterial, std::less<>> m_named;
   std::vector<PendingReference> m_pending;

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "file_bytes.h"
 #include "fvf_layout.h"
 #include "xfile_mszip.h"
 
@@ -242,7 +241,7 @@ HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
   if (!doubles && std::memcmp(bytes + 12, "0032", 4) != 0) return D3DXERR_INVALIDDATA;
   std::vector<BYTE> plain;
   if (Tagged(bytes, "tzip") || Tagged(bytes, "bzip")) {
-    if (!DecompressXFile(bytes, size, kMaxReadBytes, &plain)) return D3DXERR_INVALIDDATA;
+    if (!DecompressXFile(bytes, size, kMaxInflatedXFileBytes, &plain)) return D3DXERR_INVALIDDATA;
     bytes = plain.data();
     size = plain.size();
   }

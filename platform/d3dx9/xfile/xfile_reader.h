@@ -7,9 +7,14 @@
 #include "mesh_data.h"
 #include "xfile_parser.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace prism::d3dx9 {
+
+// The most a compressed file inflates to: the loaders' own limit on what they
+// read from one file, so a small file cannot stand for a larger one.
+constexpr size_t kMaxInflatedXFileBytes = size_t{1} << 30;
 
 struct XFileContents {
   MeshData mesh;

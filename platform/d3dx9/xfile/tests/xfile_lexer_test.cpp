@@ -13,12 +13,12 @@
 namespace {
 
 using prism::d3dx9::xfile::Lexer;
-using prism::d3dx9::xfile::Token;
+using prism::d3dx9::xfile::XFileToken;
 using prism::d3dx9::xfile::TokenKind;
 
-Token First(const std::string& text) {
+XFileToken First(const std::string& text) {
   Lexer lexer(reinterpret_cast<const BYTE*>(text.data()), text.size(), false, false);
-  Token t;
+  XFileToken t;
   lexer.Next(&t);
   return t;
 }
@@ -40,7 +40,7 @@ TEST(XFileLexer, NumbersReadAsStrtodReadsThem) {
     spellings.push_back(text);
   }
   for (const std::string& s : spellings) {
-    const Token t = First(s + ";");
+    const XFileToken t = First(s + ";");
     ASSERT_EQ(t.kind, TokenKind::Number) << s;
     EXPECT_EQ(t.number, std::strtod(s.c_str(), nullptr)) << s;
   }

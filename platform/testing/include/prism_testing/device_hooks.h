@@ -39,4 +39,15 @@ unsigned GLTextureName(IDirect3DBaseTexture9* texture);
 unsigned GLBufferName(IDirect3DVertexBuffer9* buffer);
 unsigned GLBufferName(IDirect3DIndexBuffer9* buffer);
 
+// Draws of the device use a linked GL program of the tests' own instead of the
+// fixed-function one, as an effect's pass does: each vertex input with a
+// listed semantic at its location. Program 0 brings the fixed-function
+// program back. False for a null device or one this layer did not make.
+struct ProgramInput {
+  BYTE usage;  // D3DDECLUSAGE
+  BYTE usageIndex;
+  int location;
+};
+bool DrawWithGLProgram(IDirect3DDevice9* device, unsigned program, const ProgramInput* inputs, unsigned count);
+
 }  // namespace prism::test

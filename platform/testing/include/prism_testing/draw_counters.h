@@ -4,13 +4,16 @@
 
 #include <d3d9.h>
 
-// The device's own record, reached by its place beside this folder: only this
-// one internal header is exposed to the tests, not the layer's include path.
-#include "../../../d3d9/draw_counters.h"
-
 namespace prism::test {
 
-using DrawCounters = d3d9::DrawCounters;
+// A copy of the device's own record.
+struct DrawCounters {
+  unsigned drawCalls = 0;   // Draw* calls that reached GL since the last reset
+  unsigned primitives = 0;  // primitives of those calls together
+  unsigned lastPrimitiveCount = 0;
+  D3DPRIMITIVETYPE lastPrimitiveType = D3DPT_FORCE_DWORD;  // none yet
+  unsigned constantUploads = 0;  // effect uniform blocks uploaded to GL by those calls
+};
 
 // The counters of a device made by this layer; all zero for any other device.
 DrawCounters GetDrawCounters(IDirect3DDevice9* device);

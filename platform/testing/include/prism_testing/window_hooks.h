@@ -66,6 +66,29 @@ void SetMessageBoxHook(std::function<int(const MessageBoxRecord&)> hook);
 // the keyboard focus (headless: unless InjectFocus took it away).
 bool WindowHasFocus(HWND hwnd);
 
+// The window layer as a device sees it, for tests and probes that play the
+// device's part (either backend).
+// A device's Present: one more presented frame of the window, which
+// PRISM_FRAMES and PRISM_KEYS count; a destroyed window is ignored.
+void NotifyFramePresented(HWND hwnd);
+bool IsHeadless();
+bool IsWindowAlive(HWND hwnd);
+bool IsWindowMinimized(HWND hwnd);
+// One monitor of the backend (headless: one virtual monitor), device pixels.
+struct MonitorInfo {
+  int x, y;
+  int width, height;
+  int refreshHz;
+};
+bool GetMonitor(int index, MonitorInfo* out);
+int MonitorOfWindow(HWND hwnd);
+// A frame of 32-bit BGRA pixels, top row first, shown in the client area.
+void ShowFrame(HWND hwnd, const void* pixels, int width, int height, int pitchBytes);
+// The window becomes a borderless window covering the monitor, or gets its
+// previous placement back.
+void EnterFullscreen(HWND hwnd, int monitorIndex);
+void LeaveFullscreen(HWND hwnd);
+
 // Frames shown through the window bridge (headless keeps the last one).
 int PresentedFrameCount();
 bool LastShownFrame(HWND hwnd, std::vector<unsigned char>* bgra, int* width, int* height);

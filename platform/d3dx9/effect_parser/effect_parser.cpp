@@ -129,7 +129,7 @@ class Parser {
       : m_src(src), m_out(out), m_errors(errors), m_toks(LexEffect(src.text)) {}
 
   bool Run() {
-    while (!m_failed && Peek().kind != Token::End) TopLevel();
+    while (!m_failed && Peek().kind != EffectToken::End) TopLevel();
     if (m_failed) return false;
     KeepNamedDeclarations();
     std::sort(m_edits.begin(), m_edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
@@ -139,38 +139,38 @@ class Parser {
   }
 
  private:
-  const Token& Peek(size_t ahead = 0) const {
+  const EffectToken& Peek(size_t ahead = 0) const {
     size_t i = std::min(m_pos + ahead, m_toks.size() - 1);
     return m_toks[i];
   }
-  const Token& Next() {
-    const Token& t = m_toks[m_pos];
+  const EffectToken& Next() {
+    const EffectToken& t = m_toks[m_pos];
     if (m_pos + 1 < m_toks.size()) ++m_pos;
     return t;
   }
   bool Is(const char* text, size_t ahead = 0) const {
-    const Token& t = Peek(ahead);
-    return t.kind != Token::End && t.kind != Token::String && t.text == text;
+    const EffectToken& t = Peek(ahead);
+    return t.kind != EffectToken::End && t.kind != EffectToken::String && t.text == text;
   }
   bool Accept(const char* text) {
     if (!Is(text)) return false;
     Next();
     return true;
   }
-  void Fail(const Token& at, const std::string& message) {
+  void Fail(const EffectToken& at, const std::string& message) {
     if (m_failed) return;
     m_failed = true;
     m_errors.push_back(m_src.Locate(at.line, at.column, message));
   }
   bool Expect(const char* text) {
     if (Accept(text)) return true;
-    const Token& t = Peek();
+    const EffectToken& t = Peek();
     Fail(t, std::string("syntax error: expected '") + text + "' but found " +
-                (t.kind == Token::End ? std::string("end of file") : "'" + t.text + "'"));
+                (t.kind == EffectToken::End ? std::string("end of file") : "'" + t.text + "'"));
     return false;
   }
   std::string ExpectIdentifier(const char* what) {
-    if (Peek().kind == Token::Identifier) return Next().text;
+    if (Peek().kind == EffectToken::Identifier) return Next().text;
     Fail(Peek(), std::string("syntax error: expected ") + what);
     return {};
   }
@@ -195,26 +195,26 @@ class Parser {
     std::vector<Level> stack;
     int depth = 0;  // stack.size() plus every level's elseIfs and braceless
     bool afterFor = false, statementEnded = false;
-    auto tooDeep = [&](const Token& t) {
+    auto tooDeep = [&](const EffectToken& t) {
       if (depth <= kMaxNesting) return false;
       Fail(t, "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
       return true;
     };
     do {
-      const Token& t = Next();
-      if (t.kind == Token::End) {
+      const EffectToken& t = Next();
+      if (t.kind == EffectToken::End) {
         Fail(t, "syntax error: unexpected end of file");
         return;
       }
       Level* level = stack.empty() ? nullptr : &stack.back();
       const bool inBraces = level && level->open == '{';
-      if (level && statementEnded && !(t.kind == Token::Identifier && t.text == "else")) {
+      if (level && statementEnded && !(t.kind == EffectToken::Identifier && t.text == "else")) {
         // The statement just ended is not continued by an else: its chain is over.
         depth -= level->elseIfs + level->braceless;
         level->elseIfs = level->braceless = 0;
       }
       statementEnded = false;
-      if (inBraces && t.kind == Token::Identifier) {
+      if (inBraces && t.kind == EffectToken::Identifier) {
         if (t.text == "else" && Is("if")) {
           ++level->elseIfs, ++depth;
           Next();  // the if belongs to the link just counted
@@ -223,11 +223,11 @@ class Parser {
         }
         if (tooDeep(t)) return;
       }
-      const bool forKeyword = t.kind == Token::Identifier && (t.text == "for" || t.text == "if" ||
+      const bool forKeyword = t.kind == EffectToken::Identifier && (t.text == "for" || t.text == "if" ||
                                                                 t.text == "while" || t.text == "else");
       const bool opensForHeader = afterFor && t.text == "(";
       afterFor = forKeyword && t.text == "for";
-      if (t.kind != Token::Punct || t.text.size() != 1) continue;
+      if (t.kind != EffectToken::Punct || t.text.size() != 1) continue;
       const char c = t.text[0];
       const bool inParentheses = level && (level->open == '(' || level->open == '[' || level->open == 'f');
       if ((c == ';' && inParentheses && level->open != 'f') || (c == '{' && inParentheses)) {
@@ -259,7 +259,7 @@ class Parser {
 
   // Skips to just after the next ';' at nesting level 0.
   void SkipStatement() {
-    while (!m_failed && Peek().kind != Token::End && !Is(";")) {
+    while (!m_failed && Peek().kind != EffectToken::End && !Is(";")) {
       if (Is("(") || Is("{") || Is("["))
         SkipGroup();
       else
@@ -308,10 +308,10 @@ class Parser {
     std::sort(cuts.begin(), cuts.end());
     std::unordered_set<std::string> named;
     size_t c = 0;
-    for (const Token& t : m_toks) {
+    for (const EffectToken& t : m_toks) {
       while (c < cuts.size() && cuts[c].second <= t.begin) ++c;
       const bool cut = c < cuts.size() && cuts[c].first <= t.begin;
-      if (!cut && t.kind == Token::Identifier) named.insert(t.text);
+      if (!cut && t.kind == EffectToken::Identifier) named.insert(t.text);
     }
     for (const std::string& word : m_callWords) named.insert(word);
     for (bool changed = true; changed;) {
@@ -334,22 +334,22 @@ class Parser {
   std::string Text(size_t begin, size_t end) const { return m_src.text.substr(begin, end - begin); }
 
   void TopLevel() {
-    const Token& first = Peek();
+    const EffectToken& first = Peek();
     if (Accept(";")) return;
-    if (first.kind == Token::Punct && first.text == "#") {
+    if (first.kind == EffectToken::Punct && first.text == "#") {
       // A directive the preprocessor leaves for the HLSL compiler (pack_matrix).
       const int line = first.line;
-      while (Peek().kind != Token::End && Peek().line == line) Next();
+      while (Peek().kind != EffectToken::End && Peek().line == line) Next();
       return;
     }
-    if (first.kind == Token::Identifier &&
+    if (first.kind == EffectToken::Identifier &&
         (first.text == "technique" || first.text == "technique9" || first.text == "Technique")) {
       Technique();
       return;
     }
     if (first.text == "struct" || first.text == "typedef" || first.text == "cbuffer" || first.text == "tbuffer") {
       Next();
-      while (!m_failed && Peek().kind != Token::End && !Is("{") && !Is(";")) Next();
+      while (!m_failed && Peek().kind != EffectToken::End && !Is("{") && !Is(";")) Next();
       if (Is("{")) SkipGroup();
       if (first.text == "cbuffer" || first.text == "tbuffer") {
         Accept(";");
@@ -364,7 +364,7 @@ class Parser {
   void Annotations(std::vector<Annotation>& list) {
     if (!Accept("<")) return;
     while (!m_failed && !Is(">")) {
-      if (Peek().kind == Token::End) {
+      if (Peek().kind == EffectToken::End) {
         Fail(Peek(), "syntax error: unterminated annotation list");
         return;
       }
@@ -386,7 +386,7 @@ class Parser {
         a.name = ExpectIdentifier("an annotation name");
         if (m_failed) return;
         if (Accept("=")) {
-          if (Peek().kind == Token::String)
+          if (Peek().kind == EffectToken::String)
             a.text = StringLiteral();
           else
             Initializer(a.numbers, ">");
@@ -401,7 +401,7 @@ class Parser {
   // One string literal, or several in a row joined into one: "a" "b".
   std::string StringLiteral() {
     std::string text;
-    while (Peek().kind == Token::String) text += Unquote(Next().text);
+    while (Peek().kind == EffectToken::String) text += Unquote(Next().text);
     return text;
   }
 
@@ -419,8 +419,8 @@ class Parser {
     int level = 0;
     bool negative = false;
     while (!m_failed) {
-      const Token& t = Peek();
-      if (t.kind == Token::End) {
+      const EffectToken& t = Peek();
+      if (t.kind == EffectToken::End) {
         Fail(t, "syntax error: unexpected end of file in initializer");
         return;
       }
@@ -430,15 +430,15 @@ class Parser {
         if (level == 0) return;
         --level;
       }
-      if (t.kind == Token::Number) {
+      if (t.kind == EffectToken::Number) {
         float v = std::strtof(t.text.c_str(), nullptr);
         if (t.text.size() > 2 && t.text[0] == '0' && (t.text[1] == 'x' || t.text[1] == 'X'))
           v = static_cast<float>(std::strtoull(t.text.c_str(), nullptr, 16));
         numbers.push_back(negative ? -v : v);
         negative = false;
-      } else if (t.kind == Token::Identifier && (t.text == "true" || t.text == "TRUE")) {
+      } else if (t.kind == EffectToken::Identifier && (t.text == "true" || t.text == "TRUE")) {
         numbers.push_back(1.0f);
-      } else if (t.kind == Token::Identifier && (t.text == "false" || t.text == "FALSE")) {
+      } else if (t.kind == EffectToken::Identifier && (t.text == "false" || t.text == "FALSE")) {
         numbers.push_back(0.0f);
       } else if (Is("-")) {
         negative = !negative;
@@ -448,16 +448,16 @@ class Parser {
   }
 
   void Declaration() {
-    const Token& start = Peek();
+    const EffectToken& start = Peek();
     size_t begin = start.begin;
     std::vector<std::string> modifiers;
-    while (Peek().kind == Token::Identifier && IsModifier(Peek().text)) modifiers.push_back(Next().text);
+    while (Peek().kind == EffectToken::Identifier && IsModifier(Peek().text)) modifiers.push_back(Next().text);
     auto has = [&](const char* m) { return std::find(modifiers.begin(), modifiers.end(), m) != modifiers.end(); };
-    if (Peek().kind != Token::Identifier) {
+    if (Peek().kind != EffectToken::Identifier) {
       Fail(Peek(), "syntax error: unexpected '" + Peek().text + "'");
       return;
     }
-    const Token& typeTok = Next();
+    const EffectToken& typeTok = Next();
     std::string typeName = typeTok.text;
     UINT templRows = 0, templCols = 0;
     if ((typeName == "matrix" || typeName == "vector") && Is("<")) {
@@ -466,7 +466,7 @@ class Parser {
       std::string base = ExpectIdentifier("a type");
       std::vector<UINT> dims;
       while (!m_failed && Accept(",")) {
-        if (Peek().kind != Token::Number) {
+        if (Peek().kind != EffectToken::Number) {
           Fail(Peek(), "syntax error: expected a size");
           return;
         }
@@ -483,7 +483,7 @@ class Parser {
                  (typeName == "matrix" ? std::to_string(templRows) + "x" + std::to_string(templCols)
                                        : std::to_string(templCols));
     }
-    if (Peek().kind != Token::Identifier) {
+    if (Peek().kind != EffectToken::Identifier) {
       Fail(Peek(), "syntax error: expected a name after '" + typeName + "'");
       return;
     }
@@ -502,11 +502,11 @@ class Parser {
       int level = 0;
       bool nameNext = true;
       for (size_t i = first; i + 1 < m_pos; ++i) {
-        const Token& t = m_toks[i];
-        if (t.kind == Token::Punct && (t.text == "(" || t.text == "[" || t.text == "{")) ++level;
-        if (t.kind == Token::Punct && (t.text == ")" || t.text == "]" || t.text == "}")) --level;
-        if (t.kind == Token::Identifier) (nameNext ? e.names : e.reads).push_back(t.text);
-        nameNext = level == 0 && t.kind == Token::Punct && t.text == ",";
+        const EffectToken& t = m_toks[i];
+        if (t.kind == EffectToken::Punct && (t.text == "(" || t.text == "[" || t.text == "{")) ++level;
+        if (t.kind == EffectToken::Punct && (t.text == ")" || t.text == "]" || t.text == "}")) --level;
+        if (t.kind == EffectToken::Identifier) (nameNext ? e.names : e.reads).push_back(t.text);
+        nameNext = level == 0 && t.kind == EffectToken::Punct && t.text == ",";
       }
       e.reads.push_back(typeName);  // a struct type it uses
       m_edits.push_back(std::move(e));
@@ -548,12 +548,12 @@ class Parser {
       p.rows = rows;
       p.columns = cols;
       p.line = Peek().line;
-      const Token& nameTok = Peek();
+      const EffectToken& nameTok = Peek();
       p.name = ExpectIdentifier("a parameter name");
       if (m_failed) return;
       std::string arrayText;
       if (Accept("[")) {
-        if (Peek().kind != Token::Number) {
+        if (Peek().kind != EffectToken::Number) {
           Fail(Peek(), "array size must be a literal integer");
           return;
         }
@@ -588,7 +588,7 @@ class Parser {
         } else if (kind == Shader) {
           ShaderValue(p.shader);
         } else if (kind == String) {
-          if (Peek().kind != Token::String) {
+          if (Peek().kind != EffectToken::String) {
             Fail(Peek(), "syntax error: expected a string");
             return;
           }
@@ -612,7 +612,7 @@ class Parser {
       m_out.parameters.push_back(std::move(p));
     } while (!m_failed && Accept(","));
     if (m_failed) return;
-    const Token& semi = Peek();
+    const EffectToken& semi = Peek();
     if (!Expect(";")) return;
     m_edits.push_back({begin, semi.end, {}, std::move(declarators), false, {}, {}});
   }
@@ -620,12 +620,12 @@ class Parser {
   void SamplerStateBlock(ParameterDecl& p) {
     if (!Expect("{")) return;
     while (!m_failed && !Accept("}")) {
-      const Token& nameTok = Peek();
+      const EffectToken& nameTok = Peek();
       std::string name = ExpectIdentifier("a sampler state");
       if (m_failed) return;
       if (Accept("[")) {
         while (!m_failed && !Accept("]")) {
-          if (Peek().kind == Token::End) Fail(Peek(), "syntax error: unexpected end of file");
+          if (Peek().kind == EffectToken::End) Fail(Peek(), "syntax error: unexpected end of file");
           Next();
         }
       }
@@ -661,7 +661,7 @@ class Parser {
       Expect(")");
       return n;
     }
-    if (Peek().kind == Token::Identifier) return Next().text;
+    if (Peek().kind == EffectToken::Identifier) return Next().text;
     Fail(Peek(), "syntax error: expected a parameter");
     return {};
   }
@@ -669,11 +669,11 @@ class Parser {
   // The value of a state: numbers in braces or in a vector constructor
   // (float4(...)), or a literal. Colours in braces become a D3DCOLOR; other
   // scalar states take the first number.
-  void StateValueOrVector(const StateInfo& info, const Token& stateTok, uint32_t& value, std::vector<float>& numbers) {
+  void StateValueOrVector(const StateInfo& info, const EffectToken& stateTok, uint32_t& value, std::vector<float>& numbers) {
     D3DXPARAMETER_TYPE type;
     D3DXPARAMETER_CLASS cls;
     UINT rows, cols;
-    const bool constructor = Peek().kind == Token::Identifier && Is("(", 1) &&
+    const bool constructor = Peek().kind == EffectToken::Identifier && Is("(", 1) &&
                              NumericType(Peek().text, type, cls, rows, cols);
     if (constructor) Next();
     if (constructor || Is("{")) {
@@ -708,7 +708,7 @@ class Parser {
 
   // Literal value of a state: names from its table joined with '|', TRUE or
   // FALSE, or numbers.
-  void StateValue(const StateInfo& info, const Token& stateTok, uint32_t& value) {
+  void StateValue(const StateInfo& info, const EffectToken& stateTok, uint32_t& value) {
     value = 0;
     do {
       uint32_t term = 0;
@@ -717,10 +717,10 @@ class Parser {
     } while (!m_failed && info.value != ValueKind::Float && Accept("|"));
   }
 
-  void StateTerm(const StateInfo& info, const Token& stateTok, uint32_t& value) {
+  void StateTerm(const StateInfo& info, const EffectToken& stateTok, uint32_t& value) {
     bool negative = Accept("-");
-    const Token& t = Peek();
-    if (t.kind == Token::Number) {
+    const EffectToken& t = Peek();
+    if (t.kind == EffectToken::Number) {
       Next();
       bool isFloat =
           t.text.find_first_of(".eE") != std::string::npos && t.text.find_first_of("xX") == std::string::npos;
@@ -741,11 +741,11 @@ class Parser {
       }
       return;
     }
-    if (t.kind == Token::Identifier && StateValueByName(info, t.text, value)) {
+    if (t.kind == EffectToken::Identifier && StateValueByName(info, t.text, value)) {
       Next();
       return;
     }
-    Fail(t.kind == Token::End ? stateTok : t, "invalid value '" + t.text + "' for state '" + info.name + "'");
+    Fail(t.kind == EffectToken::End ? stateTok : t, "invalid value '" + t.text + "' for state '" + info.name + "'");
   }
 
   // compile profile Entry(args) | NULL | (variable) | <variable>
@@ -766,7 +766,7 @@ class Parser {
       return;
     }
     call.profile = ExpectIdentifier("a shader profile");
-    const Token& entryTok = Peek();
+    const EffectToken& entryTok = Peek();
     call.entry = ExpectIdentifier("an entry point");
     call.line = entryTok.line;
     call.column = entryTok.column;
@@ -776,7 +776,7 @@ class Parser {
       const size_t argStart = m_pos;
       int level = 0;
       while (!m_failed) {
-        if (Peek().kind == Token::End) {
+        if (Peek().kind == EffectToken::End) {
           Fail(Peek(), "syntax error: unexpected end of file");
           return;
         }
@@ -787,7 +787,7 @@ class Parser {
       }
       call.args.push_back(Text(b, Peek().begin));
       for (size_t i = argStart; i < m_pos; ++i)
-        if (m_toks[i].kind == Token::Identifier) m_callWords.push_back(m_toks[i].text);
+        if (m_toks[i].kind == EffectToken::Identifier) m_callWords.push_back(m_toks[i].text);
       Accept(",");
     }
   }
@@ -800,35 +800,35 @@ class Parser {
     std::vector<std::string> locals;
     for (const FunctionParam& p : f.params) locals.push_back(p.name);
     for (size_t i = begin + 1; i < end; ++i)
-      if (m_toks[i].kind == Token::Identifier && m_toks[i - 1].kind == Token::Identifier &&
+      if (m_toks[i].kind == EffectToken::Identifier && m_toks[i - 1].kind == EffectToken::Identifier &&
           m_toks[i - 1].text != "return" && m_toks[i - 1].text != "else")
         locals.push_back(m_toks[i].text);  // "float x": a declaration
     for (size_t i = begin + 1; i < end; ++i) {
-      const Token& op = m_toks[i];
-      if (op.kind != Token::Punct || (op.text != "++" && op.text != "--")) continue;
+      const EffectToken& op = m_toks[i];
+      if (op.kind != EffectToken::Punct || (op.text != "++" && op.text != "--")) continue;
       // The operand's root: back over member names, indices and one group.
       size_t j = i - 1;
       std::string root;
       while (j > begin) {
-        const Token& t = m_toks[j];
-        if (t.kind == Token::Punct && (t.text == "]" || t.text == ")")) {
+        const EffectToken& t = m_toks[j];
+        if (t.kind == EffectToken::Punct && (t.text == "]" || t.text == ")")) {
           const std::string close = t.text, open = close == "]" ? "[" : "(";
           int depth = 0;
           size_t k = j;
           for (; k > begin; --k) {
-            if (m_toks[k].kind != Token::Punct) continue;
+            if (m_toks[k].kind != EffectToken::Punct) continue;
             if (m_toks[k].text == close) ++depth;
             if (m_toks[k].text == open && --depth == 0) break;
           }
           if (close == ")") {
-            if (k + 1 < j && m_toks[k + 1].kind == Token::Identifier) root = m_toks[k + 1].text;
+            if (k + 1 < j && m_toks[k + 1].kind == EffectToken::Identifier) root = m_toks[k + 1].text;
             break;
           }
           j = k - 1;
-        } else if (t.kind == Token::Identifier && m_toks[j - 1].kind == Token::Punct && m_toks[j - 1].text == ".") {
+        } else if (t.kind == EffectToken::Identifier && m_toks[j - 1].kind == EffectToken::Punct && m_toks[j - 1].text == ".") {
           j -= 2;
         } else {
-          if (t.kind == Token::Identifier) root = t.text;
+          if (t.kind == EffectToken::Identifier) root = t.text;
           break;
         }
       }
@@ -841,14 +841,14 @@ class Parser {
     }
   }
 
-  void Function(const Token& typeTok, const std::string& returnType) {
+  void Function(const EffectToken& typeTok, const std::string& returnType) {
     FunctionDecl f;
     f.returnType = returnType;
     f.line = typeTok.line;
     f.name = Next().text;
     Expect("(");
     while (!m_failed && !Accept(")")) {
-      if (Peek().kind == Token::End) {
+      if (Peek().kind == EffectToken::End) {
         Fail(Peek(), "syntax error: unexpected end of file in parameter list");
         return;
       }
@@ -859,14 +859,14 @@ class Parser {
       std::string lastIdent;
       int level = 0, words = 0;  // type and name words, without modifiers
       bool afterColon = false, afterEquals = false;
-      while (!m_failed && Peek().kind != Token::End) {
+      while (!m_failed && Peek().kind != EffectToken::End) {
         if (level == 0 && (Is(",") || Is(")"))) break;
         if (Is("(") || Is("[") || Is("<")) ++level;
         if (Is(")") || Is("]") || Is(">")) --level;
         if (level == 0 && Is(":")) afterColon = true;
         if (level == 0 && Is("=")) afterEquals = true;
-        if (Peek().kind == Token::Identifier && Peek().text == "uniform") p.uniform = true;
-        if (Peek().kind == Token::Identifier && level == 0 && !afterColon && !afterEquals) {
+        if (Peek().kind == EffectToken::Identifier && Peek().text == "uniform") p.uniform = true;
+        if (Peek().kind == EffectToken::Identifier && level == 0 && !afterColon && !afterEquals) {
           lastIdent = Peek().text;
           words += !IsParameterModifier(lastIdent);
         }
@@ -893,12 +893,12 @@ class Parser {
     size_t begin = Peek().begin;
     TechniqueDecl t;
     t.line = Next().line;
-    if (Peek().kind == Token::Identifier) t.name = Next().text;
+    if (Peek().kind == EffectToken::Identifier) t.name = Next().text;
     Annotations(t.annotations);
     if (!Expect("{")) return;
     while (!m_failed && !Accept("}")) {
-      const Token& passTok = Peek();
-      if (passTok.kind == Token::End) {
+      const EffectToken& passTok = Peek();
+      if (passTok.kind == EffectToken::End) {
         Fail(passTok, "syntax error: unexpected end of file in technique");
         return;
       }
@@ -909,7 +909,7 @@ class Parser {
       Next();
       PassDecl p;
       p.line = passTok.line;
-      if (Peek().kind == Token::Identifier) p.name = Next().text;
+      if (Peek().kind == EffectToken::Identifier) p.name = Next().text;
       Annotations(p.annotations);
       if (!Expect("{")) return;
       while (!m_failed && !Accept("}")) Assignment(p);
@@ -930,7 +930,7 @@ class Parser {
   }
 
   void Assignment(PassDecl& pass) {
-    const Token& nameTok = Peek();
+    const EffectToken& nameTok = Peek();
     std::string name = ExpectIdentifier("a state name");
     if (m_failed) return;
     StateAssignment a;
@@ -938,7 +938,7 @@ class Parser {
     a.column = nameTok.column;
     unsigned long index = 0;
     if (Accept("[")) {
-      if (Peek().kind != Token::Number) {
+      if (Peek().kind != EffectToken::Number) {
         Fail(Peek(), "state index must be a literal integer");
         return;
       }
@@ -967,7 +967,7 @@ class Parser {
         a.parameter = ParameterReference();
         break;
       default:
-        if (Is("<") || (Is("(") && Peek(1).kind == Token::Identifier && Is(")", 2)))
+        if (Is("<") || (Is("(") && Peek(1).kind == EffectToken::Identifier && Is(")", 2)))
           a.parameter = ParameterReference();
         else
           StateValueOrVector(*a.info, nameTok, a.value, a.numbers);
@@ -980,7 +980,7 @@ class Parser {
   const PreprocessedSource& m_src;
   EffectDescription& m_out;
   std::vector<Diagnostic>& m_errors;
-  std::vector<Token> m_toks;
+  std::vector<EffectToken> m_toks;
   size_t m_pos = 0;
   bool m_failed = false;
   std::vector<Edit> m_edits;

@@ -56,8 +56,8 @@ size_t ScanToken(const std::string& s, size_t i, TokenKind& kind) {
   return b + 1;
 }
 
-std::vector<Token> LexEffect(const std::string& s) {
-  std::vector<Token> out;
+std::vector<EffectToken> LexEffect(const std::string& s) {
+  std::vector<EffectToken> out;
   size_t i = 0;
   const size_t n = s.size();
   int line = 1;
@@ -71,7 +71,7 @@ std::vector<Token> LexEffect(const std::string& s) {
     TokenKind kind;
     const size_t e = ScanToken(s, i, kind);
     if (kind != TokenKind::Space) {
-      Token t;
+      EffectToken t;
       t.kind = kind;
       t.text = s.substr(i, e - i);
       t.begin = i;
@@ -82,8 +82,8 @@ std::vector<Token> LexEffect(const std::string& s) {
     }
     i = e;
   }
-  Token end;
-  end.kind = Token::End;
+  EffectToken end;
+  end.kind = EffectToken::End;
   end.begin = end.end = n;
   end.line = line;
   end.column = static_cast<int>(n - lineStart) + 1;

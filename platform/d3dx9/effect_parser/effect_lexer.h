@@ -14,7 +14,7 @@ enum class TokenKind { Identifier, Number, String, Punct, Space, End };
 // token of its own.
 size_t ScanToken(const std::string& s, size_t i, TokenKind& kind);
 
-struct Token {
+struct EffectToken {
   using Kind = TokenKind;
   static constexpr Kind Identifier = Kind::Identifier, Number = Kind::Number, String = Kind::String,
                         Punct = Kind::Punct, End = Kind::End;
@@ -27,6 +27,6 @@ struct Token {
 };
 
 // Splits `text` into tokens without spaces; the last one is always End.
-std::vector<Token> LexEffect(const std::string& text);
+std::vector<EffectToken> LexEffect(const std::string& text);
 
 }  // namespace prism::d3dx9

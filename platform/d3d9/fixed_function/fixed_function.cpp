@@ -2,7 +2,7 @@
 // cache of linked programs.
 #include "fixed_function.h"
 
-#include "effect_hooks.h"
+#include "program_override.h"
 
 #include <epoxy/gl.h>
 
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "d3d9/gl_shader.h"
-#include "diagnostics/layer_messages.h"
+#include "gl_shader.h"
+#include "layer_messages.h"
 
 namespace prism::d3d9 {
 

@@ -1,7 +1,7 @@
 // GLSL stages compiled and linked, the info log kept when the driver refuses them.
-#include "d3d9/gl_shader.h"
+#include "gl_shader.h"
 
-#include "d3d9/effect_hooks.h"
+#include "program_override.h"
 
 #include <cctype>
 #include <vector>
