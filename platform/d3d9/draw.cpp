@@ -206,7 +206,10 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
     if (clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glFrontFace(clipControl ? GL_CW : GL_CCW);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    for (int i = 0; i < kPixelSamplerCount; ++i) glBindSampler(i, samplers[i]);
+    for (int i = 0; i < kPixelSamplerCount; ++i) {
+      glBindSampler(i, samplers[i]);
+      boundSamplers[i] = samplers[i];
+    }
   }
   if (!BindProgram(layout)) return D3DERR_INVALIDCALL;
   if (!glKnown || (dirty & kDirtyRaster)) ApplyRasterState();
