@@ -1,5 +1,6 @@
-// Vertex and index buffers: Lock returns the memory copy; Unlock uploads the
-// range written, orphaning the GL storage first for D3DLOCK_DISCARD.
+// Vertex and index buffers: Lock returns the memory copy; Unlock marks the
+// range written as stale, and a draw uploads the part of it that it reads,
+// into fresh GL storage after D3DLOCK_DISCARD.
 #include "d3d9/buffer.h"
 
 #include <algorithm>
@@ -55,25 +56,51 @@ HRESULT BufferStore::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   return D3D_OK;
 }
 
-HRESULT BufferStore::Unlock(Device* device) {
+HRESULT BufferStore::Unlock() {
   if (m_locks == 0) return D3DERR_INVALIDCALL;
   if (--m_locks > 0) return D3D_OK;
-  if (m_dirtyEnd > m_dirtyBegin && device->MakeCurrent()) {
-    glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
-    if (m_discard) {
-      // The whole buffer is rewritten from the copy, into fresh storage, so a
-      // draw still reading the old contents never waits.
-      glBufferData(GL_COPY_WRITE_BUFFER, Size(), m_bytes.data(), GL_DYNAMIC_DRAW);
+  if (m_discard) {
+    m_orphan = true;
+    m_staleBegin = 0;
+    m_staleEnd = Size();
+  } else if (m_dirtyEnd > m_dirtyBegin) {
+    if (m_staleEnd > m_staleBegin) {
+      m_staleBegin = std::min(m_staleBegin, m_dirtyBegin);
+      m_staleEnd = std::max(m_staleEnd, m_dirtyEnd);
     } else {
-      glBufferSubData(GL_COPY_WRITE_BUFFER, m_dirtyBegin, m_dirtyEnd - m_dirtyBegin, m_bytes.data() + m_dirtyBegin);
+      m_staleBegin = m_dirtyBegin;
+      m_staleEnd = m_dirtyEnd;
     }
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-    device->GetPipeline().ForgetGLState();
-    CheckGL("Unlock");
   }
   m_dirtyBegin = m_dirtyEnd = 0;
   m_discard = false;
   return D3D_OK;
+}
+
+void BufferStore::Upload(UINT begin, UINT end) {
+  begin = std::max(begin, m_staleBegin);
+  end = std::min(end, m_staleEnd);
+  if (!m_orphan && begin >= end) return;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+  if (m_orphan) {
+    // Fresh storage, so a draw still reading the old contents never waits.
+    glBufferData(GL_COPY_WRITE_BUFFER, Size(), nullptr, GL_DYNAMIC_DRAW);
+    m_orphan = false;
+  }
+  if (begin < end) {
+    // The stale bytes stay one range: a read from inside it uploads through
+    // to its end.
+    if (begin > m_staleBegin) end = m_staleEnd;
+    glBufferSubData(GL_COPY_WRITE_BUFFER, begin, end - begin, m_bytes.data() + begin);
+    m_bytesUploaded += end - begin;
+    if (begin > m_staleBegin)
+      m_staleEnd = begin;
+    else
+      m_staleBegin = end;
+    if (m_staleBegin >= m_staleEnd) m_staleBegin = m_staleEnd = 0;
+  }
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  CheckGL("buffer upload");
 }
 
 template <class Interface, class Desc, D3DRESOURCETYPE kType>
@@ -94,7 +121,7 @@ BufferResource<Interface, Desc, kType>::~BufferResource() {
 
 template <class Interface, class Desc, D3DRESOURCETYPE kType>
 STDMETHODIMP BufferResource<Interface, Desc, kType>::Unlock() {
-  return m_store.Unlock(DeviceOf(this->ParentDevice()));
+  return m_store.Unlock();
 }
 
 template class BufferResource<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER>;

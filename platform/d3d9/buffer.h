@@ -1,5 +1,6 @@
 // IDirect3DVertexBuffer9 and IDirect3DIndexBuffer9: a GL buffer and a copy of
-// its contents in memory; Lock hands out the copy, Unlock uploads what changed.
+// its contents in memory; Lock hands out the copy, and what changed reaches GL
+// when a draw reads it.
 #pragma once
 
 #include <vector>
@@ -18,9 +19,13 @@ class BufferStore {
   bool Init(Device* device, UINT size, GLenum target, DWORD usage);
   void Release(Device* device);
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
-  HRESULT Unlock(Device* device);
+  HRESULT Unlock();
+  // Brings bytes begin .. end - 1 of the GL storage up to date with the copy,
+  // for a draw about to read them; the device's context is current.
+  void Upload(UINT begin, UINT end);
   GLuint Name() const { return m_name; }
   UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
+  unsigned long long BytesUploaded() const { return m_bytesUploaded; }  // since creation
 
  private:
   std::vector<uint8_t> m_bytes;
@@ -28,8 +33,13 @@ class BufferStore {
   GLenum m_target = 0;
   DWORD m_usage = 0;
   int m_locks = 0;
-  UINT m_dirtyBegin = 0, m_dirtyEnd = 0;
+  UINT m_dirtyBegin = 0, m_dirtyEnd = 0;  // written under the open locks
   bool m_discard = false;
+  // The bytes of the copy the GL storage lacks, one range; after a discard,
+  // fresh GL storage is made at the next upload and all of it is stale.
+  UINT m_staleBegin = 0, m_staleEnd = 0;
+  bool m_orphan = false;
+  unsigned long long m_bytesUploaded = 0;
 };
 
 // A buffer resource of either kind: its description, its store and its place
@@ -50,6 +60,12 @@ class BufferResource : public DeviceChild<ResourceMethods<Interface>> {
     return D3D_OK;
   }
   GLuint GLName() const { return m_store.Name(); }
+  unsigned long long BytesUploaded() const { return m_store.BytesUploaded(); }
+  // The GL buffer with bytes begin .. end - 1 up to date, for a draw.
+  GLuint GLNameForDraw(UINT begin, UINT end) {
+    m_store.Upload(begin, end);
+    return m_store.Name();
+  }
 
  protected:
   BufferResource(Device* device, const Desc& desc) : DeviceChild<ResourceMethods<Interface>>(device), m_desc(desc) {}

@@ -52,12 +52,18 @@ uint64_t StreamExtent(const VertexLayout& layout, int stream) {
   return extent;
 }
 
-// Whether vertices first .. first + count - 1 of a stream lie inside its buffer.
-bool VerticesInBuffer(const VertexLayout& layout, int stream, const StreamBinding& binding, uint64_t first,
-                      uint64_t count) {
+// The bytes vertices first .. first + count - 1 of a stream read: begin, and
+// end past the last; false when they do not lie inside its buffer.
+bool VertexBytes(const VertexLayout& layout, int stream, const StreamBinding& binding, uint64_t first,
+                 uint64_t count, UINT& begin, UINT& end) {
+  begin = end = 0;
   if (count == 0) return true;
-  const uint64_t end = binding.offset + (first + count - 1) * binding.stride + StreamExtent(layout, stream);
-  return end <= VertexBufferSize(binding.buffer);
+  const uint64_t from = binding.offset + first * binding.stride;
+  const uint64_t to = binding.offset + (first + count - 1) * binding.stride + StreamExtent(layout, stream);
+  if (to > VertexBufferSize(binding.buffer)) return false;
+  begin = static_cast<UINT>(from);
+  end = static_cast<UINT>(to);
+  return true;
 }
 
 UINT IndexBufferSize(IDirect3DIndexBuffer9* buffer) {
@@ -206,7 +212,10 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
     if (clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glFrontFace(clipControl ? GL_CW : GL_CCW);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    for (int i = 0; i < kPixelSamplerCount; ++i) glBindSampler(i, samplers[i]);
+    for (int i = 0; i < kPixelSamplerCount; ++i) {
+      glBindSampler(i, samplers[i]);
+      boundSamplers[i] = samplers[i];
+    }
   }
   if (!BindProgram(layout)) return D3DERR_INVALIDCALL;
   if (!glKnown || (dirty & kDirtyRaster)) ApplyRasterState();
@@ -246,8 +255,9 @@ HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
     if (!binding.buffer) return D3DERR_INVALIDCALL;
-    if (!VerticesInBuffer(*layout, i, binding, StartVertex, vertexCount)) return D3DERR_INVALIDCALL;
-    streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
+    UINT begin, end;
+    if (!VertexBytes(*layout, i, binding, StartVertex, vertexCount, begin, end)) return D3DERR_INVALIDCALL;
+    streams[i] = {GLBufferOf(binding.buffer, begin, end), binding.offset, binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
   }
   return p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, StartVertex);
@@ -273,13 +283,17 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
     if (!binding.buffer) return D3DERR_INVALIDCALL;
-    // The vertices the indices may reach, as the caller declared them.
+    // The vertices the indices may reach, as the caller declared them; the
+    // whole buffer is brought up to date, as indices may reach further.
     const int64_t first = int64_t(BaseVertexIndex) + MinVertexIndex;
-    if (first < 0 || !VerticesInBuffer(*layout, i, binding, uint64_t(first), NumVertices)) return D3DERR_INVALIDCALL;
+    UINT begin, end;
+    if (first < 0 || !VertexBytes(*layout, i, binding, uint64_t(first), NumVertices, begin, end))
+      return D3DERR_INVALIDCALL;
     streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
   }
-  const unsigned indexBuffer = GLBufferOf(indices);
+  const unsigned indexBuffer =
+      GLBufferOf(indices, startIndex * indexSize, static_cast<UINT>((uint64_t(startIndex) + indexCount) * indexSize));
   if (!indexBuffer) return D3DERR_INVALIDCALL;
   return p.Draw(PrimitiveType, primCount, streams, *layout, true, indexBuffer,
                 indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, size_t(startIndex) * indexSize,

@@ -243,7 +243,16 @@ void PipelineImpl::BindTextures(int stageCount) {
   for (int i = 0; i < stageCount && i < kPixelSamplerCount; ++i) {
     glActiveTexture(GL_TEXTURE0 + i);
     // Always rebound: resource uploads elsewhere in the layer bind textures too.
-    glBindTexture(GL_TEXTURE_2D, GLTextureOf(state.textures[i]));
+    const GLuint texture = GLTextureOf(state.textures[i]);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // A unit without a texture reads GL's stand-in, (0, 0, 0, 1), as a stage
+    // without one does; without the stage's sampler the driver reads it
+    // unfiltered instead of running the stage's filter over a blank texture.
+    const GLuint bound = texture ? samplers[i] : 0;
+    if (boundSamplers[i] != bound) {
+      glBindSampler(i, bound);
+      boundSamplers[i] = bound;
+    }
 
     const DWORD* s = state.samplerStates[i];
     DWORD* applied = appliedSamplerStates[i];

@@ -68,6 +68,7 @@ class PipelineImpl {
   float maxAnisotropy = 1.0f;
   unsigned vao = 0;
   unsigned samplers[kPixelSamplerCount] = {};
+  unsigned boundSamplers[kPixelSamplerCount] = {};  // bound to each unit: its sampler, or 0 without a texture
   StreamBuffer vertexStream;
   StreamBuffer indexStream;
   ConstantBuffers constants;  // the effect stages' uniform blocks

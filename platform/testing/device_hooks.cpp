@@ -3,6 +3,7 @@
 #include "prism_testing/device_hooks.h"
 #include "prism_testing/draw_counters.h"
 
+#include "d3d9/buffer.h"
 #include "d3d9/device.h"
 #include "d3d9/effect_hooks.h"
 #include "d3d9/frame_copies.h"
@@ -46,6 +47,10 @@ bool MakeDeviceCurrent(IDirect3DDevice9* device) { return d3d9::MakeDeviceCurren
 unsigned GLTextureName(IDirect3DBaseTexture9* texture) { return d3d9::GLTextureName(texture); }
 unsigned GLBufferName(IDirect3DVertexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
 unsigned GLBufferName(IDirect3DIndexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
+unsigned long long BufferBytesUploaded(IDirect3DVertexBuffer9* buffer) {
+  auto* ours = dynamic_cast<d3d9::VertexBuffer*>(buffer);
+  return ours ? ours->BytesUploaded() : 0;
+}
 
 bool DrawWithGLProgram(IDirect3DDevice9* device, unsigned program, const ProgramInput* inputs, unsigned count) {
   if (!device || !d3d9::PipelineOf(device)) return false;

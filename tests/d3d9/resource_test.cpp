@@ -191,6 +191,83 @@ TEST_F(ResourceTest, BufferLocksFollowThePublishedRules) {
   EXPECT_EQ(indices, nullptr);
 }
 
+// A dynamic buffer filled a few vertices at a time, as a text drawer fills
+// its quads: each draw uploads the stale bytes it reads, no more, and finds
+// what was written there.
+TEST_F(ResourceTest, DrawsUploadTheStaleBytesTheyReadAndSeeThem) {
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+  };
+  constexpr UINT kVertices = 64, kStride = sizeof(Vertex);
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(kVertices * kStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                         D3DFVF_XYZRHW | D3DFVF_DIFFUSE, D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3D_OK);
+  const unsigned long long created = prism::test::BufferBytesUploaded(buffer);
+  // Two triangles covering the left and the right half of the 16 x 16 target.
+  auto half = [](float left, D3DCOLOR colour, Vertex* v) {
+    v[0] = {left, 0, 0.5f, 1, colour};
+    v[1] = {left + 8, 0, 0.5f, 1, colour};
+    v[2] = {left, 32, 0.5f, 1, colour};
+  };
+  m_device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  m_device->SetStreamSource(0, buffer, 0, kStride);
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  auto draw = [&](UINT first, UINT triangles) {
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, first, triangles), D3D_OK);
+    ASSERT_EQ(m_device->EndScene(), D3D_OK);
+  };
+  auto uploaded = [&] { return prism::test::BufferBytesUploaded(buffer) - created; };
+
+  Vertex* v = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), D3DLOCK_DISCARD), D3D_OK);
+  half(0, 0xFFFF0000, v);
+  half(8, 0xFF00FF00, v + 3);
+  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  draw(0, 1);
+  EXPECT_EQ(uploaded(), 3 * kStride) << "the first draw reads three vertices of the discarded buffer";
+  std::vector<uint32_t> pixels = ReadBack();
+  EXPECT_EQ(pixels[4 * 16 + 2] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels[4 * 16 + 12] & 0xFFFFFF, 0u);
+
+  draw(1, 1);  // vertices 1 .. 3: only vertex 3 is still stale
+  EXPECT_EQ(uploaded(), 4 * kStride);
+  draw(0, 2);
+  EXPECT_EQ(uploaded(), 6 * kStride) << "vertices 4 and 5";
+  pixels = ReadBack();
+  EXPECT_EQ(pixels[4 * 16 + 2] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels[4 * 16 + 10] & 0xFFFFFF, 0x00FF00u);
+
+  // Written in place without a discard: the rewritten vertices are stale again.
+  ASSERT_EQ(buffer->Lock(3 * kStride, 3 * kStride, reinterpret_cast<void**>(&v), D3DLOCK_NOOVERWRITE), D3D_OK);
+  half(8, 0xFF0000FF, v);
+  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  draw(0, 2);
+  pixels = ReadBack();
+  EXPECT_EQ(pixels[4 * 16 + 10] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pixels[4 * 16 + 2] & 0xFFFFFF, 0xFF0000u);
+
+  // A discard starts over: a draw from the middle uploads from there to the
+  // end of the stale range, and the bytes before it when they are read.
+  ASSERT_EQ(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), D3DLOCK_DISCARD), D3D_OK);
+  half(0, 0xFFFFFF00, v);
+  half(8, 0xFF00FFFF, v + 3);
+  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  unsigned long long before = uploaded();
+  draw(3, 1);
+  EXPECT_EQ(uploaded() - before, (kVertices - 3) * kStride);
+  draw(0, 2);
+  EXPECT_EQ(uploaded() - before, kVertices * kStride);
+  pixels = ReadBack();
+  EXPECT_EQ(pixels[4 * 16 + 2] & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_EQ(pixels[4 * 16 + 10] & 0xFFFFFF, 0x00FFFFu);
+  EXPECT_EQ(buffer->Release(), 0u);
+}
+
 TEST_F(ResourceTest, ReadBackNeedsAMatchingSystemMemorySurface) {
   IDirect3DSurface9* back = nullptr;
   ASSERT_EQ(m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);

@@ -275,6 +275,42 @@ TEST_F(EffectDevice, ReferenceCountsAreExact) {
   EXPECT_EQ(m_device->Release(), before);
 }
 
+TEST_F(EffectDevice, ASamplerWithoutATextureReadsBlackAndTheNextTextureKeepsTheSamplerStates) {
+  ID3DXEffect* effect = Load("textured.fx");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* texture = MakeTexture();
+  const D3DXMATRIX m = ScaleThenShift();
+  effect->SetMatrix("mWVP", &m);
+  // Draws the quad once per texture given, in one pass of one scene.
+  auto draw = [&](std::initializer_list<IDirect3DTexture9*> textures) {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    m_device->BeginScene();
+    effect->Begin(nullptr, 0);
+    effect->Pass(0);
+    for (IDirect3DTexture9* t : textures) {
+      effect->SetTexture("DecaleTex", t);
+      effect->CommitChanges();
+      DrawQuad();
+    }
+    effect->End();
+    m_device->EndScene();
+    return ReadBack();
+  };
+  const std::vector<DWORD> textured = draw({texture});
+  // The 2 x 2 texture magnified eight times, Point filtered: four flat
+  // squares, which any other filter would blend where they meet.
+  EXPECT_EQ(textured[28 * kSize + 36], 0xFF0000u);
+  EXPECT_EQ(textured[31 * kSize + 39], 0xFF0000u) << "the red texel's square up to the quad's middle";
+  // The quad covers x 32..47 and y 24..39 of the 64 x 64 target.
+  const std::vector<DWORD> blank = draw({nullptr});
+  for (int y = 25; y < 39; ++y)
+    for (int x = 33; x < 47; ++x) ASSERT_EQ(blank[y * kSize + x], 0u) << "(" << x << "," << y << ")";
+  EXPECT_EQ(draw({nullptr, texture}), textured) << "the sampler's states after a draw without a texture";
+  effect->SetTexture("DecaleTex", nullptr);
+  texture->Release();
+  effect->Release();
+}
+
 TEST_F(EffectDevice, NewEffectsResetsAndNewDevicesDoNotCompileAgain) {
   // Draws the textured quad through the effect; the pixel of the red texel.
   auto draw = [this](ID3DXEffect* effect) {

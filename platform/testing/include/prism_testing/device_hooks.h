@@ -36,8 +36,12 @@ const char* RendererOf(D3DDEVTYPE type);
 // for a null object or one this layer did not make.
 bool MakeDeviceCurrent(IDirect3DDevice9* device);  // the device's GL context becomes current
 unsigned GLTextureName(IDirect3DBaseTexture9* texture);
+// A buffer's GL name, with its GL storage brought up to date with its contents.
 unsigned GLBufferName(IDirect3DVertexBuffer9* buffer);
 unsigned GLBufferName(IDirect3DIndexBuffer9* buffer);
+// Bytes of a vertex buffer's contents uploaded to its GL storage since it was
+// made (draws upload the stale bytes they read); 0 for a buffer of another layer.
+unsigned long long BufferBytesUploaded(IDirect3DVertexBuffer9* buffer);
 
 // Draws of the device use a linked GL program of the tests' own instead of the
 // fixed-function one, as an effect's pass does: each vertex input with a
