@@ -90,14 +90,15 @@ void BufferStore::Upload(UINT begin, UINT end) {
   if (begin < end) {
     // The stale bytes stay one range: a read from inside it uploads through
     // to its end.
-    if (begin > m_staleBegin) end = m_staleEnd;
+    if (begin > m_staleBegin) {
+      end = m_staleEnd;
+      m_staleEnd = begin;
+    } else {
+      m_staleBegin = end;
+    }
+    if (m_staleBegin >= m_staleEnd) m_staleBegin = m_staleEnd = 0;
     glBufferSubData(GL_COPY_WRITE_BUFFER, begin, end - begin, m_bytes.data() + begin);
     m_bytesUploaded += end - begin;
-    if (begin > m_staleBegin)
-      m_staleEnd = begin;
-    else
-      m_staleBegin = end;
-    if (m_staleBegin >= m_staleEnd) m_staleBegin = m_staleEnd = 0;
   }
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
   CheckGL("buffer upload");

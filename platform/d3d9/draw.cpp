@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <optional>
 
 namespace prism::d3d9 {
 
@@ -52,18 +53,20 @@ uint64_t StreamExtent(const VertexLayout& layout, int stream) {
   return extent;
 }
 
-// The bytes vertices first .. first + count - 1 of a stream read: begin, and
-// end past the last; false when they do not lie inside its buffer.
-bool VertexBytes(const VertexLayout& layout, int stream, const StreamBinding& binding, uint64_t first,
-                 uint64_t count, UINT& begin, UINT& end) {
-  begin = end = 0;
-  if (count == 0) return true;
+// The bytes vertices first .. first + count - 1 of a stream read, from begin
+// to just before end.
+struct ByteRange {
+  UINT begin = 0, end = 0;
+};
+
+// Those bytes, or nothing when they do not lie inside the stream's buffer.
+std::optional<ByteRange> VertexBytes(const VertexLayout& layout, int stream, const StreamBinding& binding,
+                                     uint64_t first, uint64_t count) {
+  if (count == 0) return ByteRange{};
   const uint64_t from = binding.offset + first * binding.stride;
   const uint64_t to = binding.offset + (first + count - 1) * binding.stride + StreamExtent(layout, stream);
-  if (to > VertexBufferSize(binding.buffer)) return false;
-  begin = static_cast<UINT>(from);
-  end = static_cast<UINT>(to);
-  return true;
+  if (to > VertexBufferSize(binding.buffer)) return std::nullopt;
+  return ByteRange{static_cast<UINT>(from), static_cast<UINT>(to)};
 }
 
 UINT IndexBufferSize(IDirect3DIndexBuffer9* buffer) {
@@ -255,9 +258,9 @@ HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
     if (!binding.buffer) return D3DERR_INVALIDCALL;
-    UINT begin, end;
-    if (!VertexBytes(*layout, i, binding, StartVertex, vertexCount, begin, end)) return D3DERR_INVALIDCALL;
-    streams[i] = {GLBufferOf(binding.buffer, begin, end), binding.offset, binding.stride};
+    const std::optional<ByteRange> bytes = VertexBytes(*layout, i, binding, StartVertex, vertexCount);
+    if (!bytes) return D3DERR_INVALIDCALL;
+    streams[i] = {GLBufferOf(binding.buffer, bytes->begin, bytes->end), binding.offset, binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
   }
   return p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, StartVertex);
@@ -286,9 +289,7 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
     // The vertices the indices may reach, as the caller declared them; the
     // whole buffer is brought up to date, as indices may reach further.
     const int64_t first = int64_t(BaseVertexIndex) + MinVertexIndex;
-    UINT begin, end;
-    if (first < 0 || !VertexBytes(*layout, i, binding, uint64_t(first), NumVertices, begin, end))
-      return D3DERR_INVALIDCALL;
+    if (first < 0 || !VertexBytes(*layout, i, binding, uint64_t(first), NumVertices)) return D3DERR_INVALIDCALL;
     streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
   }
