@@ -1,6 +1,7 @@
 // bench_pairs: prism against raw_gl, run side by side as separate processes in
 // one benchmark run: frame throughput (headless, and the desktop backend when
-// a display is there, windowed and fullscreen), and start-up to the first presented frame.
+// a display is there, windowed and fullscreen), the same as pairs run back to
+// back, and start-up to the first presented frame.
 // The build folder is the parent of this program's folder (prism and raw_gl
 // live there); BENCH_FRAMES sets the frames per throughput run (default 3000).
 #include <benchmark/benchmark.h>
@@ -146,6 +147,77 @@ void BM_FullscreenFrames(benchmark::State& state, const char* program) {
   state.counters["cpu_ms_per_frame"] = benchmark::Counter(1000.0 * cpuSeconds / frames);
 }
 
+// Paired throughput: one iteration runs both programs back to back, in an
+// order that alternates between repetitions, so a slow spell of the shared
+// machine falls on both. The counters are that pair's own ratios: throughput
+// (raw_gl's time per frame over prism's) and CPU time per frame (prism's over
+// raw_gl's). Their medians over many repetitions take the machine's drift out
+// of the comparison, where the unpaired medians above keep it.
+struct PairRatios {
+  double throughput = 0, cpu = 0;
+};
+
+void ReportPair(benchmark::State& state, const PairRatios& sum, double prismSeconds) {
+  state.SetIterationTime(prismSeconds);
+  state.counters["throughput"] = benchmark::Counter(sum.throughput, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_ratio"] = benchmark::Counter(sum.cpu, benchmark::Counter::kAvgIterations);
+}
+
+bool PrismFirst() {
+  static int pairs = 0;
+  return pairs++ % 2 == 0;
+}
+
+void BM_PairedFrames(benchmark::State& state, const char* scene, const char* platform) {
+  if (!DesktopOrSkip(state, platform)) return;
+  const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
+  const long frames = FramesPerRun();
+  PairRatios sum;
+  for (auto _ : state) {
+    RunTime span[2];  // prism, raw_gl: the long run minus the one-frame run
+    const bool prismFirst = PrismFirst();
+    for (int k = 0; k < 2; ++k) {
+      const int which = prismFirst ? k : 1 - k;
+      const char* program = which == 0 ? "prism" : "raw_gl";
+      const RunTime one = Run(program, folder, platform, 1);
+      const RunTime many = Run(program, folder, platform, frames);
+      if (one.wall < 0 || many.wall < 0) {
+        state.SkipWithError("a program failed");
+        return;
+      }
+      span[which] = {many.wall - one.wall, many.cpu - one.cpu};
+    }
+    sum.throughput += span[1].wall / span[0].wall;
+    sum.cpu += span[0].cpu / span[1].cpu;
+    ReportPair(state, sum, span[0].wall);
+  }
+}
+
+void BM_PairedFullscreen(benchmark::State& state) {
+  if (!DesktopOrSkip(state, "desktop")) return;
+  const char* span = getenv("BENCH_FULLSCREEN_SECONDS");
+  const double seconds = span && atof(span) > 0 ? atof(span) : 10.0;
+  PairRatios sum;
+  for (auto _ : state) {
+    bench::FullscreenRun run[2];  // prism, raw_gl
+    const bool prismFirst = PrismFirst();
+    for (int k = 0; k < 2; ++k) {
+      const int which = prismFirst ? k : 1 - k;
+      run[which] = bench::RunFullscreen(g_build + (which == 0 ? "/prism" : "/raw_gl"), g_build, seconds, which == 0,
+                                        800, 600);
+      if (run[which].wall < 0) {
+        state.SkipWithError(run[which].error.c_str());
+        return;
+      }
+    }
+    // Per frame: each run's span holds its own number of frames.
+    const double prismFrame = run[0].wall / run[0].frames, rawFrame = run[1].wall / run[1].frames;
+    sum.throughput += rawFrame / prismFrame;
+    sum.cpu += (run[0].cpu / run[0].frames) / (run[1].cpu / run[1].frames);
+    ReportPair(state, sum, 1000.0 * prismFrame);
+  }
+}
+
 // Start-up to the first presented frame: a run of one frame (start, one frame, shut-down).
 void BM_Startup(benchmark::State& state, const char* program, const char* scene) {
   const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
@@ -173,6 +245,11 @@ BENCHMARK_CAPTURE(BM_FullscreenFrames, prism_ewer_fullscreen_800x600, "prism")->
 BENCHMARK_CAPTURE(BM_FullscreenFrames, raw_ewer_fullscreen_800x600, "raw_gl")->UseManualTime()->Unit(benchmark::kMillisecond);
 PAIR(BM_Frames, big_headless, "big", "headless");
 PAIR(BM_Startup, ewer, "ewer");
+// One iteration per repetition: each is one pair, and the repetitions' medians
+// are the figures (scripts/bench-paired).
+BENCHMARK_CAPTURE(BM_PairedFrames, ewer_headless, "ewer", "headless")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PairedFrames, ewer_desktop, "ewer", "desktop")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedFullscreen)->Name("BM_PairedFullscreen/ewer_fullscreen_800x600")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 PAIR(BM_Startup, big, "big");
 
 int main(int argc, char** argv) {
