@@ -96,25 +96,43 @@ const char* DesktopOrSkip(benchmark::State& state, const char* platform) {
   return platform;
 }
 
-// Throughput: a long run minus a one-frame run of the same program, so the
-// start-up and shut-down cancel; reported as frames per second, with the CPU
-// time per frame of all the program's threads (steadier on a loaded machine).
+// The folder a scene's programs run in, and the frames of its long runs (the
+// large mesh draws a twentieth as many).
+std::string SceneFolder(const char* scene) { return g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : ""); }
+long SceneFrames(const char* scene) { return strcmp(scene, "big") == 0 ? FramesPerRun() / 20 : FramesPerRun(); }
+
+// The frames of a long run alone: its times minus those of a one-frame run of
+// the same program, so start-up and shut-down cancel; wall -1 when a run failed.
+RunTime FrameSpan(const char* program, const char* scene, const char* platform, const char* extra = "") {
+  const RunTime one = Run(program, SceneFolder(scene), platform, 1, extra);
+  const RunTime many = Run(program, SceneFolder(scene), platform, SceneFrames(scene), extra);
+  if (one.wall < 0 || many.wall < 0) return RunTime{};
+  return RunTime{many.wall - one.wall, many.cpu - one.cpu};
+}
+
+// The span of steady fullscreen each fullscreen run is measured over.
+double FullscreenSeconds() {
+  const char* span = getenv("BENCH_FULLSCREEN_SECONDS");
+  return span && atof(span) > 0 ? atof(span) : 10.0;
+}
+
+// Throughput: a long run minus a one-frame run of the same program; reported
+// as frames per second, with the CPU time per frame of all the program's
+// threads (steadier on a loaded machine).
 void BM_Frames(benchmark::State& state, const char* program, const char* scene, const char* platform,
                const char* extra = "") {
   if (!DesktopOrSkip(state, platform)) return;
-  const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
-  const long frames = strcmp(scene, "big") == 0 ? FramesPerRun() / 20 : FramesPerRun();
+  const long frames = SceneFrames(scene);
   double frameSeconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
-    const RunTime one = Run(program, folder, platform, 1, extra);
-    const RunTime many = Run(program, folder, platform, frames, extra);
-    if (one.wall < 0 || many.wall < 0) {
+    const RunTime span = FrameSpan(program, scene, platform, extra);
+    if (span.wall < 0) {
       state.SkipWithError("the program failed");
       return;
     }
-    state.SetIterationTime(many.wall - one.wall);
-    frameSeconds += many.wall - one.wall;
-    cpuSeconds += many.cpu - one.cpu;
+    state.SetIterationTime(span.wall);
+    frameSeconds += span.wall;
+    cpuSeconds += span.cpu;
   }
   const double counted = static_cast<double>(frames - 1) * state.iterations();
   state.counters["fps"] = benchmark::Counter(counted / frameSeconds);
@@ -129,8 +147,7 @@ void BM_Frames(benchmark::State& state, const char* program, const char* scene, 
 void BM_FullscreenFrames(benchmark::State& state, const char* program) {
   if (!DesktopOrSkip(state, "desktop")) return;
   const bool prism = strcmp(program, "prism") == 0;
-  const char* span = getenv("BENCH_FULLSCREEN_SECONDS");
-  const double seconds = span && atof(span) > 0 ? atof(span) : 10.0;
+  const double seconds = FullscreenSeconds();
   double frames = 0, frameSeconds = 0, cpuSeconds = 0;
   for (auto _ : state) {
     const bench::FullscreenRun run = bench::RunFullscreen(g_build + "/" + program, g_build, seconds, prism, 800, 600);
@@ -163,29 +180,27 @@ void ReportPair(benchmark::State& state, const PairRatios& sum, double prismSeco
   state.counters["cpu_ratio"] = benchmark::Counter(sum.cpu, benchmark::Counter::kAvgIterations);
 }
 
-bool PrismFirst() {
+// Calls run(0) for prism and run(1) for raw_gl, prism first in every other
+// pair; false as soon as one fails.
+template <class RunOne>
+bool RunPair(RunOne run) {
   static int pairs = 0;
-  return pairs++ % 2 == 0;
+  const bool prismFirst = pairs++ % 2 == 0;
+  return run(prismFirst ? 0 : 1) && run(prismFirst ? 1 : 0);
 }
 
 void BM_PairedFrames(benchmark::State& state, const char* scene, const char* platform) {
   if (!DesktopOrSkip(state, platform)) return;
-  const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
-  const long frames = FramesPerRun();
   PairRatios sum;
   for (auto _ : state) {
-    RunTime span[2];  // prism, raw_gl: the long run minus the one-frame run
-    const bool prismFirst = PrismFirst();
-    for (int k = 0; k < 2; ++k) {
-      const int which = prismFirst ? k : 1 - k;
-      const char* program = which == 0 ? "prism" : "raw_gl";
-      const RunTime one = Run(program, folder, platform, 1);
-      const RunTime many = Run(program, folder, platform, frames);
-      if (one.wall < 0 || many.wall < 0) {
-        state.SkipWithError("a program failed");
-        return;
-      }
-      span[which] = {many.wall - one.wall, many.cpu - one.cpu};
+    RunTime span[2];  // prism, raw_gl
+    const bool ran = RunPair([&](int which) {
+      span[which] = FrameSpan(which == 0 ? "prism" : "raw_gl", scene, platform);
+      return span[which].wall >= 0;
+    });
+    if (!ran) {
+      state.SkipWithError("a program failed");
+      return;
     }
     sum.throughput += span[1].wall / span[0].wall;
     sum.cpu += span[0].cpu / span[1].cpu;
@@ -195,20 +210,18 @@ void BM_PairedFrames(benchmark::State& state, const char* scene, const char* pla
 
 void BM_PairedFullscreen(benchmark::State& state) {
   if (!DesktopOrSkip(state, "desktop")) return;
-  const char* span = getenv("BENCH_FULLSCREEN_SECONDS");
-  const double seconds = span && atof(span) > 0 ? atof(span) : 10.0;
+  const double seconds = FullscreenSeconds();
   PairRatios sum;
   for (auto _ : state) {
     bench::FullscreenRun run[2];  // prism, raw_gl
-    const bool prismFirst = PrismFirst();
-    for (int k = 0; k < 2; ++k) {
-      const int which = prismFirst ? k : 1 - k;
+    const bool ran = RunPair([&](int which) {
       run[which] = bench::RunFullscreen(g_build + (which == 0 ? "/prism" : "/raw_gl"), g_build, seconds, which == 0,
                                         800, 600);
-      if (run[which].wall < 0) {
-        state.SkipWithError(run[which].error.c_str());
-        return;
-      }
+      return run[which].wall >= 0;
+    });
+    if (!ran) {
+      state.SkipWithError((run[0].error.empty() ? run[1] : run[0]).error.c_str());
+      return;
     }
     // Per frame: each run's span holds its own number of frames.
     const double prismFrame = run[0].wall / run[0].frames, rawFrame = run[1].wall / run[1].frames;
@@ -220,9 +233,8 @@ void BM_PairedFullscreen(benchmark::State& state) {
 
 // Start-up to the first presented frame: a run of one frame (start, one frame, shut-down).
 void BM_Startup(benchmark::State& state, const char* program, const char* scene) {
-  const std::string folder = g_build + (strcmp(scene, "big") == 0 ? "/bench/big" : "");
   for (auto _ : state) {
-    const RunTime one = Run(program, folder, "headless", 1);
+    const RunTime one = Run(program, SceneFolder(scene), "headless", 1);
     if (one.wall < 0) {
       state.SkipWithError("the program failed");
       return;
