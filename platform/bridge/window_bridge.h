@@ -81,6 +81,10 @@ PresentRoute RouteOfPresent(HWND hwnd, NativeWindowSurface* out);
 // so GL surfaces on it are released first. The Direct3D layer sets it.
 using NativeWindowGoneHook = void (*)(HWND hwnd);
 void SetNativeWindowGoneHook(NativeWindowGoneHook hook);
+// Called by the window layer after the toolkit's own event handlers ran: they
+// may have made a GL context of their own current. The Direct3D layer sets it.
+using ToolkitRanHook = void (*)();
+void SetToolkitRanHook(ToolkitRanHook hook);
 
 // Fullscreen presentation: the window becomes a borderless window covering the
 // monitor (EnterFullscreen) or gets its previous placement back (LeaveFullscreen).

@@ -4,22 +4,54 @@
 #include "d3d9/buffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "d3d9/device.h"
 
 namespace prism::d3d9 {
 
+namespace {
+
+// GL storage a dynamic buffer may spend on its slices, and their most.
+constexpr UINT kDynamicSliceBytes = 1u << 20;
+constexpr UINT kMaxSlices = 16;
+
+UINT SliceCount(UINT size, DWORD usage) {
+  if (!(usage & D3DUSAGE_DYNAMIC) || size == 0) return 1;
+  return std::clamp<UINT>(kDynamicSliceBytes / size, 1, kMaxSlices);
+}
+
+}  // namespace
+
+void WriteUnread(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+  void* at = glMapBufferRange(target, offset, size,
+                              GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (!at) {
+    glBufferSubData(target, offset, size, data);
+    return;
+  }
+  std::memcpy(at, data, size_t(size));
+  glUnmapBuffer(target);
+}
+
 bool BufferStore::Init(Device* device, UINT size, GLenum target, DWORD usage) {
   m_bytes.assign(size, 0);
   m_target = target;
   m_usage = usage;
+  m_slices = SliceCount(size, usage);
+  m_sliceOffset = 0;
   while (glGetError() != GL_NO_ERROR) {
   }
   glGenBuffers(1, &m_name);
   // Element buffers bind to the VAO; use the copy-write target so no VAO of
   // the pipeline is touched.
   glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
-  glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.data(), (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  if (m_slices == 1) {
+    glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.data(), (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(size) * m_slices, nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, 0, size, m_bytes.data());
+  }
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
   device->GetPipeline().ForgetGLState();
   return glGetError() == GL_NO_ERROR;
@@ -77,15 +109,29 @@ HRESULT BufferStore::Unlock() {
   return D3D_OK;
 }
 
-void BufferStore::Upload(UINT begin, UINT end) {
-  begin = std::max(begin, m_staleBegin);
-  end = std::min(end, m_staleEnd);
-  if (!m_orphan && begin >= end) return;
+void BufferStore::Upload(UINT readBegin, UINT readEnd, UINT alignment) {
+  readEnd = std::min(readEnd, Size());
+  UINT begin = std::max(readBegin, m_staleBegin);
+  UINT end = std::min(readEnd, m_staleEnd);
+  if (!m_orphan && begin >= end) {
+    NoteRead(readBegin, readEnd);
+    return;
+  }
   glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
   if (m_orphan) {
-    // Fresh storage, so a draw still reading the old contents never waits.
-    glBufferData(GL_COPY_WRITE_BUFFER, Size(), nullptr, GL_DYNAMIC_DRAW);
+    // The next slice, at a multiple of the draw's alignment (its vertex
+    // stride, so that draws can reach it by vertex number); past the last,
+    // fresh storage. Either way a draw still reading the old contents never waits.
+    const size_t capacity = size_t(Size()) * m_slices;
+    size_t next = m_sliceOffset + Size();
+    if (alignment > 1) next = (next + alignment - 1) / alignment * alignment;
+    if (m_slices == 1 || next + Size() > capacity) {
+      next = 0;
+      glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    m_sliceOffset = next;
     m_orphan = false;
+    m_readBegin = m_readEnd = 0;
   }
   if (begin < end) {
     // The stale bytes stay one range: a read from inside it uploads through
@@ -97,11 +143,30 @@ void BufferStore::Upload(UINT begin, UINT end) {
       m_staleBegin = end;
     }
     if (m_staleBegin >= m_staleEnd) m_staleBegin = m_staleEnd = 0;
-    glBufferSubData(GL_COPY_WRITE_BUFFER, begin, end - begin, m_bytes.data() + begin);
+    const GLintptr at = GLintptr(m_sliceOffset) + begin;
+    const GLsizeiptr size = end - begin;
+    // Bytes no draw has read since the slice became current are written at
+    // once; the others wait for the draws reading them.
+    if (end <= m_readBegin || begin >= m_readEnd)
+      WriteUnread(GL_COPY_WRITE_BUFFER, at, size, m_bytes.data() + begin);
+    else
+      glBufferSubData(GL_COPY_WRITE_BUFFER, at, size, m_bytes.data() + begin);
     m_bytesUploaded += end - begin;
   }
   glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  NoteRead(readBegin, readEnd);
   CheckGL("buffer upload");
+}
+
+void BufferStore::NoteRead(UINT begin, UINT end) {
+  if (begin >= end) return;
+  if (m_readBegin >= m_readEnd) {
+    m_readBegin = begin;
+    m_readEnd = end;
+  } else {
+    m_readBegin = std::min(m_readBegin, begin);
+    m_readEnd = std::max(m_readEnd, end);
+  }
 }
 
 template <class Interface, class Desc, D3DRESOURCETYPE kType>

@@ -13,7 +13,18 @@ namespace prism::d3d9 {
 
 class Device;
 
+// Writes size bytes of data at offset into the GL buffer bound to target at
+// once, without waiting for the draws still reading the buffer: for bytes none
+// of them reads.
+void WriteUnread(GLenum target, GLintptr offset, GLsizeiptr size, const void* data);
+
 // Storage and locking rules shared by both buffer kinds.
+//
+// A dynamic buffer keeps several copies of its contents ("slices") in one GL
+// buffer. A discard moves on to the next slice, so the bytes written after it
+// go into storage that no draw has read: they are written without waiting for
+// the draws still reading the previous slice, and without new GL storage for
+// every discard. The storage is renewed only when the slices run out.
 class BufferStore {
  public:
   bool Init(Device* device, UINT size, GLenum target, DWORD usage);
@@ -21,13 +32,18 @@ class BufferStore {
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
   // Brings bytes begin .. end - 1 of the GL storage up to date with the copy,
-  // for a draw about to read them; the device's context is current.
-  void Upload(UINT begin, UINT end);
+  // for a draw about to read them; the device's context is current. A new
+  // slice starts at a multiple of alignment.
+  void Upload(UINT begin, UINT end, UINT alignment = 1);
   GLuint Name() const { return m_name; }
+  // Where the current contents start in the GL buffer.
+  size_t SliceOffset() const { return m_sliceOffset; }
   UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
   unsigned long long BytesUploaded() const { return m_bytesUploaded; }  // since creation
 
  private:
+  void NoteRead(UINT begin, UINT end);
+
   std::vector<uint8_t> m_bytes;
   GLuint m_name = 0;
   GLenum m_target = 0;
@@ -39,6 +55,11 @@ class BufferStore {
   // fresh GL storage is made at the next upload and all of it is stale.
   UINT m_staleBegin = 0, m_staleEnd = 0;
   bool m_orphan = false;
+  UINT m_slices = 1;
+  size_t m_sliceOffset = 0;
+  // The bytes of the current slice handed to draws since it became current,
+  // as one range: only bytes outside it are written without synchronising.
+  UINT m_readBegin = 0, m_readEnd = 0;
   unsigned long long m_bytesUploaded = 0;
 };
 
@@ -61,9 +82,11 @@ class BufferResource : public DeviceChild<ResourceMethods<Interface>> {
   }
   GLuint GLName() const { return m_store.Name(); }
   unsigned long long BytesUploaded() const { return m_store.BytesUploaded(); }
-  // The GL buffer with bytes begin .. end - 1 up to date, for a draw.
-  GLuint GLNameForDraw(UINT begin, UINT end) {
-    m_store.Upload(begin, end);
+  // The GL buffer with bytes begin .. end - 1 up to date, for a draw, and
+  // where in it the contents start (a multiple of alignment when they move).
+  GLuint GLNameForDraw(UINT begin, UINT end, size_t* offset, UINT alignment) {
+    m_store.Upload(begin, end, alignment);
+    if (offset) *offset = m_store.SliceOffset();
     return m_store.Name();
   }
 

@@ -155,9 +155,12 @@ bool Device::ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface&
   if (!surface) return false;
   // Display frames the swap does not wait for itself are waited for by the clock.
   for (int i = surface->SwapWaits(interval); i < interval; ++i) bridge::WaitForVerticalBlank(target);
+  bool bound = false;
   const bool shown = surface->Show(m_context, m_frontFbo, static_cast<int>(m_lastFrameWidth),
-                                   static_cast<int>(m_lastFrameHeight), native, interval);
+                                   static_cast<int>(m_lastFrameHeight), native, interval, &bound);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  // The viewport and scissor GL gave the context with the surface are not the device's.
+  if (bound) m_pipeline.ForgetGLState();
   if (!shown) WindowSurface::Discard(surface);
   return shown;
 }

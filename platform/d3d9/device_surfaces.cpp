@@ -71,7 +71,7 @@ STDMETHODIMP Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DC
   } else {
     for (DWORD i = 0; i < Count; ++i) clearArea(pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2);
   }
-  m_pipeline.ForgetGLState();
+  m_pipeline.ForgetClearedState();
   CheckGL("Clear");
   return D3D_OK;
 }

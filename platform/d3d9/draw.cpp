@@ -1,5 +1,6 @@
 // The draw calls: vertex input from GL buffers or the streaming buffers of the
 // UP calls, bound by semantic, then one GL draw with the state applied.
+#include "buffer.h"
 #include "effect_hooks.h"
 #include "gl_driver.h"
 #include "pipeline.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr size_t kVertexStreamSize = 4u << 20;
 constexpr size_t kIndexStreamSize = 1u << 20;
-// Attribute locations used: the 16 every GL 3.3 implementation offers.
-constexpr int kMaxAttribs = 16;
 
 // The device's MaxPrimitiveCount; larger counts are refused before the vertex
 // count could overflow.
@@ -69,6 +68,19 @@ std::optional<ByteRange> VertexBytes(const VertexLayout& layout, int stream, con
   return ByteRange{static_cast<UINT>(from), static_cast<UINT>(to)};
 }
 
+// Where a stream's contents start in its GL buffer (they move on a discard of
+// a dynamic buffer). The one stream of a draw whose contents start at a whole
+// number of vertices is reached by vertex number, so its attribute pointers
+// stay put and GL keeps its vertex arrays as they are; otherwise the start
+// goes into the stream's offset.
+void PlaceContents(const VertexLayout& layout, size_t contents, StreamSource& stream, UINT& vertexShift) {
+  const bool oneStream = (layout.streamMask & (layout.streamMask - 1)) == 0;
+  if (oneStream && stream.stride > 0 && contents % stream.stride == 0)
+    vertexShift = static_cast<UINT>(contents / stream.stride);
+  else
+    stream.offset += contents;
+}
+
 UINT IndexBufferSize(IDirect3DIndexBuffer9* buffer) {
   D3DINDEXBUFFER_DESC desc = {};
   return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
@@ -99,7 +111,8 @@ size_t StreamBuffer::Append(const void* data, size_t size, size_t alignment) {
     glBufferData(m_target, static_cast<GLsizeiptr>(m_capacity), nullptr, GL_STREAM_DRAW);
     offset = 0;
   }
-  glBufferSubData(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
+  // Append only: no draw reads these bytes yet.
+  WriteUnread(m_target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
   m_cursor = offset + size;
   return offset;
 }
@@ -137,6 +150,7 @@ void PipelineImpl::ReleaseGL() {
 
 void PipelineImpl::ForgetGLState() {
   glKnown = false;
+  clearTouchedRaster = false;
   for (bool& known : samplerKnown) known = false;
   attribsKnown = false;
   constants.ForgetBindings();
@@ -172,11 +186,6 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
     GLAttribFormat format;
     if (!GLAttribFormatOf(a.type, format)) continue;
     const StreamSource& source = streams[a.stream];
-    if (source.buffer != boundBuffer) {
-      glBindBuffer(GL_ARRAY_BUFFER, source.buffer);
-      boundBuffer = source.buffer;
-    }
-    const size_t offset = source.offset + a.offset;
     // A Direct3D stride of 0 repeats one vertex; GL's 0 means tightly packed,
     // so such an attribute advances per instance instead (one instance drawn).
     const uint32_t bit = 1u << location;
@@ -185,10 +194,21 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
       glVertexAttribDivisor(static_cast<GLuint>(location), repeat ? 1 : 0);
       divisorAttribs = repeat ? divisorAttribs | bit : divisorAttribs & ~bit;
     }
-    glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type,
-                          format.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(source.stride),
-                          reinterpret_cast<const void*>(offset));
-    wanted |= 1u << location;
+    // The VAO keeps each pointer; one given again unchanged would only make GL
+    // check its vertex arrays again.
+    const AttribPointer pointer{source.buffer, format.size,   format.type,
+                                format.normalized, source.stride, source.offset + a.offset};
+    if (!attribsKnown || !(attribPointers[location] == pointer)) {
+      if (source.buffer != boundBuffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, source.buffer);
+        boundBuffer = source.buffer;
+      }
+      glVertexAttribPointer(static_cast<GLuint>(location), format.size, format.type,
+                            format.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(source.stride),
+                            reinterpret_cast<const void*>(pointer.offset));
+      attribPointers[location] = pointer;
+    }
+    wanted |= bit;
   }
   const uint32_t changed = attribsKnown ? wanted ^ enabledAttribs : (1u << kMaxAttribs) - 1;
   for (GLuint location = 0; location < kMaxAttribs; ++location) {
@@ -254,16 +274,20 @@ HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
   if (!layout) return D3DERR_INVALIDCALL;
   if (PrimitiveCount == 0) return D3D_OK;
   StreamSource streams[kStreamCount];
+  UINT vertexShift = 0;
   for (int i = 0; i < kStreamCount; ++i) {
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
     if (!binding.buffer) return D3DERR_INVALIDCALL;
     const std::optional<ByteRange> bytes = VertexBytes(*layout, i, binding, StartVertex, vertexCount);
     if (!bytes) return D3DERR_INVALIDCALL;
-    streams[i] = {GLBufferOf(binding.buffer, bytes->begin, bytes->end), binding.offset, binding.stride};
+    size_t contents = 0;
+    streams[i] = {GLBufferOf(binding.buffer, bytes->begin, bytes->end, &contents, binding.stride), binding.offset,
+                  binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
+    PlaceContents(*layout, contents, streams[i], vertexShift);
   }
-  return p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, StartVertex);
+  return p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, StartVertex + vertexShift);
 }
 
 HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex,
@@ -282,6 +306,7 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
   if ((uint64_t(startIndex) + indexCount) * indexSize > IndexBufferSize(indices)) return D3DERR_INVALIDCALL;
   StreamSource streams[kStreamCount];
+  UINT vertexShift = 0;
   for (int i = 0; i < kStreamCount; ++i) {
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
@@ -290,15 +315,19 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
     // whole buffer is brought up to date, as indices may reach further.
     const int64_t first = int64_t(BaseVertexIndex) + MinVertexIndex;
     if (first < 0 || !VertexBytes(*layout, i, binding, uint64_t(first), NumVertices)) return D3DERR_INVALIDCALL;
-    streams[i] = {GLBufferOf(binding.buffer), binding.offset, binding.stride};
+    size_t contents = 0;
+    streams[i] = {GLBufferOf(binding.buffer, 0, ~0u, &contents, binding.stride), binding.offset, binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
+    PlaceContents(*layout, contents, streams[i], vertexShift);
   }
+  size_t indexContents = 0;
   const unsigned indexBuffer =
-      GLBufferOf(indices, startIndex * indexSize, static_cast<UINT>((uint64_t(startIndex) + indexCount) * indexSize));
+      GLBufferOf(indices, startIndex * indexSize, static_cast<UINT>((uint64_t(startIndex) + indexCount) * indexSize),
+                 &indexContents, indexSize);
   if (!indexBuffer) return D3DERR_INVALIDCALL;
   return p.Draw(PrimitiveType, primCount, streams, *layout, true, indexBuffer,
-                indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, size_t(startIndex) * indexSize,
-                BaseVertexIndex, 0);
+                indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexContents + size_t(startIndex) * indexSize,
+                BaseVertexIndex + static_cast<INT>(vertexShift), 0);
 }
 
 HRESULT Pipeline::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
@@ -315,9 +344,11 @@ HRESULT Pipeline::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
   glBindVertexArray(p.vao);
   const size_t size = size_t(vertexCount) * VertexStreamZeroStride;
   const size_t offset = p.vertexStream.Append(pVertexStreamZeroData, size, VertexStreamZeroStride);
+  // The vertices start at a whole vertex of the stream (Append aligns them).
   StreamSource streams[kStreamCount];
-  streams[0] = {p.vertexStream.Name(), offset, VertexStreamZeroStride};
-  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, 0);
+  streams[0] = {p.vertexStream.Name(), 0, VertexStreamZeroStride};
+  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0,
+                      static_cast<UINT>(offset / VertexStreamZeroStride));
   // The published side effect: stream 0 is unset after a UP draw.
   p.state.streams[0] = StreamBinding();
   return hr;
@@ -346,10 +377,11 @@ HRESULT Pipeline::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
   const UINT indexSize = IndexDataFormat == D3DFMT_INDEX32 ? 4 : 2;
   const size_t indexOffset = p.indexStream.Append(pIndexData, size_t(indexCount) * indexSize, indexSize);
   StreamSource streams[kStreamCount];
-  streams[0] = {p.vertexStream.Name(), vertexOffset, VertexStreamZeroStride};
+  streams[0] = {p.vertexStream.Name(), 0, VertexStreamZeroStride};
+  const INT firstVertex = static_cast<INT>(vertexOffset / stride);
   HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, true, p.indexStream.Name(),
                       indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset,
-                      -static_cast<INT>(MinVertexIndex), 0);
+                      firstVertex - static_cast<INT>(MinVertexIndex), 0);
   p.state.streams[0] = StreamBinding();
   p.state.indices = nullptr;
   return hr;

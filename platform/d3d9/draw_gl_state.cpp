@@ -117,9 +117,12 @@ void PipelineImpl::ApplyRasterState() {
   const DWORD* rs = state.renderStates;
   DWORD* applied = appliedRenderStates;
   const bool all = !glKnown;
+  const bool cleared = clearTouchedRaster;
+  clearTouchedRaster = false;
   // True when any of the states differs from what GL holds; takes them as held.
-  auto changed = [&](std::initializer_list<D3DRENDERSTATETYPE> states) {
-    bool differs = all;
+  // Clear's marks force the ones Clear set.
+  auto changed = [&](std::initializer_list<D3DRENDERSTATETYPE> states, bool force = false) {
+    bool differs = all || force;
     for (D3DRENDERSTATETYPE s : states)
       if (applied[s] != rs[s]) {
         differs = true;
@@ -130,7 +133,7 @@ void PipelineImpl::ApplyRasterState() {
     return differs;
   };
 
-  if (changed({D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC})) {
+  if (changed({D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC}, cleared)) {
     Enable(GL_DEPTH_TEST, rs[D3DRS_ZENABLE] != D3DZB_FALSE);
     glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
@@ -168,7 +171,8 @@ void PipelineImpl::ApplyRasterState() {
   if (changed({D3DRS_STENCILENABLE, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS,
                D3DRS_STENCILFUNC, D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK,
                D3DRS_TWOSIDEDSTENCILMODE, D3DRS_CCW_STENCILFAIL, D3DRS_CCW_STENCILZFAIL,
-               D3DRS_CCW_STENCILPASS, D3DRS_CCW_STENCILFUNC})) {
+               D3DRS_CCW_STENCILPASS, D3DRS_CCW_STENCILFUNC},
+              cleared)) {
     Enable(GL_STENCIL_TEST, rs[D3DRS_STENCILENABLE] != 0);
     const GLint ref = static_cast<GLint>(rs[D3DRS_STENCILREF]);
     const GLuint mask = rs[D3DRS_STENCILMASK];
@@ -183,7 +187,7 @@ void PipelineImpl::ApplyRasterState() {
                         StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
   }
-  if (changed({D3DRS_COLORWRITEENABLE})) {
+  if (changed({D3DRS_COLORWRITEENABLE}, cleared)) {
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
                 (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
@@ -213,8 +217,8 @@ void PipelineImpl::ApplyRasterState() {
   }
   if (changed({D3DRS_DITHERENABLE})) Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
   const bool scissorOn = rs[D3DRS_SCISSORTESTENABLE] != 0;
-  if (changed({D3DRS_SCISSORTESTENABLE})) Enable(GL_SCISSOR_TEST, scissorOn);
-  if (scissorOn && (all || std::memcmp(&appliedScissor, &state.scissor, sizeof state.scissor) != 0)) {
+  if (changed({D3DRS_SCISSORTESTENABLE}, cleared)) Enable(GL_SCISSOR_TEST, scissorOn);
+  if (scissorOn && (all || cleared || std::memcmp(&appliedScissor, &state.scissor, sizeof state.scissor) != 0)) {
     appliedScissor = state.scissor;
     // Rows are top-first in the render target, so D3D y is GL y.
     glScissor(state.scissor.left, state.scissor.top, state.scissor.right - state.scissor.left,
@@ -239,12 +243,21 @@ void PipelineImpl::ApplyViewport(bool pretransformed) {
   }
 }
 
+void PipelineImpl::ForgetClearedState() {
+  clearTouchedRaster = true;
+  dirty |= kDirtyRaster;
+}
+
 void PipelineImpl::BindTextures(int stageCount) {
   for (int i = 0; i < stageCount && i < kPixelSamplerCount; ++i) {
-    glActiveTexture(GL_TEXTURE0 + i);
-    // Always rebound: resource uploads elsewhere in the layer bind textures too.
+    // Whatever else in the layer binds a texture forgets the GL state after it.
     const GLuint texture = GLTextureOf(state.textures[i]);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    if (!glKnown || boundTextures[i] != texture) {
+      if (!glKnown || activeTextureUnit != i) glActiveTexture(GL_TEXTURE0 + i);
+      activeTextureUnit = i;
+      glBindTexture(GL_TEXTURE_2D, texture);
+      boundTextures[i] = texture;
+    }
     // A unit without a texture reads GL's stand-in, (0, 0, 0, 1), as a stage
     // without one does; without the stage's sampler the driver reads it
     // unfiltered instead of running the stage's filter over a blank texture.

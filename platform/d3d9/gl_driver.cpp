@@ -117,6 +117,7 @@ GLDriver* GLDriver::For(D3DDEVTYPE type) {
   if (!slot) return nullptr;
   if (!slot->tried) {
     slot->tried = true;
+    bridge::SetToolkitRanHook(&GLDriver::ForgetCurrent);
     auto open = [slot](EGLDisplay display, bool native) {
       if (slot->driver || display == EGL_NO_DISPLAY) return;
       std::unique_ptr<GLDriver> driver(new GLDriver);
@@ -169,14 +170,48 @@ EGLContext GLDriver::CreateContext() const {
 
 void GLDriver::DestroyContext(EGLContext context) const {
   if (context == EGL_NO_CONTEXT) return;
-  if (eglGetCurrentContext() == context) MakeRootCurrent();
+  if (CurrentContext() == context) MakeRootCurrent();
   eglDestroyContext(m_display, context);
 }
 
-bool GLDriver::MakeCurrent(EGLContext context) const {
-  if (eglGetCurrentContext() == context) return true;
-  return eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, context) == EGL_TRUE;
+namespace {
+
+// What this thread has current, as the layer last made or asked it.
+struct CurrentRecord {
+  bool known = false;
+  EGLContext context = EGL_NO_CONTEXT;
+  EGLSurface surface = EGL_NO_SURFACE;
+};
+thread_local CurrentRecord t_current;
+
+const CurrentRecord& KnownCurrent() {
+  if (!t_current.known) {
+    t_current.context = eglGetCurrentContext();
+    t_current.surface = eglGetCurrentSurface(EGL_DRAW);
+    t_current.known = true;
+  }
+  return t_current;
 }
+
+}  // namespace
+
+bool GLDriver::MakeCurrent(EGLContext context) const {
+  if (KnownCurrent().context == context) return true;
+  return SetCurrent(m_display, EGL_NO_SURFACE, context);
+}
+
+bool GLDriver::SetCurrent(EGLDisplay display, EGLSurface surface, EGLContext context) {
+  const bool made = eglMakeCurrent(display, surface, surface, context) == EGL_TRUE;
+  if (made)
+    t_current = {true, context, surface};
+  else
+    ForgetCurrent();
+  return made;
+}
+
+EGLContext GLDriver::CurrentContext() { return KnownCurrent().context; }
+EGLSurface GLDriver::CurrentSurface() { return KnownCurrent().surface; }
+void GLDriver::ForgetCurrent() { t_current.known = false; }
 
 void GLDriver::Probe() {
   auto text = [](GLenum name) {

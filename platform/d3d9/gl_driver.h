@@ -23,8 +23,20 @@ class GLDriver {
   // A new context sharing objects with the root context; EGL_NO_CONTEXT on failure.
   EGLContext CreateContext() const;
   void DestroyContext(EGLContext context) const;
+  // Makes context current on this thread (keeping the bound surface when it
+  // already is). The layer keeps a record of what it made current, because
+  // asking EGL costs a system call each time (the dispatch library checks for
+  // a fork) and devices ask before every draw.
   bool MakeCurrent(EGLContext context) const;
   bool MakeRootCurrent() const { return MakeCurrent(m_root); }
+  // Every eglMakeCurrent of the layer goes through here, so the record stays true.
+  static bool SetCurrent(EGLDisplay display, EGLSurface surface, EGLContext context);
+  // The context and draw surface current on this thread.
+  static EGLContext CurrentContext();
+  static EGLSurface CurrentSurface();
+  // Drops the record, so the next question goes to EGL: for when code outside
+  // the layer may have made a context current.
+  static void ForgetCurrent();
 
   EGLDisplay Display() const { return m_display; }
   // True when the display is the window system's, so window surfaces can be made on it.

@@ -82,6 +82,7 @@ Pipeline::~Pipeline() {
 void Pipeline::InitGL() { m_impl->InitGL(); }
 void Pipeline::ReleaseGL() { m_impl->ReleaseGL(); }
 void Pipeline::ForgetGLState() { m_impl->ForgetGLState(); }
+void Pipeline::ForgetClearedState() { m_impl->ForgetClearedState(); }
 
 void Pipeline::ResetState(UINT backBufferWidth, UINT backBufferHeight, bool autoDepthStencil) {
   PipelineImpl& p = *m_impl;

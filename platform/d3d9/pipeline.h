@@ -48,6 +48,8 @@ class Pipeline {
   // texture or buffer bindings, VAO, framebuffer blits): re-issue it at the
   // next draw instead of trusting the cache.
   void ForgetGLState();
+  // Clear set the write masks and the scissor: only those are issued again.
+  void ForgetClearedState();
   // A texture, vertex buffer or index buffer is being destroyed: unbind it
   // from the device state and from every state block.
   void ForgetObject(const IUnknown* object);

@@ -23,6 +23,9 @@ enum DirtyBits : unsigned {
   kDirtyAll = ~0u,
 };
 
+// Attribute locations used: the 16 every GL 3.3 implementation offers.
+constexpr int kMaxAttribs = 16;
+
 // An append-only GL buffer for the UP draws, orphaned when it fills up.
 class StreamBuffer {
  public:
@@ -86,6 +89,21 @@ class PipelineImpl {
   uint32_t enabledAttribs = 0;
   uint32_t divisorAttribs = 0;  // attributes read once per instance (stride 0)
   bool attribsKnown = false;
+  // Each attribute location's pointer, as last given (valid with attribsKnown).
+  struct AttribPointer {
+    unsigned buffer = 0;
+    int size = 0;
+    unsigned type = 0;
+    bool normalized = false;
+    UINT stride = 0;
+    size_t offset = 0;
+    bool operator==(const AttribPointer&) const = default;
+  };
+  AttribPointer attribPointers[kMaxAttribs] = {};
+  unsigned boundTextures[kPixelSamplerCount] = {};  // GL_TEXTURE_2D of each unit
+  int activeTextureUnit = 0;
+  // Clear set the write masks and the scissor itself: the next draw sets them again.
+  bool clearTouchedRaster = false;
   DWORD appliedSamplerStates[kPixelSamplerCount][kSamplerStateCount] = {};
   bool samplerKnown[kPixelSamplerCount] = {};
 
@@ -106,6 +124,7 @@ class PipelineImpl {
   void InitGL();
   void ReleaseGL();
   void ForgetGLState();
+  void ForgetClearedState();
   const VertexLayout* CurrentLayout();
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
                const VertexLayout& layout, bool indexed, unsigned indexBuffer, unsigned indexType,

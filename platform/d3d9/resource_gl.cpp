@@ -13,14 +13,14 @@ unsigned GLTextureOf(IDirect3DBaseTexture9* texture) {
   return ours ? ours->GLName() : 0;
 }
 
-unsigned GLBufferOf(IDirect3DVertexBuffer9* buffer, UINT begin, UINT end) {
+unsigned GLBufferOf(IDirect3DVertexBuffer9* buffer, UINT begin, UINT end, size_t* offset, UINT alignment) {
   auto* ours = dynamic_cast<VertexBuffer*>(buffer);
-  return ours ? ours->GLNameForDraw(begin, end) : 0;
+  return ours ? ours->GLNameForDraw(begin, end, offset, alignment) : 0;
 }
 
-unsigned GLBufferOf(IDirect3DIndexBuffer9* buffer, UINT begin, UINT end) {
+unsigned GLBufferOf(IDirect3DIndexBuffer9* buffer, UINT begin, UINT end, size_t* offset, UINT alignment) {
   auto* ours = dynamic_cast<IndexBuffer*>(buffer);
-  return ours ? ours->GLNameForDraw(begin, end) : 0;
+  return ours ? ours->GLNameForDraw(begin, end, offset, alignment) : 0;
 }
 
 D3DFORMAT IndexFormatOf(IDirect3DIndexBuffer9* buffer) {

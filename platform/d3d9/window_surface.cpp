@@ -94,8 +94,7 @@ void WindowSurface::Release() {
   if (m_surface == EGL_NO_SURFACE) return;
   const EGLDisplay display = m_driver.Display();
   // A surface is destroyed at once only when no context holds it.
-  if (eglGetCurrentSurface(EGL_DRAW) == m_surface)
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, eglGetCurrentContext());
+  if (GLDriver::CurrentSurface() == m_surface) GLDriver::SetCurrent(display, EGL_NO_SURFACE, GLDriver::CurrentContext());
   eglDestroySurface(display, m_surface);
   m_surface = EGL_NO_SURFACE;
 }
@@ -115,12 +114,14 @@ int WindowSurface::SwapWaits(int interval) const {
 }
 
 bool WindowSurface::Show(EGLContext context, GLuint source, int width, int height,
-                         const bridge::NativeWindowSurface& native, int interval) {
+                         const bridge::NativeWindowSurface& native, int interval, bool* bound) {
+  *bound = false;
   if (m_surface == EGL_NO_SURFACE || width <= 0 || height <= 0 || native.width <= 0 || native.height <= 0)
     return false;
   const EGLDisplay display = m_driver.Display();
-  if (eglGetCurrentSurface(EGL_DRAW) != m_surface || eglGetCurrentContext() != context) {
-    if (!eglMakeCurrent(display, m_surface, m_surface, context)) return false;
+  if (GLDriver::CurrentSurface() != m_surface || GLDriver::CurrentContext() != context) {
+    if (!GLDriver::SetCurrent(display, m_surface, context)) return false;
+    *bound = true;
     m_drawBufferSet = false;  // per context
   }
   const int swapInterval = std::clamp(SwapWaits(interval), static_cast<int>(m_minInterval),

@@ -26,8 +26,10 @@ class WindowSurface {
   // filtering where the sizes differ. `interval` is the present interval in
   // display frames (0: do not wait). The surface stays current with the
   // context afterwards. False when the surface cannot be used (the caller falls back).
+  // `bound` is set when the surface was made current here: GL then gives a
+  // context its surface's size as viewport and scissor the first time.
   bool Show(EGLContext context, GLuint source, int width, int height, const bridge::NativeWindowSurface& native,
-            int interval);
+            int interval, bool* bound);
 
   // Display frames the swap itself waits for an interval (the rest are left to
   // the caller's timer): the interval where the driver has a real vertical-blank

@@ -45,8 +45,12 @@ const char* RendererOf(D3DDEVTYPE type) {
 
 bool MakeDeviceCurrent(IDirect3DDevice9* device) { return d3d9::MakeDeviceCurrent(device); }
 unsigned GLTextureName(IDirect3DBaseTexture9* texture) { return d3d9::GLTextureName(texture); }
-unsigned GLBufferName(IDirect3DVertexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
-unsigned GLBufferName(IDirect3DIndexBuffer9* buffer) { return d3d9::GLBufferOf(buffer); }
+unsigned GLBufferName(IDirect3DVertexBuffer9* buffer, size_t* offset) {
+  return d3d9::GLBufferOf(buffer, 0, ~0u, offset);
+}
+unsigned GLBufferName(IDirect3DIndexBuffer9* buffer, size_t* offset) {
+  return d3d9::GLBufferOf(buffer, 0, ~0u, offset);
+}
 unsigned long long BufferBytesUploaded(IDirect3DVertexBuffer9* buffer) {
   auto* ours = dynamic_cast<d3d9::VertexBuffer*>(buffer);
   return ours ? ours->BytesUploaded() : 0;

@@ -93,6 +93,8 @@ class Backend {
 Backend& ActiveBackend();
 // Tells the Direct3D layer the window's native window is about to be destroyed.
 void NativeWindowGoing(HWND hwnd);
+// Tells the Direct3D layer the toolkit's event handlers have run.
+void ToolkitRan();
 
 // What drives a headless run from outside (tests): the backend keeps this state.
 // The last frame shown in a window (false when none).

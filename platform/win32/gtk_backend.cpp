@@ -588,6 +588,7 @@ class DesktopBackend final : public Backend {
   void ProcessEvents(bool wait) override {
     if (wait) g_main_context_iteration(nullptr, TRUE);
     for (int i = 0; i < 200 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+    ToolkitRan();
   }
 
   void OpenMenuBar(Window& w, char mnemonic) override {

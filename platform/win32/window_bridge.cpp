@@ -55,9 +55,11 @@ PresentRoute RouteOfPresent(HWND hwnd, NativeWindowSurface* out) {
 
 namespace {
 NativeWindowGoneHook g_nativeWindowGone = nullptr;
+ToolkitRanHook g_toolkitRan = nullptr;
 }  // namespace
 
 void SetNativeWindowGoneHook(NativeWindowGoneHook hook) { g_nativeWindowGone = hook; }
+void SetToolkitRanHook(ToolkitRanHook hook) { g_toolkitRan = hook; }
 
 void EnterFullscreen(HWND hwnd, int monitorIndex) {
   if (win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd))) ActiveBackend().EnterFullscreen(*w, monitorIndex);
@@ -79,6 +81,10 @@ namespace prism::win32 {
 
 void NativeWindowGoing(HWND hwnd) {
   if (bridge::g_nativeWindowGone) bridge::g_nativeWindowGone(hwnd);
+}
+
+void ToolkitRan() {
+  if (bridge::g_toolkitRan) bridge::g_toolkitRan();
 }
 
 }  // namespace prism::win32

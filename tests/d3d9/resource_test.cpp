@@ -174,8 +174,9 @@ TEST_F(ResourceTest, BufferLocksFollowThePublishedRules) {
 
   ASSERT_TRUE(prism::test::MakeDeviceCurrent(m_device));
   uint8_t contents[64] = {};
-  glBindBuffer(GL_COPY_READ_BUFFER, prism::test::GLBufferName(buffer));
-  glGetBufferSubData(GL_COPY_READ_BUFFER, 0, 64, contents);
+  size_t offset = 0;
+  glBindBuffer(GL_COPY_READ_BUFFER, prism::test::GLBufferName(buffer, &offset));
+  glGetBufferSubData(GL_COPY_READ_BUFFER, static_cast<GLintptr>(offset), 64, contents);
   glBindBuffer(GL_COPY_READ_BUFFER, 0);
   for (int i = 0; i < 64; ++i) ASSERT_EQ(contents[i], (i >= 16 && i < 24) ? 0x01 : 0xAB) << i;
   EXPECT_EQ(buffer->Release(), 0u);
@@ -265,6 +266,66 @@ TEST_F(ResourceTest, DrawsUploadTheStaleBytesTheyReadAndSeeThem) {
   pixels = ReadBack();
   EXPECT_EQ(pixels[4 * 16 + 2] & 0xFFFFFF, 0xFFFF00u);
   EXPECT_EQ(pixels[4 * 16 + 10] & 0xFFFFFF, 0x00FFFFu);
+  EXPECT_EQ(buffer->Release(), 0u);
+}
+
+// One frame, read back only at its end, of the ways a frame refills vertices:
+// twenty discards of one dynamic buffer (more than the copies it keeps, so its
+// storage is also renewed mid-frame), an in-place rewrite of vertices an
+// earlier draw of the frame read, and a UP draw after each. Every draw must
+// find the vertices it was given, none those written after it.
+TEST_F(ResourceTest, EveryDrawOfAFrameSeesItsOwnVertices) {
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+  };
+  constexpr UINT kStride = sizeof(Vertex);
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(3 * kStride, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                         D3DFVF_XYZRHW | D3DFVF_DIFFUSE, D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3D_OK);
+  // A triangle covering the one pixel (x, y) of the 16 x 16 target, and the
+  // colour each pixel is given.
+  auto cover = [](int x, int y, D3DCOLOR colour, Vertex* v) {
+    const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
+    v[0] = {l, t, 0.5f, 1, colour};
+    v[1] = {l + 2, t, 0.5f, 1, colour};
+    v[2] = {l, t + 2, 0.5f, 1, colour};
+  };
+  auto colourOf = [](int n) { return D3DCOLOR(0xFF000000u | (0x0Bu * (n + 1)) << 16 | (0xFFu - 0x07u * n)); };
+  m_device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  constexpr int kDraws = 20;
+  Vertex* v = nullptr;
+  for (int n = 0; n < kDraws; ++n) {
+    ASSERT_EQ(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), D3DLOCK_DISCARD), D3D_OK);
+    cover(n % 8 * 2, n / 8 * 2, colourOf(n), v);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    m_device->SetStreamSource(0, buffer, 0, kStride);
+    EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK) << n;
+    if (n == kDraws - 1) {
+      // The same vertices again, rewritten in place after the draw read them.
+      ASSERT_EQ(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0), D3D_OK);
+      cover(0, 12, 0xFF123456, v);
+      ASSERT_EQ(buffer->Unlock(), D3D_OK);
+      EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    }
+    Vertex up[3];
+    cover(n % 8 * 2 + 1, n / 8 * 2 + 1, ~colourOf(n) | 0xFF000000u, up);
+    EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, up, kStride), D3D_OK) << n;
+  }
+  ASSERT_EQ(m_device->EndScene(), D3D_OK);
+
+  const std::vector<uint32_t> pixels = ReadBack();
+  for (int n = 0; n < kDraws; ++n) {
+    const int x = n % 8 * 2, y = n / 8 * 2;
+    EXPECT_EQ(pixels[y * 16 + x] & 0xFFFFFF, colourOf(n) & 0xFFFFFF) << "draw " << n;
+    EXPECT_EQ(pixels[(y + 1) * 16 + x + 1] & 0xFFFFFF, ~colourOf(n) & 0xFFFFFF) << "UP draw " << n;
+  }
+  EXPECT_EQ(pixels[12 * 16] & 0xFFFFFF, 0x123456u);
   EXPECT_EQ(buffer->Release(), 0u);
 }
 

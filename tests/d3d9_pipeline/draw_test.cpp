@@ -259,6 +259,34 @@ TEST_F(Blending, ColorWriteMaskAndStencil) {
   EXPECT_EQ(At(pixels, 16, 16), kBlack);
 }
 
+// Clear sets GL's write masks and scissor for itself. A draw after it must
+// have the device's again, though none of the device's states changed.
+TEST_F(Blending, DrawsAfterAClearKeepTheWriteMaskAndTheScissor) {
+  UseVertexColor();
+  m_device->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED);
+  Begin(kBlue);
+  DrawRect(0, 0, 64, 64, kWhite);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+  DrawRect(0, 0, 64, 64, kWhite);
+  EXPECT_EQ(At(End(), 5, 5), 0xFFFF00FF);
+  m_device->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+
+  // The clear of one corner scissors GL to it; the draws then follow the
+  // device's scissor setting, on and off.
+  const RECT scissor = {0, 0, 8, 8};
+  m_device->SetScissorRect(&scissor);
+  const D3DRECT corner = {0, 0, 4, 4};
+  for (BOOL scissorOn : {TRUE, FALSE}) {
+    m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, scissorOn);
+    Begin();
+    DrawRect(0, 0, 64, 64, kRed);
+    ASSERT_EQ(m_device->Clear(1, &corner, D3DCLEAR_TARGET, kBlack, 1.0f, 0), D3D_OK);
+    DrawRect(0, 0, 64, 64, kGreen);
+    EXPECT_EQ(CountPixels(End(), kGreen), scissorOn ? 64 : 64 * 64) << "scissor " << scissorOn;
+  }
+  m_device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+}
+
 using Texturing = DrawTest;
 
 // A quad mapping a 2 x 2 texture onto 32 x 32 pixels, texel edges on pixel edges.

@@ -36,9 +36,10 @@ const char* RendererOf(D3DDEVTYPE type);
 // for a null object or one this layer did not make.
 bool MakeDeviceCurrent(IDirect3DDevice9* device);  // the device's GL context becomes current
 unsigned GLTextureName(IDirect3DBaseTexture9* texture);
-// A buffer's GL name, with its GL storage brought up to date with its contents.
-unsigned GLBufferName(IDirect3DVertexBuffer9* buffer);
-unsigned GLBufferName(IDirect3DIndexBuffer9* buffer);
+// A buffer's GL name, with its GL storage brought up to date with its contents;
+// offset, when given, receives where those contents start in the GL buffer.
+unsigned GLBufferName(IDirect3DVertexBuffer9* buffer, size_t* offset = nullptr);
+unsigned GLBufferName(IDirect3DIndexBuffer9* buffer, size_t* offset = nullptr);
 // Bytes of a vertex buffer's contents uploaded to its GL storage since it was
 // made (draws upload the stale bytes they read); 0 for a buffer of another layer.
 unsigned long long BufferBytesUploaded(IDirect3DVertexBuffer9* buffer);
