@@ -489,6 +489,51 @@ TEST_F(Texturing, StageOperations) {
   }
 }
 
+// Float vertex colours outside [0, 1] reach the stages saturated, whether or
+// not an operation could leave the range itself. The alpha test sees the
+// saturated alpha: 1.5 must compare as 255.
+TEST_F(Texturing, FloatVertexColoursAreSaturated) {
+  struct Case {
+    DWORD op, arg1, arg2, alphaRef;
+    D3DCOLOR expected;
+  };
+  const Case cases[] = {
+      {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TFACTOR, 0xFF, 0xFFFF0080},
+      {D3DTOP_SELECTARG2, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0xFF, 0xFFFF0080},
+      {D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TFACTOR, 0x80, 0x80800040},
+  };
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+      {0, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  const float quad[4][8] = {{0, 0, 0.5f, 1, 2.0f, -1.0f, 0.5f, 1.5f},
+                            {8, 0, 0.5f, 1, 2.0f, -1.0f, 0.5f, 1.5f},
+                            {8, 8, 0.5f, 1, 2.0f, -1.0f, 0.5f, 1.5f},
+                            {0, 8, 0.5f, 1, 2.0f, -1.0f, 0.5f, 1.5f}};
+  m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80808080);
+  m_device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_EQUAL);
+  m_device->SetVertexDeclaration(declaration);
+  for (const Case& c : cases) {
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, c.op);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG1, c.arg1);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, c.arg2);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, c.op);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.arg1);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, c.arg2);
+    m_device->SetRenderState(D3DRS_ALPHAREF, c.alphaRef);
+    Begin();
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof quad[0]), D3D_OK);
+    const uint32_t pixel = At(End(), 4, 4);
+    EXPECT_TRUE(Near(pixel, c.expected, 2)) << "op " << c.op << ": 0x" << std::hex << pixel;
+  }
+  m_device->SetVertexDeclaration(nullptr);
+  EXPECT_EQ(declaration->Release(), 0u);
+}
+
 TEST_F(Texturing, SecondStageCombinesWithTheFirst) {
   m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
   m_device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF808080);

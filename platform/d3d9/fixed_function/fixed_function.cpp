@@ -168,6 +168,31 @@ std::string Arg(uint8_t arg, int stage) {
   return value;
 }
 
+// Whether a stage argument lies in [0, 1]: colours, factors and the UNORM
+// textures always do; the current and temporary registers when the stages
+// that wrote them kept to [0, 1]; an effect's vertex colours need not.
+bool ArgInUnitRange(uint8_t arg, bool vertexColours, bool current, bool temp) {
+  switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE:
+    case D3DTA_SPECULAR: return vertexColours;
+    case D3DTA_CURRENT: return current;
+    case D3DTA_TEMP: return temp;
+    default: return true;  // the complement and the alpha replica keep the range
+  }
+}
+
+// Whether an operation on arguments in [0, 1] gives a result in [0, 1], so
+// the stage needs no clamp (a product of two such floats cannot round past 1).
+bool KeepsUnitRange(uint8_t op, uint8_t arg1, uint8_t arg2, bool vertexColours, bool current, bool temp) {
+  auto in = [&](uint8_t arg) { return ArgInUnitRange(arg, vertexColours, current, temp); };
+  switch (op) {
+    case D3DTOP_SELECTARG1: return in(arg1);
+    case D3DTOP_SELECTARG2: return in(arg2);
+    case D3DTOP_MODULATE: return in(arg1) && in(arg2);
+    default: return false;
+  }
+}
+
 // GLSL expression of a texture operation on vec4 arguments.
 std::string Operation(uint8_t op, const std::string& a0, const std::string& a1,
                       const std::string& a2, int stage) {
@@ -323,8 +348,9 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     vs += "  vDiffuse = clamp(vec4(color, matDiffuse.a), 0.0, 1.0);\n";
     vs += "  vSpecular = clamp(vec4(specular, 0.0), 0.0, 1.0);\n";
   } else {
-    vs += key.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
-    vs += key.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
+    // Vertex colours are saturated before they are interpolated.
+    vs += key.hasDiffuse ? "  vDiffuse = clamp(aDiffuse, 0.0, 1.0);\n" : "  vDiffuse = vec4(1.0);\n";
+    vs += key.hasSpecular ? "  vSpecular = clamp(aSpecular, 0.0, 1.0);\n" : "  vSpecular = vec4(0.0);\n";
   }
   for (int i = 0; i < 8; ++i)
     if (key.texCoordSizes[i]) Append(vs, "  vTexCoord%d = aTexCoord%d;\n", i, i);
@@ -396,6 +422,9 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   fs += "uniform vec4 uTextureFactor;\nuniform vec4 uStageConstant[8];\nuniform float uAlphaRef;\n";
   fs += "out vec4 fragColor;\n";
   fs += "void main() {\n  vec4 current = vDiffuse;\n  vec4 temp = vec4(0.0);\n";
+  // The generated vertex stage saturates its colours; an effect's may not.
+  const bool vertexColours = !key.vertexSourceId;
+  bool currentInRange = vertexColours, tempInRange = true;
   for (int i = 0; i < key.stageCount; ++i) {
     const FixedFunctionStage& s = key.stages[i];
     // A stage without a texture samples opaque white.
@@ -420,7 +449,17 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     const char* target = s.resultTemp ? "temp" : "current";
     Append(fs, "  {\n    vec4 c = %s;\n", color.c_str());
     Append(fs, "    vec4 a = %s;\n", alpha.c_str());
-    Append(fs, "    %s = clamp(vec4(c.rgb, a.a), 0.0, 1.0);\n  }\n", target);
+    // Results stay in [0, 1]; the clamp is left out where it cannot change them.
+    const bool inRange =
+        KeepsUnitRange(s.colorOp, s.colorArg1, s.colorArg2, vertexColours, currentInRange, tempInRange) &&
+        (s.alphaOp == D3DTOP_DISABLE ? currentInRange
+                                      : KeepsUnitRange(s.alphaOp, s.alphaArg1, s.alphaArg2, vertexColours,
+                                                       currentInRange, tempInRange));
+    if (inRange)
+      Append(fs, "    %s = vec4(c.rgb, a.a);\n  }\n", target);
+    else
+      Append(fs, "    %s = clamp(vec4(c.rgb, a.a), 0.0, 1.0);\n  }\n", target);
+    (s.resultTemp ? tempInRange : currentInRange) = true;
   }
   if (key.specularEnable) fs += "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
   if (key.alphaTest) {
