@@ -168,30 +168,32 @@ std::string Arg(uint8_t arg, int stage) {
   return value;
 }
 
-// Whether a stage argument lies in [0, 1]: colours, factors and the UNORM
-// textures always do; the current and temporary registers when the stages
-// that wrote them kept to [0, 1]; an effect's vertex colours need not.
-bool ArgInUnitRange(uint8_t arg, bool vertexColours, bool current, bool temp) {
-  switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE:
-    case D3DTA_SPECULAR: return vertexColours;
-    case D3DTA_CURRENT: return current;
-    case D3DTA_TEMP: return temp;
-    default: return true;  // the complement and the alpha replica keep the range
-  }
-}
+// Which stage inputs lie in [0, 1]: colours, factors and the UNORM textures
+// always do; the current and temporary registers when the stages that wrote
+// them kept to [0, 1]; an effect's vertex colours need not.
+struct UnitRange {
+  bool vertexColours, current, temp;
 
-// Whether an operation on arguments in [0, 1] gives a result in [0, 1], so
-// the stage needs no clamp (a product of two such floats cannot round past 1).
-bool KeepsUnitRange(uint8_t op, uint8_t arg1, uint8_t arg2, bool vertexColours, bool current, bool temp) {
-  auto in = [&](uint8_t arg) { return ArgInUnitRange(arg, vertexColours, current, temp); };
-  switch (op) {
-    case D3DTOP_SELECTARG1: return in(arg1);
-    case D3DTOP_SELECTARG2: return in(arg2);
-    case D3DTOP_MODULATE: return in(arg1) && in(arg2);
-    default: return false;
+  bool Holds(uint8_t arg) const {
+    switch (arg & D3DTA_SELECTMASK) {
+      case D3DTA_DIFFUSE:
+      case D3DTA_SPECULAR: return vertexColours;
+      case D3DTA_CURRENT: return current;
+      case D3DTA_TEMP: return temp;
+      default: return true;  // the complement and the alpha replica keep the range
+    }
   }
-}
+  // Whether the operation's result stays in [0, 1], so the stage needs no
+  // clamp (a product of two such floats cannot round past 1).
+  bool Keeps(uint8_t op, uint8_t arg1, uint8_t arg2) const {
+    switch (op) {
+      case D3DTOP_SELECTARG1: return Holds(arg1);
+      case D3DTOP_SELECTARG2: return Holds(arg2);
+      case D3DTOP_MODULATE: return Holds(arg1) && Holds(arg2);
+      default: return false;
+    }
+  }
+};
 
 // GLSL expression of a texture operation on vec4 arguments.
 std::string Operation(uint8_t op, const std::string& a0, const std::string& a1,
@@ -395,7 +397,8 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     // The registers an effect's pixel stage reads: the two colours and each
     // stage's coordinates (its set, transformed where the stage says so).
     std::string registers = "out vec4 prism_v_COLOR0;\nout vec4 prism_v_COLOR1;\n";
-    vs += "  prism_v_COLOR0 = clamp(vDiffuse, 0.0, 1.0);\n  prism_v_COLOR1 = clamp(vSpecular, 0.0, 1.0);\n";
+    // The colours are saturated already (above).
+    vs += "  prism_v_COLOR0 = vDiffuse;\n  prism_v_COLOR1 = vSpecular;\n";
     for (int i = 0; i < 8; ++i) {
       Append(registers, "out vec4 prism_v_TEXCOORD%d;\n", i);
       if (i < key.stageCount && (key.stages[i].transform || key.stages[i].texGen))
@@ -423,8 +426,7 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
   fs += "out vec4 fragColor;\n";
   fs += "void main() {\n  vec4 current = vDiffuse;\n  vec4 temp = vec4(0.0);\n";
   // The generated vertex stage saturates its colours; an effect's may not.
-  const bool vertexColours = !key.vertexSourceId;
-  bool currentInRange = vertexColours, tempInRange = true;
+  UnitRange range{!key.vertexSourceId, !key.vertexSourceId, true};
   for (int i = 0; i < key.stageCount; ++i) {
     const FixedFunctionStage& s = key.stages[i];
     // A stage without a texture samples opaque white.
@@ -450,16 +452,12 @@ void GenerateFixedFunctionSources(const FixedFunctionKey& key, std::string& vs, 
     Append(fs, "  {\n    vec4 c = %s;\n", color.c_str());
     Append(fs, "    vec4 a = %s;\n", alpha.c_str());
     // Results stay in [0, 1]; the clamp is left out where it cannot change them.
-    const bool inRange =
-        KeepsUnitRange(s.colorOp, s.colorArg1, s.colorArg2, vertexColours, currentInRange, tempInRange) &&
-        (s.alphaOp == D3DTOP_DISABLE ? currentInRange
-                                      : KeepsUnitRange(s.alphaOp, s.alphaArg1, s.alphaArg2, vertexColours,
-                                                       currentInRange, tempInRange));
-    if (inRange)
-      Append(fs, "    %s = vec4(c.rgb, a.a);\n  }\n", target);
-    else
-      Append(fs, "    %s = clamp(vec4(c.rgb, a.a), 0.0, 1.0);\n  }\n", target);
-    (s.resultTemp ? tempInRange : currentInRange) = true;
+    const bool inRange = range.Keeps(s.colorOp, s.colorArg1, s.colorArg2) &&
+                         (s.alphaOp == D3DTOP_DISABLE ? range.current
+                                                       : range.Keeps(s.alphaOp, s.alphaArg1, s.alphaArg2));
+    Append(fs, inRange ? "    %s = vec4(c.rgb, a.a);\n  }\n" : "    %s = clamp(vec4(c.rgb, a.a), 0.0, 1.0);\n  }\n",
+           target);
+    (s.resultTemp ? range.temp : range.current) = true;
   }
   if (key.specularEnable) fs += "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
   if (key.alphaTest) {
