@@ -3,14 +3,12 @@
 // GL error, and memory that stops growing.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
-
 #include <stdlib.h>
 
 #include "prism_testing/device_hooks.h"
 #include "prism_testing/window_hooks.h"
 #include "shell/shell.h"
+#include "support/memory_use.h"
 
 namespace {
 
@@ -25,13 +23,8 @@ class SoakShell : public CD3DAppShell {
   bool Windowed() const { return m_bWindowedMode; }
 };
 
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
+using prism::test::HeapInUse;
+using prism::test::ResidentKilobytes;
 
 TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   setenv("PRISM_GL_DEBUG", "1", 1);
@@ -40,6 +33,7 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   g_bFatalReported = false;
   unsigned glErrorsBefore = prism::test::GLErrorCount();
   long rssAtHalf = 0, rssAtEnd = 0;
+  size_t heapAtHalf = 0, heapAtEnd = 0;
   {
     SoakShell app;
     ASSERT_EQ(S_OK, app.Create(GetModuleHandleA(nullptr)));
@@ -59,9 +53,13 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
         ASSERT_EQ(S_OK, app.Step());
       }
       ASSERT_TRUE(prism::test::MessageBoxes().empty()) << "round " << round;
-      if (round == 99) rssAtHalf = ResidentKilobytes();
+      if (round == 99) {
+        rssAtHalf = ResidentKilobytes();
+        heapAtHalf = HeapInUse();
+      }
     }
     rssAtEnd = ResidentKilobytes();
+    heapAtEnd = HeapInUse();
     SendMessageA(hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(nullptr, app.Device());
   }
@@ -69,10 +67,15 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   unsetenv("PRISM_GL_DEBUG");
   for (const auto& box : prism::test::MessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   EXPECT_EQ(glErrorsBefore, prism::test::GLErrorCount());
-  std::printf("soak: resident %ld kB after 100 rounds, %ld kB after 200\n", rssAtHalf, rssAtEnd);
+  std::printf("soak: resident %ld kB / heap %zu kB in use after 100 rounds, %ld / %zu kB after 200\n", rssAtHalf,
+              heapAtHalf / 1024, rssAtEnd, heapAtEnd / 1024);
+  const long heapGrowth = (static_cast<long>(heapAtEnd) - static_cast<long>(heapAtHalf)) / 1024;
+  EXPECT_LT(heapGrowth, 1024) << "heap in use grew " << heapGrowth << " kB";
   // glibc's adaptive mmap threshold can move the resident size by several MB once;
   // a leak in this loop would grow it by far more over 100 rounds.
-  EXPECT_LT(rssAtEnd - rssAtHalf, 16 * 1024) << "memory keeps growing";
+  if (prism::test::kResidentSizeIsMeaningful) {
+    EXPECT_LT(rssAtEnd - rssAtHalf, 16 * 1024) << "resident memory grew";
+  }
   prism::test::ResetWindowSystem();
 }
 

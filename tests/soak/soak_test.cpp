@@ -5,13 +5,11 @@
 // was raised and the resident memory stopped growing.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,14 +21,7 @@
 #include "scene/scene.h"
 #include "settings/settings_dialog.h"
 #include "shell/shell.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PRISM_SOAK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PRISM_SOAK_ASAN 1
-#endif
-#endif
+#include "support/memory_use.h"
 
 namespace {
 
@@ -60,16 +51,8 @@ class SoakScene : public CSceneApp {
   }
 };
 
-// Bytes the allocator has handed out and not had back.
-size_t HeapInUse() { return mallinfo2().uordblks; }
-
-long ResidentKilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
+using prism::test::HeapInUse;
+using prism::test::ResidentKilobytes;
 
 long EnvNumber(const char* name, long fallback) {
   const char* value = std::getenv(name);
@@ -327,17 +310,16 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
   std::printf("\n");
   EXPECT_GT(counts.resizes + counts.minimises + counts.switches + counts.losses, 0);
   ASSERT_GE(rss.size(), 4u);
-#ifndef PRISM_SOAK_ASAN
   // Flat: over the second half of the run (caches of the driver and the allocator have
   // settled) and the end, in the same configuration, the heap in use and the
-  // resident size stay within a small margin. The address sanitizer's
-  // quarantine grows by design; there the leak check does this work.
+  // resident size stay within a small margin.
   const size_t base = rss.size() / 2;
   const long heapGrowth = (static_cast<long>(heap.back()) - static_cast<long>(heap[base])) / 1024;
-  const long rssGrowth = rss.back() - rss[base];
   EXPECT_LT(heapGrowth, 1024) << "heap in use grew " << heapGrowth << " kB";
-  EXPECT_LT(rssGrowth, 16 * 1024) << "resident memory grew " << rssGrowth << " kB";
-#endif
+  if (prism::test::kResidentSizeIsMeaningful) {
+    const long rssGrowth = rss.back() - rss[base];
+    EXPECT_LT(rssGrowth, 16 * 1024) << "resident memory grew " << rssGrowth << " kB";
+  }
   prism::test::ResetWindowSystem();
 }
 
