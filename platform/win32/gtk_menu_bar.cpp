@@ -227,7 +227,9 @@ void OpenMenuBarForKeyboard(NativeWindow& n, char mnemonic) {
   key->key.time = GDK_CURRENT_TIME;
   key->key.keyval = keyval;
   key->key.state = mods;
-  gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  // A display without a seat (a headless compositor) has no keyboard to name.
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  gdk_event_set_device(key, seat ? gdk_seat_get_keyboard(seat) : nullptr);
   n.menuBarKeyForGtk = true;
   gtk_main_do_event(key);
   n.menuBarKeyForGtk = false;
