@@ -23,17 +23,13 @@ class SoakShell : public CD3DAppShell {
   bool Windowed() const { return m_bWindowedMode; }
 };
 
-using prism::test::HeapInUse;
-using prism::test::ResidentKilobytes;
-
 TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   setenv("PRISM_GL_DEBUG", "1", 1);
   prism::test::ResetWindowSystem();
   g_nPauseDepth = 0;
   g_bFatalReported = false;
   unsigned glErrorsBefore = prism::test::GLErrorCount();
-  long rssAtHalf = 0, rssAtEnd = 0;
-  size_t heapAtHalf = 0, heapAtEnd = 0;
+  prism::test::MemoryUse atHalf{}, atEnd{};
   {
     SoakShell app;
     ASSERT_EQ(S_OK, app.Create(GetModuleHandleA(nullptr)));
@@ -53,13 +49,9 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
         ASSERT_EQ(S_OK, app.Step());
       }
       ASSERT_TRUE(prism::test::MessageBoxes().empty()) << "round " << round;
-      if (round == 99) {
-        rssAtHalf = ResidentKilobytes();
-        heapAtHalf = HeapInUse();
-      }
+      if (round == 99) atHalf = prism::test::MemoryUse::Now();
     }
-    rssAtEnd = ResidentKilobytes();
-    heapAtEnd = HeapInUse();
+    atEnd = prism::test::MemoryUse::Now();
     SendMessageA(hWnd, WM_CLOSE, 0, 0);
     EXPECT_EQ(nullptr, app.Device());
   }
@@ -67,15 +59,9 @@ TEST(ShellSoakTest, SwitchesResizesAndLossesLeakNothing) {
   unsetenv("PRISM_GL_DEBUG");
   for (const auto& box : prism::test::MessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   EXPECT_EQ(glErrorsBefore, prism::test::GLErrorCount());
-  std::printf("soak: resident %ld kB / heap %zu kB in use after 100 rounds, %ld / %zu kB after 200\n", rssAtHalf,
-              heapAtHalf / 1024, rssAtEnd, heapAtEnd / 1024);
-  const long heapGrowth = (static_cast<long>(heapAtEnd) - static_cast<long>(heapAtHalf)) / 1024;
-  EXPECT_LT(heapGrowth, 1024) << "heap in use grew " << heapGrowth << " kB";
-  // glibc's adaptive mmap threshold can move the resident size by several MB once;
-  // a leak in this loop would grow it by far more over 100 rounds.
-  if (prism::test::kResidentSizeIsMeaningful) {
-    EXPECT_LT(rssAtEnd - rssAtHalf, 16 * 1024) << "resident memory grew";
-  }
+  std::printf("soak: resident %ld kB / heap %zu kB in use after 100 rounds, %ld / %zu kB after 200\n",
+              atHalf.residentKilobytes, atHalf.heapBytes / 1024, atEnd.residentKilobytes, atEnd.heapBytes / 1024);
+  prism::test::ExpectMemoryFlat(atHalf, atEnd);
   prism::test::ResetWindowSystem();
 }
 

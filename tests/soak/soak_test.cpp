@@ -51,9 +51,6 @@ class SoakScene : public CSceneApp {
   }
 };
 
-using prism::test::HeapInUse;
-using prism::test::ResidentKilobytes;
-
 long EnvNumber(const char* name, long fallback) {
   const char* value = std::getenv(name);
   return value && *value ? std::strtol(value, nullptr, 10) : fallback;
@@ -159,8 +156,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
   prism::test::SetDialogHook([&plan](HWND dialog) { return AnswerDialog(dialog, plan); });
   const unsigned glErrorsBefore = prism::test::GLErrorCount();
 
-  std::vector<long> rss;     // kB, sampled every tenth of the run in the start-up configuration
-  std::vector<size_t> heap;  // bytes in use at the same moments
+  std::vector<prism::test::MemoryUse> memory;  // sampled every tenth of the run in the start-up configuration
   long frames = 0, passes = 0;
   ULONG direct3DLeft = 99;
   {
@@ -276,8 +272,7 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
           ASSERT_EQ(S_OK, app.Step());
         }
         note("back to the start-up settings");
-        rss.push_back(ResidentKilobytes());
-        heap.push_back(HeapInUse());
+        memory.push_back(prism::test::MemoryUse::Now());
       }
     }
     DestroyAcceleratorTable(accel);
@@ -306,20 +301,14 @@ TEST(SceneSoak, RandomResizesSwitchesLossesAndDialogsLeaveNothingBehind) {
               seed, frames, passes, counts.resizes, counts.minimises, counts.switches, counts.focusChanges, counts.losses,
               counts.dialogsAccepted, counts.dialogsChanged, counts.dialogsCancelled);
   std::printf("soak: resident kB / heap kB in use at each tenth:");
-  for (size_t i = 0; i < rss.size(); ++i) std::printf(" %ld/%zu", rss[i], heap[i] / 1024);
+  for (const auto& m : memory) std::printf(" %ld/%zu", m.residentKilobytes, m.heapBytes / 1024);
   std::printf("\n");
   EXPECT_GT(counts.resizes + counts.minimises + counts.switches + counts.losses, 0);
-  ASSERT_GE(rss.size(), 4u);
+  ASSERT_GE(memory.size(), 4u);
   // Flat: over the second half of the run (caches of the driver and the allocator have
   // settled) and the end, in the same configuration, the heap in use and the
   // resident size stay within a small margin.
-  const size_t base = rss.size() / 2;
-  const long heapGrowth = (static_cast<long>(heap.back()) - static_cast<long>(heap[base])) / 1024;
-  EXPECT_LT(heapGrowth, 1024) << "heap in use grew " << heapGrowth << " kB";
-  if (prism::test::kResidentSizeIsMeaningful) {
-    const long rssGrowth = rss.back() - rss[base];
-    EXPECT_LT(rssGrowth, 16 * 1024) << "resident memory grew " << rssGrowth << " kB";
-  }
+  prism::test::ExpectMemoryFlat(memory[memory.size() / 2], memory.back());
   prism::test::ResetWindowSystem();
 }
 

@@ -1,6 +1,7 @@
 // Memory figures for the soak tests: the resident size and the heap in use.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <cstddef>
@@ -22,14 +23,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace prism::test {
 
-// The address sanitizer keeps freed blocks in a quarantine that fills up over
-// a long run by design, so the resident size says nothing about leaks there.
-#ifdef PRISM_TEST_ASAN
-constexpr bool kResidentSizeIsMeaningful = false;
-#else
-constexpr bool kResidentSizeIsMeaningful = true;
-#endif
-
 inline long ResidentKilobytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -45,6 +38,27 @@ inline size_t HeapInUse() {
   return __sanitizer_get_current_allocated_bytes();
 #else
   return mallinfo2().uordblks;
+#endif
+}
+
+// Both figures at one moment.
+struct MemoryUse {
+  long residentKilobytes;
+  size_t heapBytes;
+  static MemoryUse Now() { return {ResidentKilobytes(), HeapInUse()}; }
+};
+
+// Fails the test when the heap in use grew by 1 MB or more from `from` to `to`,
+// or the resident size by 16 MB or more (glibc's adaptive mmap threshold can
+// move it by several MB once; a leak over a soak grows it by far more). The
+// address sanitizer keeps freed blocks in a quarantine that fills up over a
+// long run by design, so there the resident size says nothing and is skipped.
+inline void ExpectMemoryFlat(const MemoryUse& from, const MemoryUse& to) {
+  const long heapGrowth = (static_cast<long>(to.heapBytes) - static_cast<long>(from.heapBytes)) / 1024;
+  EXPECT_LT(heapGrowth, 1024) << "heap in use grew " << heapGrowth << " kB";
+#ifndef PRISM_TEST_ASAN
+  const long residentGrowth = to.residentKilobytes - from.residentKilobytes;
+  EXPECT_LT(residentGrowth, 16 * 1024) << "resident memory grew " << residentGrowth << " kB";
 #endif
 }
 
