@@ -21,9 +21,11 @@ function(prism_test_executable name)
   target_compile_definitions(${name} PRIVATE PRISM_TEST_DATA="${T_DATA}"
                                              PRISM_SOURCE_ROOT="${PRISM_ROOT}"
                                              PRISM_XFILES_DIR="${PRISM_XFILES_DIR}")
+  # A case that skips itself (GTEST_SKIP) is reported by CTest as skipped.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "PRISM_PLATFORM=headless" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "PRISM_PLATFORM=headless" TIMEOUT 300
+               SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
 # prism_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [DATA dir]): a test of the

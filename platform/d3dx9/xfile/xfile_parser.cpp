@@ -441,28 +441,35 @@ class Parser {
       }
       packed.stride += size;
     }
-    return PackedData(mesh, packed);
+    DWORD words;
+    return Count(&words) && PackedData(mesh, packed, words);
   }
 
   // dwFVF; nDWords; the vertex data, each vertex the components the FVF
-  // code names in FVF order. The position is in the data only when the code
-  // names one (the mesh's own positions are used either way). Normals, the
-  // first texture coordinates (two floats) and the diffuse colour are taken
-  // where the mesh has no object of their own for them.
+  // code names in FVF order after the position: the position always comes
+  // from the mesh itself. Data that holds the position too, in front, is
+  // told apart by its count and read past. Normals, the first texture
+  // coordinates (two floats) and the diffuse colour are taken where the mesh
+  // has no object of their own for them.
   bool FVFData(FileMesh* mesh) {
     DWORD fvf;
     if (!Open() || !Count(&fvf)) return false;
-    // Laid out as if it named a position, which is then left out again.
-    const bool hasPosition = (fvf & D3DFVF_POSITION_MASK) != 0;
-    const FvfLayout layout = LayoutOf(hasPosition ? fvf : fvf | D3DFVF_XYZ);
+    const bool namesPosition = (fvf & D3DFVF_POSITION_MASK) != 0;
+    const FvfLayout layout = LayoutOf(namesPosition ? fvf : fvf | D3DFVF_XYZ);
     if (!layout.valid) return false;
-    const int skip = hasPosition ? 0 : 12;
+    // Every component lies after a three-float position in the layout.
+    const UINT withoutPosition = layout.stride - 12;
+    DWORD words;
+    if (!Count(&words)) return false;
+    const bool holdsPosition =
+        namesPosition && (size_t)words * 4 != (size_t)withoutPosition * mesh->vertexCount;
+    const UINT skip = holdsPosition ? 0 : 12;
     PackedVertices packed;
-    packed.stride = layout.stride - (UINT)skip;
-    if (layout.normal >= 0) packed.normal = layout.normal - skip;
-    if (layout.texCount > 0 && layout.texFloats[0] == 2) packed.texcoord = layout.tex[0] - skip;
-    if (layout.diffuse >= 0) packed.color = layout.diffuse - skip;
-    return PackedData(mesh, packed);
+    packed.stride = layout.stride - skip;
+    if (layout.normal >= 0) packed.normal = layout.normal - (int)skip;
+    if (layout.texCount > 0 && layout.texFloats[0] == 2) packed.texcoord = layout.tex[0] - (int)skip;
+    if (layout.diffuse >= 0) packed.color = layout.diffuse - (int)skip;
+    return PackedData(mesh, packed, words);
   }
 
   // Where the used components of packed vertex data lie: byte offsets in a
@@ -474,12 +481,11 @@ class Parser {
     int color = -1;     // a D3DCOLOR
   };
 
-  // nDWords, exactly the mesh's vertex count times the stride; the DWORDs;
-  // the object's closing brace. Then the components the mesh has no object
-  // of its own for are taken from them.
-  bool PackedData(FileMesh* mesh, const PackedVertices& packed) {
-    DWORD words;
-    if (!Count(&words) || (size_t)words * 4 != (size_t)packed.stride * mesh->vertexCount) return false;
+  // After nDWords, which must be exactly the mesh's vertex count times the
+  // stride: the DWORDs; the object's closing brace. Then the components the
+  // mesh has no object of its own for are taken from them.
+  bool PackedData(FileMesh* mesh, const PackedVertices& packed, DWORD words) {
+    if ((size_t)words * 4 != (size_t)packed.stride * mesh->vertexCount) return false;
     std::vector<DWORD> data;
     ReserveFor(data, words);
     for (DWORD i = 0; i < words; ++i) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the X-file fixtures of the D3DX tests: one cube in text, binary and
-MSZIP-compressed text and binary form, a quad with three materials, and a
-shuffled grid for the optimiser. Run from this folder; the output is checked in."""
+MSZIP-compressed text and binary form, a quad with three materials, a
+shuffled grid for the optimiser, and two grids whose texture coordinates come
+only from FVFData, in text and in binary. Run from this folder; the output is checked in."""
 import math
 import random
 import struct
@@ -96,10 +97,16 @@ def text_colors(values):
     return lines
 
 
+def text_fvf_data(values):
+    ints = values[0][1]
+    return ['%d;' % ints[0], '%d;' % ints[1], ', '.join(str(x) for x in ints[2:]) + ';;']
+
+
 TEXT_WRITERS = {
     'Mesh': text_mesh, 'MeshNormals': text_mesh, 'MeshTextureCoords': text_coords,
     'MeshMaterialList': text_material_list, 'Material': text_material, 'TextureFilename': text_texture,
     'Frame': lambda v: [], 'FrameTransformMatrix': text_matrix, 'MeshVertexColors': text_colors,
+    'FVFData': text_fvf_data,
 }
 
 
@@ -206,14 +213,20 @@ def three_materials():
     return [mesh]
 
 
-def shuffled_grid(n=40, seed=7):
-    p = [(x / n, y / n, math.sin(x * 0.3) * 0.1) for y in range(n + 1) for x in range(n + 1)]
+def grid_triangles(n):
+    """Two triangles per cell of an n x n grid of (n + 1)^2 vertices, row by row."""
     tris = []
     for y in range(n):
         for x in range(n):
             a = y * (n + 1) + x
             tris.append((a, a + n + 1, a + 1))
             tris.append((a + 1, a + n + 1, a + n + 2))
+    return tris
+
+
+def shuffled_grid(n=40, seed=7):
+    p = [(x / n, y / n, math.sin(x * 0.3) * 0.1) for y in range(n + 1) for x in range(n + 1)]
+    tris = grid_triangles(n)
     rnd = random.Random(seed)
     rnd.shuffle(tris)
     attrs = [rnd.randrange(2) for _ in tris]
@@ -222,6 +235,22 @@ def shuffled_grid(n=40, seed=7):
             material((1, 1, 1, 1), 0, (0, 0, 0), (0, 0, 0)),
             material((0.5, 0.5, 0.5, 1), 0, (0, 0, 0), (0, 0, 0)),
         ]),
+    ])
+    return [mesh]
+
+
+def fvf_data_grid(n):
+    """An n x n grid of (n + 1)^2 vertices whose texture coordinates are in an
+    FVFData of code 0x102 (XYZ | TEX1): two DWORDs per vertex, u = x / n and
+    v = y / n, the position left to the mesh."""
+    p = [(x, y, 0) for y in range(n + 1) for x in range(n + 1)]
+    tris = grid_triangles(n)
+    uv = [c for (x, y, _) in p for c in (x / n, y / n)]
+    words = list(struct.unpack('<%dI' % len(uv), struct.pack('<%df' % len(uv), *uv)))
+    mesh = ('Mesh', 'Grid', mesh_values(p, tris), [
+        ('MeshMaterialList', None, [('i', [1, len(tris)] + [0] * len(tris))],
+         [material((1, 1, 1, 1), 0, (0, 0, 0), (0, 0, 0), 'grid.png')]),
+        ('FVFData', None, [('i', [0x102, len(words)] + words)], []),
     ])
     return [mesh]
 
@@ -236,6 +265,8 @@ def main():
         'cube_bzip.x': write_mszip(binary, b'bzip'),
         'three_materials.x': write_text(three_materials()),
         'grid.x': write_text(shuffled_grid()),
+        'fvfdata_text.x': write_text(fvf_data_grid(2)),
+        'fvfdata_binary.x': write_binary(fvf_data_grid(49)),
     }
     for name, data in files.items():
         with open(name, 'wb') as f:

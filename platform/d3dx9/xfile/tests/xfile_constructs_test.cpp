@@ -36,6 +36,23 @@ Vec3 Normal(const MeshData& mesh, DWORD v) {
   return n;
 }
 
+// The triangle of the FVFData constructs: its own positions and texture
+// coordinates, the normals and colours of the FVFData.
+void ExpectColouredTriangle(const XFileContents& c) {
+  ASSERT_EQ(c.mesh.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1));
+  const auto layout = LayoutOf(c.mesh.fvf);
+  EXPECT_EQ(Position(c.mesh, 1), (Vec3{1, 0, 0}));
+  EXPECT_EQ(Normal(c.mesh, 1), (Vec3{0, 0, 1}));
+  DWORD colors[3];
+  for (DWORD v = 0; v < 3; ++v) std::memcpy(&colors[v], c.mesh.Vertex(v) + layout.diffuse, 4);
+  EXPECT_EQ(colors[0], 0xFF00FF00u);
+  EXPECT_EQ(colors[1], 0xFFFF0000u);
+  EXPECT_EQ(colors[2], 0xFF0000FFu);
+  float uv[2];
+  std::memcpy(uv, c.mesh.Vertex(1) + layout.tex[0], 8);
+  EXPECT_EQ(uv[1], 0.75f) << "MeshTextureCoords, not FVFData";
+}
+
 // Material lines: diffuse RGBA; power; specular; emissive.
 const std::string kRed = "Material Red { 1.0;0.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n";
 const std::string kBlue = "Material Blue { 0.0;0.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }\n";
@@ -263,9 +280,22 @@ std::vector<Construct> Constructs() {
          EXPECT_EQ(uv[1], 0.25f);
          EXPECT_EQ(Position(c.mesh, 1), (Vec3{1, 0, 0}));
        }},
-      {"FVFData naming a position holds it first; the mesh's own positions and texture coordinates win",
-       // XYZ | NORMAL | DIFFUSE | TEX1: 9 DWORDs per vertex, positions 2.0
-       // (0x40000000), colours 0xFF00FF00, 0xFFFF0000, 0xFF0000FF.
+      {"FVFData naming a position holds what follows it; the mesh's own texture coordinates win",
+       // XYZ | NORMAL | DIFFUSE | TEX1 without the position: 6 DWORDs per
+       // vertex, colours 0xFF00FF00, 0xFFFF0000, 0xFF0000FF.
+       h + "Mesh { " + kTriangle +
+           " FVFData { 338; 18;\n"
+           "  0,0,1065353216, 4278255360, 1048576000,1056964608,\n"
+           "  0,0,1065353216, 4294901760, 1048576000,1056964608,\n"
+           "  0,0,1065353216, 4278190335, 1048576000,1056964608;; }\n"
+           " MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.75;, 0.0;1.0;; } }\n",
+       1,
+       3,
+       {0.5f},
+       {0},
+       ExpectColouredTriangle},
+      {"FVFData holding the position too, told by its count, is read past it; the mesh's positions win",
+       // The same with positions 2.0 (0x40000000) in front: 9 DWORDs per vertex.
        h + "Mesh { " + kTriangle +
            " FVFData { 338; 27;\n"
            "  1073741824,1073741824,1073741824, 0,0,1065353216, 4278255360, 1048576000,1056964608,\n"
@@ -276,20 +306,7 @@ std::vector<Construct> Constructs() {
        3,
        {0.5f},
        {0},
-       [](const XFileContents& c) {
-         ASSERT_EQ(c.mesh.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1));
-         const auto layout = LayoutOf(c.mesh.fvf);
-         EXPECT_EQ(Position(c.mesh, 1), (Vec3{1, 0, 0}));
-         EXPECT_EQ(Normal(c.mesh, 1), (Vec3{0, 0, 1}));
-         DWORD colors[3];
-         for (DWORD v = 0; v < 3; ++v) std::memcpy(&colors[v], c.mesh.Vertex(v) + layout.diffuse, 4);
-         EXPECT_EQ(colors[0], 0xFF00FF00u);
-         EXPECT_EQ(colors[1], 0xFFFF0000u);
-         EXPECT_EQ(colors[2], 0xFF0000FFu);
-         float uv[2];
-         std::memcpy(uv, c.mesh.Vertex(1) + layout.tex[0], 8);
-         EXPECT_EQ(uv[1], 0.75f) << "MeshTextureCoords, not FVFData";
-       }},
+       ExpectColouredTriangle},
   };
 }
 

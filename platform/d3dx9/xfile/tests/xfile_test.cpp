@@ -264,6 +264,8 @@ TEST(XFileReader, BadFilesFailWithInvalidData) {
       {"FVFData with a huge DWORD count", fvfData("272", "4294967295", fifteen)},
       {"FVFData whose count holds but is not the vertex count times the stride",
        fvfData("272", "12", "0,0,1,0,0, 0,0,1,0,0, 0,0")},
+      {"FVFData naming a position, its count matching neither the data after the position nor all of it",
+       fvfData("274", "12", "0,0,1,0, 0,0,1,0, 0,0,1,0")},
       {"FVFData whose code has bits outside the FVF", fvfData("273", "15", fifteen)},
       {"FVFData with more than eight texture coordinate sets", fvfData("3856", "15", fifteen)},
       {"empty", ""},
