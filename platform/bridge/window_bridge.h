@@ -19,8 +19,8 @@ struct MonitorInfo {
   char name[64];           // backend's name for it, e.g. "Xvfb screen 0"; the adapter's description
 };
 
-// True for the headless backend (PRISM_PLATFORM=headless). Only the frame
-// presentation still asks; everything else the backend answers itself.
+// True for the headless backend (PRISM_PLATFORM=headless), for tests; the
+// layer asks the backend what it has instead (NativeDisplay, RouteOfPresent).
 bool IsHeadless();
 
 // The monitors, which the Direct3D layer lists as its adapters.

@@ -26,14 +26,16 @@ bool HasExtension(const char* list, const char* name) {
   return false;
 }
 
-// On the desktop the default driver runs on the window system's display, so
-// its contexts can present into window surfaces there.
+// Where the window layer has a native display (the desktop on X11), the
+// default driver runs on it, so its contexts can present into window surfaces
+// there; none (headless) leaves the surfaceless display.
 EGLDisplay NativeWindowDisplay() {
+  void* native = bridge::NativeDisplay();
+  if (!native) return EGL_NO_DISPLAY;
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (!HasExtension(clientExtensions, "EGL_EXT_platform_x11") && !HasExtension(clientExtensions, "EGL_KHR_platform_x11"))
     return EGL_NO_DISPLAY;
-  void* native = bridge::NativeDisplay();
-  return native ? eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, native, nullptr) : EGL_NO_DISPLAY;
+  return eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, native, nullptr);
 }
 
 EGLDisplay DefaultDisplay() {
@@ -125,7 +127,7 @@ GLDriver* GLDriver::For(D3DDEVTYPE type) {
       if (driver->Open(display)) slot->driver = std::move(driver);
     };
     if (type == D3DDEVTYPE_HAL) {
-      if (!bridge::IsHeadless()) open(NativeWindowDisplay(), true);
+      open(NativeWindowDisplay(), true);
       open(DefaultDisplay(), false);
     } else {
       open(SoftwareDisplay(), false);
