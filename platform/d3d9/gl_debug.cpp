@@ -14,7 +14,10 @@ unsigned g_glErrors = 0;
 bool GLDebugEnabled() {
   static const bool enabled = [] {
     const char* value = std::getenv("PRISM_GL_DEBUG");
-    return value && std::strcmp(value, "0") != 0 && *value != '\0';
+    if (!value || std::strcmp(value, "0") == 0) return false;
+    if (std::strcmp(value, "1") == 0) return true;
+    diag::Report(diag::Message::BadGLDebugValue, {value});
+    return false;
   }();
   return enabled;
 }

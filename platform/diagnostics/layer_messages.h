@@ -18,10 +18,12 @@ enum class Message {
   BadFrameCount,
   BadKeyEntry,
   CaptureNotWritten,
+  BadGLDebugValue,
   GLError,
   GLDriverMessage,
   FixedFunctionCompileFailed,
   FixedFunctionLinkFailed,
+  BadPresentChoice,
   PresentWindowSurface,
   PresentReadBack,
 };

@@ -6,14 +6,26 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
+#include "diagnostics/layer_messages.h"
 #include "win32/gtk_backend.h"
 
 namespace prism::win32::gtk {
 
+// Read at every frame shown, so that it may change during a run; a value that
+// names no path is reported once for as long as it stays.
 bool CairoPresentRequested() {
   const char* choice = std::getenv("PRISM_PRESENT");
-  return choice && std::strcmp(choice, "cairo") == 0;
+  if (!choice) return false;
+  if (std::strcmp(choice, "cairo") == 0) return true;
+  static std::optional<std::string> reported;
+  if (reported != choice) {
+    reported = choice;
+    diag::Report(diag::Message::BadPresentChoice, {choice});
+  }
+  return false;
 }
 
 void* X11DisplayOfGdk() {

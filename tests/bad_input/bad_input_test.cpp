@@ -433,6 +433,12 @@ TEST(BadInput, LayerSettingsAndTraces) {
        {"prism: PRISM_FRAMES=\"99999999999999999999\" is not a frame count from 1 to 2147483647; ignored"}, {}, true},
       {"frame count past an int", {}, {{"PRISM_FRAMES", "2147483648"}, {"PRISM_KEYS", "20:down:ESCAPE"}}, 0,
        {"prism: PRISM_FRAMES=\"2147483648\" is not a frame count"}, {}, true},
+      // Not 1 or 0: reported, and the run goes on without the GL check.
+      {"GL debug switch yes", {}, {{"PRISM_GL_DEBUG", "yes"}}, 0,
+       {"prism: PRISM_GL_DEBUG=\"yes\" is not 1 or 0; ignored"}, {}, true},
+      {"GL debug switch 2", {}, {{"PRISM_GL_DEBUG", "2"}}, 0, {"prism: PRISM_GL_DEBUG=\"2\" is not 1 or 0"}, {}, true},
+      {"GL debug switch empty", {}, {{"PRISM_GL_DEBUG", ""}}, 0, {"prism: PRISM_GL_DEBUG=\"\" is not 1 or 0"}, {}, true},
+      {"GL debug switch off", {}, {{"PRISM_GL_DEBUG", "0"}}, 0, {}, {"PRISM_GL_DEBUG"}, true},
       {"trace of a failing step", {{"ewer.x", std::nullopt}}, {}, 0, {"scene_setup.cpp(", "): Load Object (hr="},
        {sourceRoot}, false},
   };

@@ -2,7 +2,8 @@
 // surface, windowed and in an emulated fullscreen mode, and the CPU reads no
 // byte of the frame back after the first frame; a multisampled back buffer
 // costs exactly its resolve on the GPU per frame. The read-back path
-// (PRISM_PRESENT=cairo) reads every frame, which shows the count sees copies.
+// (PRISM_PRESENT=cairo) reads every frame, which shows the count sees copies;
+// any other value is reported once and leaves the default path.
 #include <d3d9.h>
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST_F(DeviceTest, DesktopFramesAreNotCopiedAfterTheFirst) {
   ShowAndActivate(m_window);
   ASSERT_TRUE(prism::test::WindowHasFocus(m_window)) << "the window never got the focus";
   struct Case {
-    const char* present;  // PRISM_PRESENT
+    const char* present;  // PRISM_PRESENT; null: unset
     BOOL windowed;
     UINT width, height;
     D3DMULTISAMPLE_TYPE samples;
@@ -32,19 +33,25 @@ TEST_F(DeviceTest, DesktopFramesAreNotCopiedAfterTheFirst) {
     bool readBack;  // one read-back of the frame by the CPU per Present
   };
   const Case cases[] = {
-      {"", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},
-      {"", TRUE, 200, 100, D3DMULTISAMPLE_NONE, "window surface", false},  // stretched to the client area
-      {"", FALSE, 800, 600, D3DMULTISAMPLE_NONE, "window surface", false},  // scaled to the screen, aspect kept
-      {"", TRUE, 320, 240, D3DMULTISAMPLE_4_SAMPLES, "window surface", false},  // resolved on the GPU
-      {"", FALSE, 800, 600, D3DMULTISAMPLE_4_SAMPLES, "window surface", false},
+      {nullptr, TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},
+      {nullptr, TRUE, 200, 100, D3DMULTISAMPLE_NONE, "window surface", false},  // stretched to the client area
+      {nullptr, FALSE, 800, 600, D3DMULTISAMPLE_NONE, "window surface", false},  // scaled to the screen, aspect kept
+      {nullptr, TRUE, 320, 240, D3DMULTISAMPLE_4_SAMPLES, "window surface", false},  // resolved on the GPU
+      {nullptr, FALSE, 800, 600, D3DMULTISAMPLE_4_SAMPLES, "window surface", false},
       {"cairo", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "frame memory", true},
-      {"", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},  // and back to GL after the fallback
+      {"foo", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},  // and back to GL after the fallback
+      {"", TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},
+      {nullptr, TRUE, 320, 240, D3DMULTISAMPLE_NONE, "window surface", false},
   };
   ASSERT_EQ(Create(Windowed(m_window, 320, 240)), D3D_OK);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "PRISM_PRESENT=" << c.present << (c.windowed ? " windowed " : " fullscreen ")
+    SCOPED_TRACE(testing::Message() << "PRISM_PRESENT=" << (c.present ? c.present : "(unset)") << (c.windowed ? " windowed " : " fullscreen ")
                                     << c.width << "x" << c.height << ", samples " << c.samples);
-    setenv("PRISM_PRESENT", c.present, 1);
+    if (c.present)
+      setenv("PRISM_PRESENT", c.present, 1);
+    else
+      unsetenv("PRISM_PRESENT");
+    testing::internal::CaptureStderr();
     D3DPRESENT_PARAMETERS pp = Windowed(m_window, c.width, c.height);
     pp.Windowed = c.windowed;
     pp.MultiSampleType = c.samples;
@@ -69,6 +76,11 @@ TEST_F(DeviceTest, DesktopFramesAreNotCopiedAfterTheFirst) {
     EXPECT_EQ(prism::test::FrameBytesCopiedOnGpu() - gpuBefore,
               c.samples != D3DMULTISAMPLE_NONE ? kFrames * frame : 0ull)
         << "bytes copied on the GPU (the resolve only)";
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string bad = c.present ? std::string("prism: PRISM_PRESENT=\"") + c.present + "\" is not \"cairo\"; ignored\n" : "";
+    size_t reports = 0;
+    for (size_t at = 0; !bad.empty() && (at = said.find(bad, at)) != std::string::npos; at += bad.size()) ++reports;
+    EXPECT_EQ(reports, c.present && std::string(c.present) != "cairo" ? 1u : 0u) << said;
   }
   unsetenv("PRISM_PRESENT");
 }
