@@ -5,6 +5,7 @@
 
 #include "diagnostics/layer_messages.h"
 #include "win32/backend.h"
+#include "win32/close_signals.h"
 
 namespace prism::win32 {
 namespace {
@@ -29,6 +30,7 @@ Backend& ActiveBackend() {
       if (std::strcmp(choice, entry.name) != 0) continue;
       Backend* created = entry.create();
       if (!created) std::exit(1);  // the backend has said why, in one line
+      InstallCloseSignals();
       return created;
     }
     diag::Report(diag::Message::UnknownPlatform, {choice});

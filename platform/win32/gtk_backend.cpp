@@ -4,6 +4,7 @@
 #include "win32/gtk_backend.h"
 
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 
 #include "diagnostics/layer_messages.h"
 #include "prism/resources.h"
+#include "win32/close_signals.h"
 #include "win32/dialog_system.h"
 #include "win32/display_tick.h"
 
@@ -691,6 +693,15 @@ Backend* CreateDesktopBackend() {
     return nullptr;
   }
   gtk::InstallXErrorHandler();
+  // A close signal wakes a wait for events, so the queue sees it at once.
+  if (const int wake = CloseSignalWakeFd(); wake >= 0)
+    g_unix_fd_add(
+        wake, G_IO_IN,
+        [](gint, GIOCondition, gpointer) -> gboolean {
+          DrainCloseSignalWakeFd();
+          return G_SOURCE_CONTINUE;
+        },
+        nullptr);
   return new gtk::DesktopBackend(gtk::MeasureMenuBarHeight());
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "win32/backend.h"
+#include "win32/close_signals.h"
 #include "win32/window_system.h"
 
 namespace prism::win32 {
@@ -18,6 +19,18 @@ std::deque<MSG>& Posted() {
 bool g_quitPosted = false;
 int g_quitCode = 0;
 DWORD g_lastMessageTime = 0;
+
+// A close signal closes the application window: the first top-level window
+// without an owner that is still there.
+void PostCloseForSignal() {
+  for (HWND hwnd : WindowsInCreationOrder()) {
+    const Window* w = WindowFromHandle(hwnd);
+    if (w && !w->parent && !w->owner && !w->destroying && !(w->style & WS_CHILD)) {
+      PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      return;
+    }
+  }
+}
 
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG msg{hwnd, message, wParam, lParam, timeGetTime(), {0, 0}};
@@ -141,6 +154,7 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     return FALSE;
   }
   ActiveBackend().ProcessEvents(false);
+  if (TakeCloseSignal()) PostCloseForSignal();
   bool remove = (wRemoveMsg & PM_REMOVE) != 0;
   if (!FindMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return FALSE;
   if (remove) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <string>
 
 #include "frame_image.h"
@@ -108,6 +109,24 @@ TEST(EndToEnd, TurningTheLightWithShiftUpBringsTheMarkerIntoView) {
     }
   }
   EXPECT_TRUE(seen) << attempts;
+}
+
+// Ctrl+C or kill while the scene runs (no PRISM_FRAMES): the normal shut-down,
+// exit code 0, and the last frame captured.
+TEST(EndToEnd, SigintOrSigtermClosesTheRunNormallyAndTheCaptureIsWritten) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    RunFolder folder;
+    CopyAll(folder);
+    RunResult run = RunPrism(folder, {{"PRISM_CAPTURE", "frame.png"}}, 120, signal);
+    ExpectCleanExit(run);
+    EXPECT_FALSE(Contains(run.stderrText, "hr=")) << run.stderrText;
+    FrameImage frame;
+    ASSERT_TRUE(frame.Load(folder.File("frame.png"))) << "no capture";
+    EXPECT_EQ(frame.width(), 500);
+    EXPECT_GT(frame.Count(kMidX0, kMidY0, kMidX1, kMidY1, [](Rgb c) { return !IsBackground(c); }), 0)
+        << "the ewer is in the frame";
+  }
 }
 
 TEST(EndToEnd, MissingTextureLeavesTheGlazeUntexturedButLit) {

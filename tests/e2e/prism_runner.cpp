@@ -47,7 +47,21 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::string>& env, int timeoutSeconds) {
+namespace {
+
+// Whether the process has a handler for the signal: the SigCgt mask of its
+// /proc status, one bit per signal.
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+}  // namespace
+
+RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::string>& env, int timeoutSeconds,
+                   int signal) {
   RunResult result;
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
@@ -79,9 +93,17 @@ RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::str
   }
   result.started = true;
   int status = 0;
+  std::chrono::steady_clock::time_point caught{};
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
+    if (signal && caught == std::chrono::steady_clock::time_point{} && CatchesSignal(pid, signal))
+      caught = std::chrono::steady_clock::now();
+    if (signal && caught != std::chrono::steady_clock::time_point{} &&
+        std::chrono::steady_clock::now() - caught > std::chrono::seconds(1)) {
+      kill(pid, signal);
+      signal = 0;
+    }
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(timeoutSeconds)) {
       result.timedOut = true;
       kill(pid, SIGKILL);

@@ -33,8 +33,11 @@ class RunFolder {
 };
 
 // Runs prism from folder with PRISM_PLATFORM=headless plus env, and without
-// PRISM_SDK_ROOT unless env sets it.
-RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::string>& env, int timeoutSeconds = 120);
+// PRISM_SDK_ROOT unless env sets it. A signal (SIGTERM, say) is sent once,
+// a second after prism has installed its handler for it, as a user's Ctrl+C
+// or kill comes while the scene runs.
+RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::string>& env, int timeoutSeconds = 120,
+                   int signal = 0);
 
 std::string ReadFile(const std::string& path);
 

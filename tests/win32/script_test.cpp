@@ -1,6 +1,8 @@
-// PRISM_FRAMES and PRISM_KEYS through the presented-frame notification.
+// PRISM_FRAMES and PRISM_KEYS through the presented-frame notification, and
+// SIGINT/SIGTERM as a request to close the application window.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "message_log.h"
@@ -92,6 +94,43 @@ TEST_F(FrameScript, FullscreenCoversTheMonitorAndComesBack) {
   EXPECT_TRUE(EqualRect(&r, &windowed));
   EXPECT_EQ(prism::test::MonitorOfWindow(h), 0);
   prism::test::EnterFullscreen(reinterpret_cast<HWND>(static_cast<uintptr_t>(5)), 0);  // a bad window is ignored
+}
+
+// A close signal stays received for the life of the process, so each case
+// runs in a child process of its own. The first signal closes the
+// application window (the first top-level window without an owner), not a
+// window it owns, at the next look at the queue: exit code 0 when it did.
+[[noreturn]] void FirstCloseSignal(int signal) {
+  HWND app = CreateLoggedWindow(200, 100, false);
+  HWND owned = CreateWindowExA(0, "Prism Test Window", "owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50, app,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  prism::test::PumpMessages();
+  MessageLog().clear();
+  std::raise(signal);
+  prism::test::PumpMessages();
+  size_t toApp = 0, toOthers = 0;
+  for (const LoggedMessage& m : MessageLog())
+    if (m.message == WM_CLOSE) ++(m.hwnd == app ? toApp : toOthers);
+  // DefWindowProcA destroys the window on WM_CLOSE.
+  std::exit(owned && toApp == 1 && toOthers == 0 && !IsWindow(app) ? 0 : 1);
+}
+
+// A second signal ends the process by the signal, whether or not the queue
+// was looked at in between.
+[[noreturn]] void SecondCloseSignal(int signal) {
+  CreateLoggedWindow(200, 100, false);
+  std::raise(signal);
+  std::raise(signal);
+  std::exit(0);
+}
+
+TEST(CloseSignals, TheFirstClosesTheApplicationWindowTheSecondEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EXIT(FirstCloseSignal(signal), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(SecondCloseSignal(signal), testing::KilledBySignal(signal), "");
+  }
 }
 
 }  // namespace
