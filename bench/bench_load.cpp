@@ -1,8 +1,8 @@
 // bench_load: D3DXLoadMeshFromX against assimp's own import of the same X
 // file, in one process: the viewer's ewer, the generated 1,000,000-triangle
 // mesh as text and as binary (bench/big/ewer.x and ewer_binary.x in the
-// build folder, written by scripts/bench), and the largest of the real X
-// files written by other tools.
+// build folder, written by scripts/bench), and the largest real X files
+// written by other tools, one text and one binary.
 #include <benchmark/benchmark.h>
 #include <d3dx9.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@ std::string FileOf(const std::string& scene) {
   if (scene == "big") return g_build + "/bench/big/ewer.x";
   if (scene == "big_binary") return g_build + "/bench/big/ewer_binary.x";
   if (scene == "largest_real") return PRISM_XFILES_DIR "/b3d_interior.X";
+  if (scene == "largest_real_binary") return PRISM_XFILES_DIR "/b3d_Canyon.x";
   return g_build + "/ewer.x";
 }
 
@@ -66,6 +67,8 @@ BENCHMARK_CAPTURE(BM_LoadLayer, ewer, "ewer")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadAssimp, ewer, "ewer")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadLayer, largest_real, "largest_real")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadAssimp, largest_real, "largest_real")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLayer, largest_real_binary, "largest_real_binary")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadAssimp, largest_real_binary, "largest_real_binary")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadLayer, big, "big")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_LoadAssimp, big, "big")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_LoadLayer, big_binary, "big_binary")->Unit(benchmark::kMillisecond)->Iterations(3);

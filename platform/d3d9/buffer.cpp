@@ -47,7 +47,11 @@ bool BufferStore::Init(Device* device, UINT size, GLenum target, DWORD usage) {
   // the pipeline is touched.
   glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
   if (m_slices == 1) {
-    glBufferData(GL_COPY_WRITE_BUFFER, size, m_bytes.data(), (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    // Storage only: the zeros are stale until a draw reads them, by when the
+    // program has usually written its data over them.
+    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    m_staleBegin = 0;
+    m_staleEnd = size;
   } else {
     glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(size) * m_slices, nullptr, GL_DYNAMIC_DRAW);
     glBufferSubData(GL_COPY_WRITE_BUFFER, 0, size, m_bytes.data());

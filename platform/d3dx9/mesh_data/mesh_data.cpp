@@ -173,6 +173,8 @@ std::vector<DWORD> GenerateAdjacency(const MeshData& mesh, FLOAT epsilon) {
       }
   }
   if (edges.empty()) return adjacency;  // every face degenerate
+  // A group is filled in face order, so ordering it by the second point alone,
+  // stably, gives the order of both.
   for (DWORD p = 0; p < points; ++p) {
     Edge* first = edges.data() + start[p];
     Edge* last = edges.data() + start[(size_t)p + 1];
@@ -180,8 +182,12 @@ std::vector<DWORD> GenerateAdjacency(const MeshData& mesh, FLOAT epsilon) {
       std::sort(first, last);
     } else {
       // Most points have a handful of edges.
-      for (Edge* i = first + 1; i < last; ++i)
-        for (Edge* j = i; j > first && *j < *(j - 1); --j) std::swap(*j, *(j - 1));
+      for (Edge* i = first + 1; i < last; ++i) {
+        const Edge moving = *i;
+        Edge* j = i;
+        for (; j > first && moving.to < (j - 1)->to; --j) *j = *(j - 1);
+        *j = moving;
+      }
     }
   }
   // Each run of edges a->b meets only the run b->a, so the runs are matched

@@ -117,8 +117,7 @@ class Parser {
       const size_t at = out.size();
       out.resize(at + take);
       std::memcpy(out.data() + at, m_token.list + (size_t)m_item * 4, take * 4);
-      for (size_t i = at; i < out.size(); ++i)
-        if (!std::isfinite(out[i])) return false;
+      if (!AllFinite(out.data() + at, take)) return false;
       n -= take;
       m_item += (DWORD)take;
       if (m_item == m_token.count) Advance();
@@ -129,6 +128,25 @@ class Parser {
       out.push_back(f);
     }
     return true;
+  }
+
+  // A float is not finite when all its exponent bits are set: adding one
+  // to the exponent then carries into the sign bit. Two floats a step.
+  static bool AllFinite(const float* values, size_t n) {
+    constexpr uint64_t kExponents = 0x7F8000007F800000ull, kOne = 0x0080000000800000ull;
+    uint64_t carries = 0;
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+      uint64_t pair;
+      std::memcpy(&pair, values + i, 8);
+      carries |= (pair & kExponents) + kOne;
+    }
+    if (i < n) {
+      uint32_t last;
+      std::memcpy(&last, values + i, 4);
+      carries |= (last & 0x7F800000u) + 0x00800000u;
+    }
+    return (carries & 0x8000000080000000ull) == 0;
   }
 
   template <class T>
@@ -289,6 +307,7 @@ class Parser {
       ReserveFor(*indices, (size_t)faces * 3);
     }
     for (DWORD f = 0; f < faces; ++f) {
+      if (BinaryFace(items, indices, match ? (*match)[f] : kAnyCount, match ? nullptr : sizes)) continue;
       DWORD count;
       if (!Count(&count) || (match && count != (*match)[f])) return false;
       for (DWORD k = 0; k < count; ++k) {
@@ -300,6 +319,37 @@ class Parser {
     }
     // Nothing more belongs to the list.
     return m_token.kind != TokenKind::Number;
+  }
+
+  static constexpr DWORD kAnyCount = 0xFFFFFFFF;
+
+  // A face read straight from a binary integer list that holds all of it:
+  // its corner count (`expected` unless kAnyCount), then that many indices
+  // below `items`. False, with nothing read, when the list does not hold the
+  // whole face or an index or the count is wrong: the general path then
+  // reads it, and refuses it.
+  bool BinaryFace(DWORD items, std::vector<DWORD>* indices, DWORD expected, std::vector<DWORD>* sizes) {
+    if (!m_token.list || !m_token.integers || m_item >= m_token.count) return false;
+    const BYTE* p = m_token.list + (size_t)m_item * 4;
+    const DWORD left = m_token.count - m_item - 1;
+    const DWORD count = ReadU32(p);
+    if (count > left || (expected != kAnyCount && count != expected)) return false;
+    const size_t at = indices->size();
+    indices->resize(at + count);
+    DWORD* out = indices->data() + at;
+    DWORD over = 0;
+    for (DWORD k = 0; k < count; ++k) {
+      out[k] = ReadU32(p + 4 + (size_t)k * 4);
+      over |= out[k] >= items;
+    }
+    if (over) {
+      indices->resize(at);
+      return false;
+    }
+    if (sizes) sizes->push_back(count);
+    m_item += count + 1;
+    if (m_item == m_token.count) Advance();
+    return true;
   }
 
   bool Normals(FileMesh* mesh) {
