@@ -7,6 +7,7 @@
 #include <map>
 
 #include "d3d9/effect_hooks.h"
+#include "effect_entry_wrapper.h"
 #include "effect_files.h"
 #include "effect_object.h"
 #include "effect_parser.h"
@@ -126,23 +127,11 @@ class EffectContentBuilder {
       Fail(p->line, p->column, "parameter '" + p->text + "' of entry point '" + call.entry + "' has no name");
       return nullptr;
     }
-    if (!call.args.empty()) {
-      // The literal arguments bind the trailing uniform parameters: a wrapper
-      // entry point passes them on.
-      entry = "prism_entry_" + call.entry + "_" + std::to_string(m_wrapperCount++);
-      std::string params, args;
-      size_t next = 0;
-      for (const FunctionParam& p : f->params) {
-        if (!args.empty()) args += ", ";
-        if (p.uniform) {
-          args += "(" + call.args[next++] + ")";
-        } else {
-          params += (params.empty() ? "" : ", ") + p.text;
-          args += p.name;
-        }
-      }
-      hlsl += "\n" + f->returnType + " " + entry + "(" + params + ")" + f->returnSemantic + " { " +
-              (f->returnType == "void" ? "" : "return ") + call.entry + "(" + args + "); }\n";
+    const std::string wrapperName = "prism_entry_" + call.entry + "_" + std::to_string(m_wrapperCount);
+    if (std::string wrapper = EntryWrapper(m_desc, *f, call, wrapperName); !wrapper.empty()) {
+      entry = wrapperName;
+      ++m_wrapperCount;
+      hlsl += wrapper;
     }
     std::vector<ShaderMessage> messages;
     auto compiled = CompileCached(hlsl, entry, stage, messages);

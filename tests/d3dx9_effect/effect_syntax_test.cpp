@@ -29,6 +29,20 @@ class EffectSyntax : public EffectDevice {
     if (errors) errors->Release();
     return effect;
   }
+  // The error text of an effect that must be refused.
+  std::string Refusal(const std::string& text) {
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    EXPECT_EQ(D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, nullptr,
+                               &effect, &errors),
+              D3DXERR_INVALIDDATA)
+        << text;
+    std::string message = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+    EXPECT_FALSE(message.empty()) << text;
+    if (errors) errors->Release();
+    if (effect) effect->Release();
+    return message;
+  }
   DWORD Centre() { return ReadBack()[(kSize / 2) * kSize + kSize / 2]; }
   // Clears to black and draws the quad through every pass of the technique.
   UINT DrawEveryPass(ID3DXEffect* effect) {
@@ -296,18 +310,64 @@ TEST_F(EffectSyntax, ErrorsAnywhereInTheFileAreReported) {
        3},
   };
   for (const auto& c : cases) {
-    ID3DXEffect* effect = nullptr;
-    ID3DXBuffer* errors = nullptr;
-    const std::string text = c.source;
-    EXPECT_EQ(D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, nullptr,
-                               &effect, &errors),
-              D3DXERR_INVALIDDATA)
-        << text;
-    ASSERT_NE(errors, nullptr) << text;
-    const std::string message = static_cast<const char*>(errors->GetBufferPointer());
+    const std::string message = Refusal(c.source);
     EXPECT_EQ(message.rfind("memory(" + std::to_string(c.line) + ",", 0), 0u) << message;
-    errors->Release();
-    if (effect) effect->Release();
+  }
+}
+
+// Structs whose members agree in number, order, type and name convert into
+// each other, whatever their semantics, in a return, an assignment, an
+// initialisation, an out parameter and a call's argument; each entry point
+// keeps its own struct's semantics. Structs that differ are refused.
+TEST_F(EffectSyntax, StructsOfTheSameShapeConvert) {
+  const char* const kStructs = R"(
+struct VSIn  { float4 Position : POSITION0; float4 TexCoord : TEXCOORD0; };
+struct VSOut { float4 Position : POSITION0; float4 TexCoord : TEXCOORD0; };
+struct Moved { float4 Position : POSITION; float4 TexCoord : TEXCOORD5; };
+float4 Half(VSOut o) { return o.TexCoord * 0.5; }
+)";
+  const char* const kPixel = "float4 PS(VSOut i) : COLOR { return float4(i.TexCoord.xy, 0, 1); }\n";
+  const struct {
+    const char* what;
+    const char* code;
+    DWORD centre;
+  } accepted[] = {
+      {"returned", "VSOut VS(VSIn input) { return input; }\n", 0x808000},
+      {"assigned", "VSOut VS(VSIn input) { VSOut o; o = input; return o; }\n", 0x808000},
+      {"initialised", "VSOut VS(VSIn input) { VSOut o = input; return o; }\n", 0x808000},
+      {"an out parameter", "void VS(VSIn input, out VSOut o) { o = input; }\n", 0x808000},
+      {"an argument", "VSOut VS(VSIn input) { VSOut o = input; o.TexCoord = Half(input); return o; }\n", 0x404000},
+      // The vertex stage writes TEXCOORD5 through Moved; the pixel stage reads
+      // it as VSOut's TEXCOORD0 only if the semantics were lost.
+      {"semantics of its own", "Moved VS(VSIn input) { return input; }\n", 0x000000},
+  };
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(c.what);
+    ID3DXEffect* effect = Create(std::string(kStructs) + c.code + kPixel +
+                                 "technique T { pass P { VertexShader = compile vs_3_0 VS(); "
+                                 "PixelShader = compile ps_3_0 PS(); } }");
+    ASSERT_NE(effect, nullptr);
+    DrawQuadThrough(effect);
+    EXPECT_TRUE(Near(Centre(), c.centre)) << std::hex << Centre();
+    effect->Release();
+  }
+  const struct {
+    const char* what;
+    const char* structs;
+  } refused[] = {
+      {"a member of another type", "struct A { float4 p : POSITION; float4 t : TEXCOORD0; };\n"
+                                   "struct B { float4 p : POSITION; float3 t : TEXCOORD0; };\n"},
+      {"members in another order", "struct A { float4 p : POSITION; float2 t : TEXCOORD0; };\n"
+                                   "struct B { float2 t : TEXCOORD0; float4 p : POSITION; };\n"},
+      {"a member more", "struct A { float4 p : POSITION; float4 t : TEXCOORD0; };\n"
+                        "struct B { float4 p : POSITION; float4 t : TEXCOORD0; float4 c : COLOR0; };\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const std::string message = Refusal(std::string(c.structs) +
+                                        "B VS(A input) { return input; }\n"
+                                        "technique T { pass P { VertexShader = compile vs_3_0 VS(); } }");
+    EXPECT_EQ(message.rfind("memory(3,", 0), 0u) << "the return is at fault: " << message;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "effect_lexer.h"
 
@@ -131,6 +132,7 @@ class Parser {
   bool Run() {
     while (!m_failed && Peek().kind != EffectToken::End) TopLevel();
     if (m_failed) return false;
+    UnifyStructShapes();
     KeepNamedDeclarations();
     std::sort(m_edits.begin(), m_edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
     m_out.hlsl = EditedSource(true);
@@ -347,6 +349,10 @@ class Parser {
       Technique();
       return;
     }
+    if (first.text == "struct" && Peek(1).kind == EffectToken::Identifier && Is("{", 2)) {
+      StructDeclaration();
+      return;
+    }
     if (first.text == "struct" || first.text == "typedef" || first.text == "cbuffer" || first.text == "tbuffer") {
       Next();
       while (!m_failed && Peek().kind != EffectToken::End && !Is("{") && !Is(";")) Next();
@@ -359,6 +365,83 @@ class Parser {
       return;
     }
     Declaration();
+  }
+
+  // struct Name { members } ; : recorded with its members when each is one
+  // plain declarator (type name [array] [: semantic]), so that structs of
+  // one shape can be made one type.
+  void StructDeclaration() {
+    const size_t begin = Next().begin;  // struct
+    StructDecl decl;
+    decl.name = Next().text;
+    const size_t bodyBegin = Peek().end;  // after '{'
+    const size_t open = m_pos;
+    SkipGroup();
+    if (m_failed) return;
+    const size_t close = m_pos - 1;  // the '}'
+    decl.body = Text(bodyBegin, m_toks[close].begin);
+    bool plain = true;
+    for (size_t i = open + 1; i < close && plain;) {
+      StructMember m;
+      size_t j = i;
+      while (j < close && m_toks[j].text != ";") ++j;
+      size_t nameAt = j;  // the last identifier before '[', ':' or ';'
+      for (size_t k = i; k < j && m_toks[k].text != "[" && m_toks[k].text != ":"; ++k)
+        if (m_toks[k].kind == EffectToken::Identifier) nameAt = k;
+      if (j == close || nameAt == j || nameAt == i) {
+        plain = false;
+        break;
+      }
+      for (size_t k = i; k < nameAt; ++k) m.type += (m.type.empty() ? "" : " ") + m_toks[k].text;
+      m.name = m_toks[nameAt].text;
+      for (size_t k = nameAt + 1; k < j && m_toks[k].text != ":"; ++k) m.array += m_toks[k].text;
+      for (size_t k = nameAt + 1; k < j; ++k)
+        if (m_toks[k].text == "," || m_toks[k].text == "(" || m_toks[k].text == "=") plain = false;
+      decl.members.push_back(std::move(m));
+      i = j + 1;
+    }
+    if (!Is(";")) {  // declarators after the brace: left as written
+      SkipStatement();
+      return;
+    }
+    const size_t end = Next().end;
+    if (!plain || decl.members.empty()) return;
+    decl.begin = begin;
+    decl.end = end;
+    m_structs.push_back(std::move(decl));
+  }
+
+  // Structs whose members agree in number, order, type and name (semantics
+  // may differ) become one type: the first is declared once more without its
+  // semantics, and each is a typedef of that. Assignment, return and
+  // argument passing between them then type-check; an entry point keeps
+  // each struct's semantics through a wrapper (see UnifiedStruct).
+  void UnifyStructShapes() {
+    std::map<std::string, std::vector<size_t>> byShape;
+    for (size_t i = 0; i < m_structs.size(); ++i) {
+      std::string shape;
+      for (const StructMember& m : m_structs[i].members) shape += m.type + " " + m.name + m.array + ";";
+      byShape[shape].push_back(i);
+    }
+    int next = 0;
+    for (const auto& [shape, members] : byShape) {
+      if (members.size() < 2) continue;
+      const std::string canonical = "prism_shape_" + std::to_string(next++);
+      std::string plain = "struct " + canonical + " {";
+      for (const StructMember& m : m_structs[members.front()].members) plain += " " + m.type + " " + m.name + m.array + ";";
+      plain += " }; ";
+      bool first = true;
+      for (size_t i : members) {
+        const StructDecl& d = m_structs[i];
+        Cut(d.begin, d.end, (first ? plain : std::string()) + "typedef " + canonical + " " + d.name + ";");
+        first = false;
+        UnifiedStruct u;
+        u.name = d.name;
+        u.body = d.body;
+        for (const StructMember& m : d.members) u.members.push_back(m.name);
+        m_out.unifiedStructs.push_back(std::move(u));
+      }
+    }
   }
 
   void Annotations(std::vector<Annotation>& list) {
@@ -985,6 +1068,15 @@ class Parser {
   bool m_failed = false;
   std::vector<Edit> m_edits;
   std::vector<std::string> m_callWords;  // names in the arguments of compile calls
+  struct StructMember {
+    std::string type, name, array;
+  };
+  struct StructDecl {
+    std::string name, body;
+    std::vector<StructMember> members;
+    size_t begin = 0, end = 0;
+  };
+  std::vector<StructDecl> m_structs;  // top-level structs of plain members
 };
 
 }  // namespace

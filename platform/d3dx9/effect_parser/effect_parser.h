@@ -100,10 +100,21 @@ struct FunctionDecl {
   int line = 0;
 };
 
+// A struct made one type with others of its shape: in the HLSL it is a
+// typedef of a struct without semantics. Entry points that take or return
+// it go through a wrapper whose interface struct has `body`, its members as
+// written, semantics included.
+struct UnifiedStruct {
+  std::string name;
+  std::string body;                  // between the braces, as written
+  std::vector<std::string> members;  // member names in order
+};
+
 struct EffectDescription {
   std::vector<ParameterDecl> parameters;
   std::vector<TechniqueDecl> techniques;
   std::vector<FunctionDecl> functions;
+  std::vector<UnifiedStruct> unifiedStructs;
   // The source with the effect syntax taken out, on the same lines: for the
   // shaders, without the parameters and statics no code names; and whole,
   // to check every function and declaration of the file.
