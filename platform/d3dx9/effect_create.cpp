@@ -12,6 +12,7 @@
 #include "effect_object.h"
 #include "effect_parser.h"
 #include "effect_preprocessor.h"
+#include "effect_state_eval.h"
 #include "shader_program.h"
 
 namespace prism::d3dx9 {
@@ -43,6 +44,7 @@ class EffectContentBuilder {
       content.declarations.push_back(p);
     }
     content.parameterCount = m_desc.parameters.size();
+    content.functions = m_desc.functions;
     auto texture = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; };
     for (const ParameterDecl& p : m_desc.parameters)
       if (!p.samplerTexture.empty() && ParameterIndex(p.samplerTexture, texture) < 0)
@@ -62,6 +64,7 @@ class EffectContentBuilder {
         pi.states = p.states;
         if (!BuildPass(p, pi, vs, ps)) return false;
         for (const StateAssignment& a : p.states) {
+          if (a.expression && !CheckExpression(content, a)) return false;
           if (a.parameter.empty()) continue;
           bool found = false;
           for (const ParameterDecl& d : m_desc.parameters) found = found || d.name == a.parameter;
@@ -82,6 +85,23 @@ class EffectContentBuilder {
       content.values.push_back(MakeAnnotationValue(a));
     }
     return indices;
+  }
+
+  // A state set to an expression must have a value from the parameters'
+  // defaults: every name, function and operand it uses can be had.
+  bool CheckExpression(const EffectContent& content, const StateAssignment& a) {
+    StateEvaluation context;
+    context.functions = &content.functions;
+    context.state = a.info;
+    context.parameter = [&](const std::string& name) -> const ParameterValue* {
+      for (size_t i = 0; i < content.parameterCount; ++i)
+        if (content.values[i].name == name) return &content.values[i];
+      return nullptr;
+    };
+    ParameterValue value;
+    std::string error;
+    if (EvaluateStateExpression(*a.expression, context, &value, &error)) return true;
+    return Fail(a.line, a.column, std::string("invalid value for state '") + a.info->name + "': " + error);
   }
 
   bool Fail(int line, int column, const std::string& message) {

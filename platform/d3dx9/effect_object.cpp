@@ -3,6 +3,7 @@
 #include "effect_object.h"
 
 #include "effect_pass_states.h"
+#include "effect_state_eval.h"
 
 #include <d3dx9/math.h>
 #include <strings.h>
@@ -460,6 +461,7 @@ STDMETHODIMP Effect::BeginPass(UINT Pass) {
 
 STDMETHODIMP Effect::CommitChanges() {
   if (m_pass < 0) return D3DERR_INVALIDCALL;
+  ApplyExpressionStates();
   SendConstants();
   ApplyTextures();
   return D3D_OK;
@@ -548,10 +550,12 @@ void Effect::ApplyPass() {
       if (const ParameterDecl* s = SamplerOf(a)) ApplySampler(a.index, *s);
       continue;
     }
+    if (a.expression) continue;
     const ParameterValue* v = a.parameter.empty() ? nullptr : Value(a.parameter.c_str());
     if (!a.parameter.empty() && (!v || !v->IsNumeric())) continue;
     ApplyPassState(device, a, v);
   }
+  ApplyExpressionStates();
   const PassProgram& pp = pass.program;
   for (size_t unit = 0; unit < pp.samplers.size(); ++unit)
     if (pp.samplers[unit] >= 0) ApplySampler(static_cast<DWORD>(unit), m_content.declarations[pp.samplers[unit]]);
@@ -563,6 +567,24 @@ void Effect::ApplyPass() {
   d3d9::SetProgramOverride(device, program);
   d3d9::SetBeforeDraw(device, &Effect::BeforeDraw, this);
   SendConstants();
+}
+
+void Effect::ApplyExpressionStates() {
+  const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
+  StateEvaluation context;
+  context.functions = &m_content.functions;
+  context.parameter = [this](const std::string& name) -> const ParameterValue* { return Value(name.c_str()); };
+  ParameterValue value;
+  std::string error;
+  for (const StateAssignment& a : pass.states) {
+    if (!a.expression) continue;
+    context.state = a.info;
+    // Checked when the effect was created; a value that cannot be had now
+    // leaves the state as it is.
+    if (!EvaluateStateExpression(*a.expression, context, &value, &error)) continue;
+    ShapeForState(*a.info, &value);
+    ApplyPassState(Device(), a, &value);
+  }
 }
 
 void Effect::ApplyTextures() {

@@ -48,6 +48,7 @@ struct EffectContent {
   size_t parameterCount = 0;
   std::vector<ParameterDecl> declarations;  // of the parameters, same order
   std::vector<TechniqueInfo> techniques;
+  std::vector<FunctionDecl> functions;  // of the file, for states set to expressions
 };
 
 class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
@@ -129,6 +130,8 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   // A numeric value changed: a running pass sees it at its next draw.
   HRESULT Changed(const ParameterValue& v);
   void ApplyPass();
+  // Sets the pass's states that are expressions, from the parameters now.
+  void ApplyExpressionStates();
   void ApplyTextures();
   void SendConstants();
   // Installed on the device for draws of a pass: hands over pending changes.

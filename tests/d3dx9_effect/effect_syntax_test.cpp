@@ -44,6 +44,17 @@ class EffectSyntax : public EffectDevice {
     return message;
   }
   DWORD Centre() { return ReadBack()[(kSize / 2) * kSize + kSize / 2]; }
+  // The first pass of the technique in force, inside a scene, and its end.
+  void BeginFirstPass(ID3DXEffect* effect) {
+    m_device->BeginScene();
+    effect->Begin(nullptr, 0);
+    effect->BeginPass(0);
+  }
+  void EndFirstPass(ID3DXEffect* effect) {
+    effect->EndPass();
+    effect->End();
+    m_device->EndScene();
+  }
   // Clears to black and draws the quad through every pass of the technique.
   UINT DrawEveryPass(ID3DXEffect* effect) {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -162,9 +173,7 @@ technique T { pass P {
   m_device->SetTransform(D3DTS_WORLD, &identity);
 
   m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-  m_device->BeginScene();
-  effect->Begin(nullptr, 0);
-  effect->BeginPass(0);
+  BeginFirstPass(effect);
   DWORD value = 0;
   m_device->GetRenderState(D3DRS_AMBIENT, &value);
   EXPECT_EQ(value, 0xFFCCCCCCu);
@@ -213,6 +222,121 @@ technique T { pass P {
   if (bound) bound->Release();
   texture->Release();
   effect->Release();
+}
+
+// A pass state may be set to an expression of parameters, literals,
+// intrinsics and the file's one-return functions. It is evaluated when the
+// pass begins and again at CommitChanges, from the parameters' values then;
+// a float3x3 texture transform fills the upper left of the 4 x 4.
+TEST_F(EffectSyntax, StatesSetToExpressionsFollowTheParametersAtCommitChanges) {
+  // Clears, draws the quad in the pass begun, and reads the centre.
+  auto drawCentre = [&] {
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+    DrawQuad();
+    return Centre();
+  };
+  {
+    SCOPED_TRACE("a texture transform from a function");
+    ID3DXEffect* effect = Create(R"(
+float2 gOffset = {0.25, 0.25};
+float gScale = 0;
+texture Tx;
+sampler S = sampler_state { Texture = <Tx>; MinFilter = Point; MagFilter = Point; AddressU = Clamp; AddressV = Clamp; };
+float3x3 makeTransform(float s, float2 o) { return float3x3(s, 0, 0, 0, s, 0, o.x, o.y, 1); }
+float3x3 getTextureTransform() { return makeTransform(gScale, gOffset); }
+technique T { pass P {
+  Lighting = FALSE; Sampler[0] = (S); ColorOp[0] = SelectArg1; ColorArg1[0] = Texture;
+  TextureTransformFlags[0] = Count2; TextureTransform[0] = getTextureTransform();
+} }
+)");
+    ASSERT_NE(effect, nullptr);
+    IDirect3DTexture9* texture = MakeTexture();
+    effect->SetTexture("Tx", texture);
+    BeginFirstPass(effect);
+    D3DMATRIX m;
+    m_device->GetTransform(D3DTS_TEXTURE0, &m);
+    EXPECT_EQ(m._31, 0.25f);
+    EXPECT_EQ(m._44, 1.0f);
+    EXPECT_TRUE(Near(drawCentre(), 0xFF0000)) << "every coordinate at the red texel";
+    const float right[2] = {0.75f, 0.25f};
+    effect->SetFloatArray("gOffset", right, 2);
+    EXPECT_TRUE(Near(drawCentre(), 0xFF0000)) << "not yet committed";
+    effect->CommitChanges();
+    EXPECT_TRUE(Near(drawCentre(), 0x00FF00)) << std::hex << Centre();
+    effect->SetFloat("gScale", 0.5f);
+    effect->CommitChanges();
+    m_device->GetTransform(D3DTS_TEXTURE0, &m);
+    EXPECT_EQ(m._11, 0.5f);
+    EndFirstPass(effect);
+    texture->Release();
+    effect->Release();
+  }
+  {
+    SCOPED_TRACE("an alpha reference from a parameter");
+    // The fixed-function stage gives alpha 0x99 (153).
+    ID3DXEffect* effect = Create(R"(
+float g_fAlpha = 0.5;
+technique T { pass P {
+  Lighting = FALSE; TextureFactor = 0x99FFFFFF;
+  ColorOp[0] = SelectArg1; ColorArg1[0] = TFactor; AlphaOp[0] = SelectArg1; AlphaArg1[0] = TFactor;
+  AlphaTestEnable = true; AlphaFunc = Greater; AlphaRef = g_fAlpha * 255;
+} }
+)");
+    ASSERT_NE(effect, nullptr);
+    BeginFirstPass(effect);
+    DWORD ref = 0;
+    m_device->GetRenderState(D3DRS_ALPHAREF, &ref);
+    EXPECT_EQ(ref, 127u);
+    EXPECT_TRUE(Near(drawCentre(), 0xFFFFFF)) << "153 passes 127";
+    effect->SetFloat("g_fAlpha", 0.8f);
+    effect->CommitChanges();
+    m_device->GetRenderState(D3DRS_ALPHAREF, &ref);
+    EXPECT_EQ(ref, 204u);
+    EXPECT_TRUE(Near(drawCentre(), kClear)) << "153 fails 204";
+    EndFirstPass(effect);
+    effect->Release();
+  }
+  // Render states from expressions of each kind, before and after a change.
+  const struct {
+    const char* state;
+    D3DRENDERSTATETYPE type;
+    const char* parameter;
+    float then;
+    DWORD before, after;
+  } states[] = {
+      {"ZEnable = g_b;", D3DRS_ZENABLE, "g_b", 1, 0, 1},
+      {"CullMode = g_b ? CW : CCW;", D3DRS_CULLMODE, "g_b", 1, D3DCULL_CCW, D3DCULL_CW},
+      {"StencilRef = max(g_f, 3) + g_i;", D3DRS_STENCILREF, "g_f", 10, 5, 12},
+      {"StencilMask = (g_i == 2 && !g_b) ? 0xF0 : 0x0F;", D3DRS_STENCILMASK, "g_i", 1, 0xF0, 0x0F},
+  };
+  for (const auto& c : states) {
+    SCOPED_TRACE(c.state);
+    ID3DXEffect* effect = Create(std::string("bool g_b = false; float g_f = 1; int g_i = 2;\n") +
+                                 "technique T { pass P { " + c.state + " } }");
+    ASSERT_NE(effect, nullptr);
+    effect->Begin(nullptr, 0);
+    effect->BeginPass(0);
+    DWORD value = 0;
+    m_device->GetRenderState(c.type, &value);
+    EXPECT_EQ(value, c.before);
+    effect->SetFloat(c.parameter, c.then);
+    effect->CommitChanges();
+    m_device->GetRenderState(c.type, &value);
+    EXPECT_EQ(value, c.after);
+    effect->EndPass();
+    effect->End();
+    effect->Release();
+  }
+  // What cannot be had is refused when the effect is created.
+  for (const char* bad : {"AlphaRef = g_nowhere * 2;", "AlphaRef = nothing(1);", "AlphaRef = twice(1, 2);",
+                          "AlphaRef = local(1);", "AlphaRef = again(1);"}) {
+    SCOPED_TRACE(bad);
+    const std::string message = Refusal(std::string("float twice(float x) { return 2 * x; }\n"
+                                                    "float local(float x) { float y = x; return y; }\n"
+                                                    "float again(float x) { return again(x) + 1; }\n"
+                                                    "technique T { pass P { ") + bad + " } }");
+    EXPECT_EQ(message.rfind("memory(4,", 0), 0u) << message;
+  }
 }
 
 // States an effect pass may assign that the parser must know, by name in

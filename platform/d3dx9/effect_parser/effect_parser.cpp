@@ -966,6 +966,13 @@ class Parser {
       const size_t body = m_pos;
       SkipGroup();
       if (!m_failed) CheckPostfixChanges(body, m_pos, f);
+      // { return expression ; }: a state may be set from it.
+      if (!m_failed && m_pos - body >= 5 && m_toks[body + 1].text == "return" && m_toks[m_pos - 2].text == ";") {
+        auto returned = std::make_shared<StateExpression>();
+        std::string error;
+        size_t at = 0;
+        if (ParseStateExpression(m_toks, body + 2, m_pos - 2, returned.get(), &error, &at)) f.returned = returned;
+      }
     } else {
       Expect(";");
     }
@@ -1050,14 +1057,71 @@ class Parser {
         a.parameter = ParameterReference();
         break;
       default:
-        if (Is("<") || (Is("(") && Peek(1).kind == EffectToken::Identifier && Is(")", 2)))
+        if (Is("<") || (Is("(") && Peek(1).kind == EffectToken::Identifier && Is(")", 2))) {
           a.parameter = ParameterReference();
-        else
+        } else {
+          // A literal value, or else an expression.
+          const size_t start = m_pos, errors = m_errors.size();
           StateValueOrVector(*a.info, nameTok, a.value, a.numbers);
+          if (m_failed || !Is(";")) {
+            m_pos = start;
+            m_errors.resize(errors);
+            m_failed = false;
+            a.value = 0;
+            a.numbers.clear();
+            StateExpressionValue(a);
+          }
+        }
         break;
     }
     if (!Expect(";")) return;
     pass.states.push_back(std::move(a));
+  }
+
+  // The tokens up to the state's ';' as an expression.
+  void StateExpressionValue(StateAssignment& a) {
+    size_t end = m_pos;
+    for (int level = 0; end + 1 < m_toks.size(); ++end) {
+      const std::string& t = m_toks[end].text;
+      if (m_toks[end].kind == EffectToken::End || (level == 0 && (t == ";" || t == "}"))) break;
+      if (m_toks[end].kind == EffectToken::Punct && (t == "(" || t == "[")) ++level;
+      if (m_toks[end].kind == EffectToken::Punct && (t == ")" || t == "]")) --level;
+    }
+    auto e = std::make_shared<StateExpression>();
+    std::string error;
+    size_t at = 0;
+    if (!ParseStateExpression(m_toks, m_pos, end, e.get(), &error, &at)) {
+      Fail(m_toks[at], "invalid value '" + m_toks[at].text + "' for state '" + a.info->name + "': " + error);
+      return;
+    }
+    if (const StateExpression* unknown = UnknownName(*e, *a.info)) {
+      EffectToken at;
+      at.line = unknown->line;
+      at.column = unknown->column;
+      Fail(at, "invalid value '" + unknown->text + "' for state '" + a.info->name + "'");
+      return;
+    }
+    m_pos = end;
+    a.expression = std::move(e);
+  }
+
+  // A name of a state expression that is neither a parameter declared so far,
+  // a value name of the state, nor true or false; null when there is none.
+  // Called names are functions and intrinsics, checked when the effect is
+  // created.
+  const StateExpression* UnknownName(const StateExpression& e, const StateInfo& info) const {
+    if (e.kind == StateExpression::Kind::Name) {
+      uint32_t value = 0;
+      if (e.text == "true" || e.text == "false" || e.text == "TRUE" || e.text == "FALSE" ||
+          StateValueByName(info, e.text, value))
+        return nullptr;
+      for (const ParameterDecl& p : m_out.parameters)
+        if (p.name == e.text) return nullptr;
+      return &e;
+    }
+    for (const StateExpression& operand : e.operands)
+      if (const StateExpression* unknown = UnknownName(operand, info)) return unknown;
+    return nullptr;
   }
 
   const PreprocessedSource& m_src;

@@ -6,11 +6,13 @@
 #include <d3dx9/effect.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "effect_preprocessor.h"
 #include "effect_states.h"
+#include "state_expression.h"
 
 namespace prism::d3dx9 {
 
@@ -65,6 +67,9 @@ struct StateAssignment {
   uint32_t value = 0;          // resolved constant value (a colour in braces as a D3DCOLOR)
   std::vector<float> numbers;  // a vector or matrix value written in braces
   std::string parameter;       // value given as <param> or (param)
+  // Any other value: an expression of parameters, literals, intrinsics and
+  // the file's functions, evaluated when the pass begins and at CommitChanges.
+  std::shared_ptr<const StateExpression> expression;
   ShaderCall shader;      // VertexShader / PixelShader
   int line = 0;
   int column = 0;
@@ -97,6 +102,8 @@ struct FunctionDecl {
   std::string returnType;
   std::string returnSemantic;  // ": SEMANTIC" with its colon, or empty
   std::vector<FunctionParam> params;
+  // The expression of a body that is one `return expression;`, else null.
+  std::shared_ptr<const StateExpression> returned;
   int line = 0;
 };
 

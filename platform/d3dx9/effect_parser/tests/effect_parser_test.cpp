@@ -162,6 +162,8 @@ TEST(EffectParser, RejectsBadEffectSyntaxAtItsLine) {
   } cases[] = {
       {"float a;\ntechnique T { pass P { Bogus = 1; } }", 2, "unknown state 'Bogus'"},
       {"technique T {\n pass P {\n CullMode = Sideways; } }", 3, "invalid value 'Sideways'"},
+      {"float f;\ntechnique T { pass P {\n AlphaRef = f * ; } }", 3, "invalid value ';' for state 'AlphaRef'"},
+      {"float f;\ntechnique T { pass P {\n AlphaRef = (f + g) * 2; } }", 3, "invalid value 'g'"},
       {"sampler S = sampler_state {\n Wobble = 2; };", 2, "unknown sampler state"},
       {"float a\nfloat b;", 2, "expected ';'"},
       {"technique T { pass P { VertexShader = asm { nop }; } }", 1, "assembly"},
