@@ -100,7 +100,7 @@ RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::str
     if (signal && caught == std::chrono::steady_clock::time_point{} && CatchesSignal(pid, signal))
       caught = std::chrono::steady_clock::now();
     if (signal && caught != std::chrono::steady_clock::time_point{} &&
-        std::chrono::steady_clock::now() - caught > std::chrono::seconds(1)) {
+        std::chrono::steady_clock::now() - caught > std::chrono::seconds(4)) {
       kill(pid, signal);
       signal = 0;
     }

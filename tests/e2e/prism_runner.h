@@ -34,8 +34,9 @@ class RunFolder {
 
 // Runs prism from folder with PRISM_PLATFORM=headless plus env, and without
 // PRISM_SDK_ROOT unless env sets it. A signal (SIGTERM, say) is sent once,
-// a second after prism has installed its handler for it, as a user's Ctrl+C
-// or kill comes while the scene runs.
+// four seconds after prism has installed its handler for it (time for the
+// device, the media and the first frames, under the sanitizers too), as a
+// user's Ctrl+C or kill comes while the scene runs.
 RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::string>& env, int timeoutSeconds = 120,
                    int signal = 0);
 
