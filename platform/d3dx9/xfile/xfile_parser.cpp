@@ -335,12 +335,11 @@ class Parser {
     const DWORD count = ReadU32(p);
     if (count > left || (expected != kAnyCount && count != expected)) return false;
     const size_t at = indices->size();
-    indices->resize(at + count);
-    DWORD* out = indices->data() + at;
     DWORD over = 0;
     for (DWORD k = 0; k < count; ++k) {
-      out[k] = ReadU32(p + 4 + (size_t)k * 4);
-      over |= out[k] >= items;
+      const DWORD index = ReadU32(p + 4 + (size_t)k * 4);
+      over |= index >= items;
+      indices->push_back(index);
     }
     if (over) {
       indices->resize(at);
