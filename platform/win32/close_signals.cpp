@@ -64,10 +64,8 @@ void InstallCloseSignals() {
   }
 }
 
-bool TakeCloseSignal() {
-  if (g_received == g_taken) return false;
-  g_taken = g_received;
-  return true;
-}
+bool CloseSignalPending() { return g_received != g_taken; }
+
+void CloseSignalHandled() { g_taken = g_received; }
 
 }  // namespace prism::win32

@@ -11,8 +11,10 @@ namespace prism::win32 {
 // handled by the program itself) is left as it is.
 void InstallCloseSignals();
 
-// True once after a close signal arrived.
-bool TakeCloseSignal();
+// True from a close signal's arrival until CloseSignalHandled, which the
+// queue calls once it has posted the WM_CLOSE (there may be no window yet).
+bool CloseSignalPending();
+void CloseSignalHandled();
 
 // Readable after a close signal, for a backend that waits on file descriptors;
 // DrainCloseSignalWakeFd empties it again.

@@ -21,15 +21,16 @@ int g_quitCode = 0;
 DWORD g_lastMessageTime = 0;
 
 // A close signal closes the application window: the first top-level window
-// without an owner that is still there.
-void PostCloseForSignal() {
+// without an owner that is still there. False while there is none.
+bool PostCloseForSignal() {
   for (HWND hwnd : WindowsInCreationOrder()) {
     const Window* w = WindowFromHandle(hwnd);
     if (w && !w->parent && !w->owner && !w->destroying && !(w->style & WS_CHILD)) {
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,7 +155,7 @@ BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     return FALSE;
   }
   ActiveBackend().ProcessEvents(false);
-  if (TakeCloseSignal()) PostCloseForSignal();
+  if (CloseSignalPending() && PostCloseForSignal()) CloseSignalHandled();
   bool remove = (wRemoveMsg & PM_REMOVE) != 0;
   if (!FindMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return FALSE;
   if (remove) {

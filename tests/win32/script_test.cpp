@@ -115,6 +115,17 @@ TEST_F(FrameScript, FullscreenCoversTheMonitorAndComesBack) {
   std::exit(owned && toApp == 1 && toOthers == 0 && !IsWindow(app) ? 0 : 1);
 }
 
+// A signal that comes before there is a window waits for the first one.
+[[noreturn]] void CloseSignalBeforeTheWindow(int signal) {
+  prism::test::PumpMessages();  // the window layer in use, its handlers installed
+  std::raise(signal);
+  prism::test::PumpMessages();
+  HWND app = CreateLoggedWindow(200, 100, false);
+  MessageLog().clear();
+  prism::test::PumpMessages();
+  std::exit(LoggedCodes({WM_CLOSE}).size() == 1 && !IsWindow(app) ? 0 : 1);
+}
+
 // A second signal ends the process by the signal, whether or not the queue
 // was looked at in between.
 [[noreturn]] void SecondCloseSignal(int signal) {
@@ -129,6 +140,7 @@ TEST(CloseSignals, TheFirstClosesTheApplicationWindowTheSecondEndsTheProcess) {
   for (int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     EXPECT_EXIT(FirstCloseSignal(signal), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CloseSignalBeforeTheWindow(signal), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(SecondCloseSignal(signal), testing::KilledBySignal(signal), "");
   }
 }
