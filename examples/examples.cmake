@@ -1,0 +1,4 @@
+# The example programs, one folder each. Add a folder's name here to have it
+# built and its capture checked (see README.md).
+set(PRISM_EXAMPLES
+  triangle)
