@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# install_and_examples.sh BUILD SOURCE WORK EXAMPLE...: installs the build into a
+# prefix under WORK, checks the installed layout, starts the installed viewer
+# from another folder as the menu entry does and compares its frame with the
+# build's own viewer, then builds every example against the install alone
+# (with find_package(Prism), then with pkg-config), runs each headless and
+# checks its capture.
+set -euo pipefail
+build=$1 source=$2 work=$3
+shift 3
+examples=("$@")
+rm -rf "$work"
+mkdir -p "$work"
+prefix=$work/prefix
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+
+# --- The layout ------------------------------------------------------------------
+for file in bin/prism libexec/prism/prism; do
+  [ -x "$prefix/$file" ] || fail "$file is not an installed program"
+done
+for file in share/prism/ewer.x share/prism/ewer_glaze.png share/prism/hlsl.fx share/applications/prism.desktop \
+            include/prism/windows.h include/prism/d3d9.h include/prism/d3dx9.h include/prism/prism/resources.h \
+            include/prism/shell/shell.h include/prism/enumeration/device_enumerator.h include/prism/text/text.h \
+            lib/libprism_platform.a lib/libprism_shell.a lib/libprism_winmain.a lib/prism/prism_shell_resources.o \
+            lib/cmake/Prism/PrismConfig.cmake lib/cmake/Prism/PrismConfigVersion.cmake \
+            lib/pkgconfig/prism.pc lib/pkgconfig/prism-winmain.pc; do
+  [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+# The published API's headers only under include/prism: a program that does
+# not ask for Prism never meets our <windows.h>.
+for header in windows.h d3d9.h d3dx9.h; do
+  [ ! -e "$prefix/include/$header" ] || fail "include/$header is installed at the top of the include folder"
+done
+stray=$(cd "$prefix/include/prism" && find . -path '*/tests/*' -o -name '*.cpp' | head -1)
+[ -z "$stray" ] || fail "sources or tests under include/prism: $stray"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/prism.png
+  found=$(identify -format '%w %h %[channels]' "$icon" 2>/dev/null || echo missing)
+  [[ "$found" == "$size $size srgba"* ]] || fail "icon $icon: expected $size x $size with alpha, found $found"
+done
+exec_line=$(grep '^Exec=' "$prefix/share/applications/prism.desktop")
+[ "$exec_line" = "Exec=prism" ] || fail "the menu entry starts '$exec_line', not the installed prism"
+
+# --- The installed viewer, started from elsewhere ---------------------------------------
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && PRISM_PLATFORM=headless PRISM_FRAMES=30 PRISM_CAPTURE=frame.png \
+   "$prefix/bin/prism" > stdout.txt 2> stderr.txt) || fail "the installed viewer exited with $?"
+(cd "$build" && PRISM_PLATFORM=headless PRISM_FRAMES=30 PRISM_CAPTURE="$work/build_frame.png" ./prism 2> /dev/null) \
+  || fail "the build's viewer exited with $?"
+if grep -q 'Could not load\|This sample will now exit' "$work/elsewhere/stderr.txt"; then
+  fail "the installed viewer did not find its media: $(cat "$work/elsewhere/stderr.txt")"
+fi
+source "$source/examples/capture_checks.sh"
+if [ -f "$work/elsewhere/frame.png" ]; then
+  # The frame rate on the first line may differ; nothing else does.
+  capture_matches "$work/elsewhere/frame.png" "$work/build_frame.png" 10 500 || fail "the installed viewer's frame"
+else
+  fail "the installed viewer wrote no capture into the folder it was started from"
+fi
+
+# --- The examples ------------------------------------------------------------------------
+run_example() {  # run_example HOW NAME PROGRAM
+  local how=$1 name=$2 program=$3 folder=$source/examples/$2
+  local capture=$work/captures/$how-$name.png
+  mkdir -p "$work/captures"
+  (cd "$folder" && PRISM_PLATFORM=headless PRISM_FRAMES=30 PRISM_CAPTURE="$capture" "$program") \
+    || { fail "$how: example $name exited with $?"; return; }
+  [ -f "$capture" ] || { fail "$how: example $name wrote no capture"; return; }
+  local checked=0
+  if [ -x "$folder/check_capture" ]; then
+    "$folder/check_capture" "$capture" || fail "$how: example $name: its capture check"
+    checked=1
+  fi
+  if [ -f "$folder/expected.png" ]; then
+    capture_matches "$capture" "$folder/expected.png" 2 0 || fail "$how: example $name: against expected.png"
+    checked=1
+  fi
+  [ $checked = 1 ] || fail "example $name has neither check_capture nor expected.png"
+}
+
+cmake -S "$source/examples" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  > "$work/cmake-configure.log" 2>&1 || { cat "$work/cmake-configure.log" >&2; fail "the examples do not configure"; }
+cmake --build "$work/cmake" -j 2 > "$work/cmake-build.log" 2>&1 \
+  || { tail -40 "$work/cmake-build.log" >&2; fail "the examples do not build with find_package(Prism)"; }
+for name in "${examples[@]}"; do
+  run_example find_package "$name" "$work/cmake/$name/$name"
+done
+
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+for name in "${examples[@]}"; do
+  folder=$source/examples/$name
+  resources=()
+  if grep -q 'Prism::shell_resources' "$folder/CMakeLists.txt"; then
+    resources=("$(pkg-config --variable=shell_resources prism)")
+  fi
+  # shellcheck disable=SC2046
+  c++ -std=c++20 $(pkg-config --cflags prism-winmain) "$folder"/*.cpp "${resources[@]}" \
+      $(pkg-config --libs prism-winmain) -o "$work/pkg-config-$name" 2> "$work/pkg-config-$name.log" \
+    || { tail -40 "$work/pkg-config-$name.log" >&2; fail "example $name does not build with pkg-config"; continue; }
+  run_example pkg-config "$name" "$work/pkg-config-$name"
+done
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) failed; logs in $work" >&2
+  exit 1
+fi
+echo "install, viewer and ${#examples[@]} example(s) checked"
