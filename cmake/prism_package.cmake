@@ -8,6 +8,11 @@
 # libprism_platform.a holds the layer and every internal module it links,
 # found by walking its link graph, so a module added later is packaged
 # without a change here.
+# On a multiarch system (Debian), libraries go where its tools look for them,
+# lib/<triplet>, whatever the prefix.
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR})
+  set(CMAKE_INSTALL_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE} CACHE PATH "Object code libraries (lib)")
+endif()
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 include(${PRISM_ROOT}/cmake/prism_dependencies.cmake)
@@ -193,6 +198,21 @@ foreach(name platform shell shell_resources winmain)
   endif()
 endforeach()
 
+# Installs FILE compressed (gzip -9n, as Debian ships documentation) into DESTINATION.
+function(prism_install_gzipped file destination component)
+  get_filename_component(name ${file} NAME)
+  file(RELATIVE_PATH id ${PRISM_ROOT} ${file})
+  string(MAKE_C_IDENTIFIER "${id}" id)
+  set(gzipped ${PRISM_BINARY_ROOT}/package/gzipped/${id}/${name}.gz)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PRISM_BINARY_ROOT}/package/gzipped/${id}
+    COMMAND gzip -9 -n -c ${file} > ${gzipped}
+    DEPENDS ${file}
+    COMMENT "Compressing ${name}")
+  add_custom_target(prism_gzip_${id} ALL DEPENDS ${gzipped})
+  install(FILES ${gzipped} DESTINATION ${destination} COMPONENT ${component})
+endfunction()
+
 # --- Install: the development files -------------------------------------------
 
 install(TARGETS prism_platform_package prism_shell_package prism_shell_resources prism_winmain
@@ -239,6 +259,7 @@ file(RELATIVE_PATH PRISM_BIN_TO_PREFIX /${CMAKE_INSTALL_BINDIR} /)
 configure_file(${PRISM_ROOT}/cmake/prism_launcher.sh.in ${PRISM_BINARY_ROOT}/package/prism @ONLY)
 install(PROGRAMS ${PRISM_BINARY_ROOT}/package/prism DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT viewer)
 install(FILES ${PRISM_ROOT}/cmake/prism.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT viewer)
+prism_install_gzipped(${PRISM_ROOT}/docs/prism.1 ${CMAKE_INSTALL_MANDIR}/man1 viewer)
 
 add_subdirectory(${PRISM_ROOT}/tools/icon_png ${PRISM_BINARY_ROOT}/tools/icon_png)
 set(PRISM_ICON_SIZES 16 22 24 32 48 64 128 256)

@@ -18,15 +18,19 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" > "$work/install.log"
 
 # --- The layout ------------------------------------------------------------------
+# The library folder is lib/ or, on a multiarch system, lib/<triplet>/.
+libdir=$(dirname "$(dirname "$(find "$prefix" -name prism.pc | head -1)")")
+libdir=${libdir#"$prefix/"}
 for file in bin/prism libexec/prism/prism; do
   [ -x "$prefix/$file" ] || fail "$file is not an installed program"
 done
 for file in share/prism/ewer.x share/prism/ewer_glaze.png share/prism/hlsl.fx share/applications/prism.desktop \
             include/prism/windows.h include/prism/d3d9.h include/prism/d3dx9.h include/prism/prism/resources.h \
             include/prism/shell/shell.h include/prism/enumeration/device_enumerator.h include/prism/text/text.h \
-            lib/libprism_platform.a lib/libprism_shell.a lib/libprism_winmain.a lib/prism/prism_shell_resources.o \
-            lib/cmake/Prism/PrismConfig.cmake lib/cmake/Prism/PrismConfigVersion.cmake \
-            lib/pkgconfig/prism.pc lib/pkgconfig/prism-winmain.pc; do
+            share/man/man1/prism.1.gz \
+            $libdir/libprism_platform.a $libdir/libprism_shell.a $libdir/libprism_winmain.a \
+            $libdir/prism/prism_shell_resources.o $libdir/cmake/Prism/PrismConfig.cmake \
+            $libdir/cmake/Prism/PrismConfigVersion.cmake $libdir/pkgconfig/prism.pc $libdir/pkgconfig/prism-winmain.pc; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 # The published API's headers only under include/prism: a program that does
@@ -89,7 +93,7 @@ for name in "${examples[@]}"; do
   run_example find_package "$name" "$work/cmake/$name/$name"
 done
 
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 for name in "${examples[@]}"; do
   folder=$source/examples/$name
   resources=()
