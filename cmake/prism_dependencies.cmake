@@ -8,10 +8,10 @@
 #   FIND <how PrismConfig.cmake finds it: "PKG <prefix> <module>" or "PACKAGE <name> [CONFIG]">
 #   PKGCONFIG <pkg-config modules for prism.pc's Requires>
 #   LIBS <linker flags for prism.pc's Libs, where no pkg-config module covers it>
-#   DEBIAN <the Debian -dev package that brings it>)
+#   DEBIAN <the Debian packages that bring it to a program built on Prism>)
 set(PRISM_PACKAGE_DEPENDENCIES "")
 function(prism_package_dependency key)
-  cmake_parse_arguments(D "" "NAME;DEBIAN" "FIND;PKGCONFIG;LIBS" ${ARGN})
+  cmake_parse_arguments(D "" "NAME" "FIND;PKGCONFIG;LIBS;DEBIAN" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY PRISM_PACKAGE_DEPENDENCIES ${key})
   foreach(field NAME FIND PKGCONFIG LIBS DEBIAN)
     set_property(GLOBAL PROPERTY PRISM_DEPENDENCY_${key}_${field} "${D_${field}}")
@@ -31,9 +31,10 @@ prism_package_dependency(egl NAME "^PkgConfig::EGL$" FIND PKG EGL egl PKGCONFIG 
 prism_package_dependency(spirv_cross NAME "^PkgConfig::PRISM_SPVC$" FIND PKG PRISM_SPVC spirv-cross-c-shared
                          PKGCONFIG spirv-cross-c-shared DEBIAN libspirv-cross-c-shared-dev)
 # Debian's glslang.pc lists the compiler's libraries but not the default
-# resource limits, which only its CMake package names.
+# resource limits, which only its CMake package names; and that CMake
+# package also checks for the programs of glslang-tools.
 prism_package_dependency(glslang NAME "^glslang::" FIND PACKAGE glslang CONFIG PKGCONFIG spirv glslang
-                         LIBS -lglslang-default-resource-limits DEBIAN glslang-dev)
+                         LIBS -lglslang-default-resource-limits DEBIAN glslang-dev glslang-tools)
 prism_package_dependency(meshoptimizer NAME "^meshoptimizer::" FIND PACKAGE meshoptimizer CONFIG
                          LIBS -lmeshoptimizer DEBIAN libmeshoptimizer-dev)
 prism_package_dependency(jpeg NAME "^JPEG::JPEG$" FIND PACKAGE JPEG PKGCONFIG libjpeg DEBIAN libjpeg-dev)
