@@ -150,6 +150,12 @@ target_include_directories(prism_platform_package INTERFACE
   $<BUILD_INTERFACE:${PRISM_ROOT}/platform/include> $<INSTALL_INTERFACE:${PRISM_INCLUDE_INSTALL_DIR}>)
 target_link_libraries(prism_platform_package PRIVATE ${PRISM_PLATFORM_EXTERNALS})
 target_compile_features(prism_platform_package INTERFACE cxx_std_20)
+# A sanitizer build's libraries need the sanitizers' run time in the program.
+set(PRISM_PACKAGE_LINK_OPTIONS "")
+if(PRISM_SANITIZE)
+  set(PRISM_PACKAGE_LINK_OPTIONS -fsanitize=address,undefined)
+  target_link_options(prism_platform_package INTERFACE ${PRISM_PACKAGE_LINK_OPTIONS})
+endif()
 
 # The shell and the helpers beside it: every subsystem of the system but the scene.
 add_library(prism_shell_package STATIC $<FILTER:$<TARGET_OBJECTS:prism_app>,EXCLUDE,/scene/[^/]*$>)
@@ -242,6 +248,7 @@ install(FILES ${PRISM_BINARY_ROOT}/package/PrismConfig.cmake ${PRISM_BINARY_ROOT
 # install into any prefix (or a copy of it) stays usable.
 file(RELATIVE_PATH PRISM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 list(JOIN PRISM_PC_REQUIRES " " PRISM_PC_REQUIRES)
+list(APPEND PRISM_PC_LIBS ${PRISM_PACKAGE_LINK_OPTIONS})
 list(JOIN PRISM_PC_LIBS " " PRISM_PC_LIBS)
 configure_file(${PRISM_ROOT}/cmake/prism.pc.in ${PRISM_BINARY_ROOT}/package/prism.pc @ONLY)
 configure_file(${PRISM_ROOT}/cmake/prism-winmain.pc.in ${PRISM_BINARY_ROOT}/package/prism-winmain.pc @ONLY)
