@@ -73,16 +73,7 @@ run_example() {  # run_example HOW NAME PROGRAM
   (cd "$folder" && PRISM_PLATFORM=headless PRISM_FRAMES=30 PRISM_CAPTURE="$capture" "$program") \
     || { fail "$how: example $name exited with $?"; return; }
   [ -f "$capture" ] || { fail "$how: example $name wrote no capture"; return; }
-  local checked=0
-  if [ -x "$folder/check_capture" ]; then
-    "$folder/check_capture" "$capture" || fail "$how: example $name: its capture check"
-    checked=1
-  fi
-  if [ -f "$folder/expected.png" ]; then
-    capture_matches "$capture" "$folder/expected.png" 2 0 || fail "$how: example $name: against expected.png"
-    checked=1
-  fi
-  [ $checked = 1 ] || fail "example $name has neither check_capture nor expected.png"
+  "$source/examples/check_example_capture" "$name" "$capture" || fail "$how: example $name: its capture"
 }
 
 cmake -S "$source/examples" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -95,14 +86,7 @@ done
 
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 for name in "${examples[@]}"; do
-  folder=$source/examples/$name
-  resources=()
-  if grep -q 'Prism::shell_resources' "$folder/CMakeLists.txt"; then
-    resources=("$(pkg-config --variable=shell_resources prism)")
-  fi
-  # shellcheck disable=SC2046
-  c++ -std=c++20 $(pkg-config --cflags prism-winmain) "$folder"/*.cpp "${resources[@]}" \
-      $(pkg-config --libs prism-winmain) -o "$work/pkg-config-$name" 2> "$work/pkg-config-$name.log" \
+  "$source/examples/build_with_pkg_config" "$name" "$work/pkg-config-$name" 2> "$work/pkg-config-$name.log" \
     || { tail -40 "$work/pkg-config-$name.log" >&2; fail "example $name does not build with pkg-config"; continue; }
   run_example pkg-config "$name" "$work/pkg-config-$name"
 done
