@@ -24,8 +24,9 @@ set(PRISM_VIEWER_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/prism)
 
 # --- The layer's link graph ----------------------------------------------------
 
-# The static libraries of this build that `root` links, itself first, and the
-# outside libraries they link (names as written in target_link_libraries).
+# The static and object libraries of this build that `root` links, itself
+# first, and the outside libraries they link (names as written in
+# target_link_libraries).
 function(prism_link_closure root out_archives out_externals)
   set(queue ${root})
   set(seen "")
@@ -58,7 +59,7 @@ function(prism_link_closure root out_archives out_externals)
     endif()
     get_target_property(type ${item} TYPE)
     get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
-    if(type STREQUAL "STATIC_LIBRARY")
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
       list(APPEND archives ${item})
       get_target_property(private_links ${item} LINK_LIBRARIES)
       list(APPEND links ${private_links})
