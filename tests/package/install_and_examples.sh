@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # install_and_examples.sh BUILD SOURCE WORK EXAMPLE...: installs the build into a
 # prefix under WORK, checks the installed layout, starts the installed viewer
-# from another folder as the menu entry does and compares its frame with the
-# build's own viewer, then builds every example against the install alone
+# from another folder as the menu entry does and checks its frame, then builds every example against the install alone
 # (with find_package(Prism), then with pkg-config), runs each headless and
 # checks its capture.
 set -euo pipefail
@@ -52,15 +51,11 @@ exec_line=$(grep '^Exec=' "$prefix/share/applications/prism.desktop")
 mkdir -p "$work/elsewhere"
 (cd "$work/elsewhere" && PRISM_PLATFORM=headless PRISM_FRAMES=30 PRISM_CAPTURE=frame.png \
    "$prefix/bin/prism" > stdout.txt 2> stderr.txt) || fail "the installed viewer exited with $?"
-(cd "$build" && PRISM_PLATFORM=headless PRISM_FRAMES=30 PRISM_CAPTURE="$work/build_frame.png" ./prism 2> /dev/null) \
-  || fail "the build's viewer exited with $?"
 if grep -q 'Could not load\|This sample will now exit' "$work/elsewhere/stderr.txt"; then
   fail "the installed viewer did not find its media: $(cat "$work/elsewhere/stderr.txt")"
 fi
-source "$source/examples/capture_checks.sh"
 if [ -f "$work/elsewhere/frame.png" ]; then
-  # The frame rate on the first line may differ; nothing else does.
-  capture_matches "$work/elsewhere/frame.png" "$work/build_frame.png" 10 500 || fail "the installed viewer's frame"
+  "$source/tests/package/check_viewer_frame" "$work/elsewhere/frame.png" || fail "the installed viewer's frame"
 else
   fail "the installed viewer wrote no capture into the folder it was started from"
 fi
