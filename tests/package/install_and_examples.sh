@@ -79,6 +79,15 @@ for name in "${examples[@]}"; do
   run_example find_package "$name" "$work/cmake/$name/$name"
 done
 
+# Without the libraries Prism needs (pkg-config sees none), find_package(Prism)
+# fails and names them.
+if PKG_CONFIG_LIBDIR=/nonexistent cmake -S "$source/examples" -B "$work/cmake-missing" -DCMAKE_PREFIX_PATH="$prefix" \
+     > "$work/cmake-missing.log" 2>&1; then
+  fail "the examples configure although pkg-config finds none of Prism's libraries"
+elif ! grep -q 'Prism needs gtk+-3.0 (pkg-config)' "$work/cmake-missing.log"; then
+  fail "find_package(Prism) without its libraries does not name them: $(grep -A3 'Prism' "$work/cmake-missing.log" | head -8)"
+fi
+
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 for name in "${examples[@]}"; do
   "$source/examples/build_with_pkg_config" "$name" "$work/pkg-config-$name" 2> "$work/pkg-config-$name.log" \
