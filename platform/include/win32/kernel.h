@@ -23,6 +23,8 @@ void WINAPI SetLastError(DWORD dwErrCode);
 
 // Modules.
 HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName);
+// The program's own entry point, defined by the program.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
 DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 
 // Paths and files.
