@@ -45,6 +45,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
     return hr;
   }
   device->m_pipeline.ResetState(pp.BackBufferWidth, pp.BackBufferHeight, pp.EnableAutoDepthStencil != FALSE);
+  device->UseImplicitTargets();
   if (!pp.Windowed) {
     bridge::EnterFullscreen(device->m_window, static_cast<int>(device->m_adapter));
     device->m_fullscreenShown = true;
@@ -65,19 +66,14 @@ Device::~Device() {
     CheckGL("Release (device)");
   }
   if (m_backBuffer) m_backBuffer->Destroy();
+  if (m_autoDepth) m_autoDepth->Destroy();
   m_driver->DestroyContext(m_context);
 }
 
 HRESULT Device::CreateFramebuffer() {
   const FormatInfo* colour = FindFormat(m_pp.BackBufferFormat);
   if (!colour) return D3DERR_INVALIDCALL;
-  m_samples = 0;
-  if (m_pp.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE) {
-    const std::vector<int>& counts = m_driver->SampleCounts(m_pp.BackBufferFormat);
-    if (m_pp.MultiSampleQuality < counts.size()) m_samples = counts[m_pp.MultiSampleQuality];
-  } else if (m_pp.MultiSampleType >= D3DMULTISAMPLE_2_SAMPLES) {
-    m_samples = static_cast<int>(m_pp.MultiSampleType);
-  }
+  m_samples = std::max(0, GLSamplesOf(*m_driver, m_pp.BackBufferFormat, m_pp.MultiSampleType, m_pp.MultiSampleQuality));
   while (glGetError() != GL_NO_ERROR) {
   }
   const GLsizei w = static_cast<GLsizei>(m_pp.BackBufferWidth), h = static_cast<GLsizei>(m_pp.BackBufferHeight);
@@ -125,24 +121,37 @@ HRESULT Device::CreateFramebuffer() {
   if (m_backBuffer)
     m_backBuffer->SetDesc(desc);
   else
-    m_backBuffer = new BackBufferSurface(this, desc);
+    m_backBuffer = new ImplicitSurface(this, desc);
+  desc.Format = m_pp.AutoDepthStencilFormat;
+  desc.Usage = D3DUSAGE_DEPTHSTENCIL;
+  if (m_autoDepth)
+    m_autoDepth->SetDesc(desc);
+  else
+    m_autoDepth = new ImplicitSurface(this, desc);
+  glGenFramebuffers(1, &m_readScratch);
+  glGenFramebuffers(1, &m_drawScratch);
   m_pipeline.ForgetGLState();
   return D3D_OK;
 }
 
 void Device::DestroyFramebuffer() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo};
+  m_framebuffers.Clear();
+  m_drawFramebufferKnown = false;
+  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo, m_readScratch, m_drawScratch};
   const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_frontColour};
-  glDeleteFramebuffers(3, framebuffers);
+  glDeleteFramebuffers(5, framebuffers);
   glDeleteRenderbuffers(4, renderbuffers);
   m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = m_frontFbo = m_frontColour = 0;
+  m_readScratch = m_drawScratch = 0;
   m_pipeline.ForgetGLState();
 }
 
-void Device::BindRenderTarget() {
+bool Device::BindRenderTarget() {
   MakeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  const GLuint framebuffer = DrawFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  return framebuffer != 0;
 }
 
 bool Device::ResolveToSingleSample() {
@@ -282,31 +291,6 @@ STDMETHODIMP_(void) Device::GetGammaRamp(UINT, D3DGAMMARAMP* pRamp) {
   for (int i = 0; i < 256; ++i) pRamp->red[i] = pRamp->green[i] = pRamp->blue[i] = static_cast<WORD>(i * 257);
 }
 
-STDMETHODIMP Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
-  if (!ppRenderTarget) return D3DERR_INVALIDCALL;
-  *ppRenderTarget = nullptr;
-  if (RenderTargetIndex != 0) return D3DERR_NOTFOUND;
-  m_backBuffer->AddRef();
-  *ppRenderTarget = m_backBuffer;
-  return D3D_OK;
-}
-
-STDMETHODIMP Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
-  // Only the back buffer can be the render target.
-  if (RenderTargetIndex != 0 || pRenderTarget != m_backBuffer) return D3DERR_INVALIDCALL;
-  return D3D_OK;
-}
-
-STDMETHODIMP Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
-  return pNewZStencil ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-STDMETHODIMP Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) {
-  if (!ppZStencilSurface) return D3DERR_INVALIDCALL;
-  *ppZStencilSurface = nullptr;
-  return D3DERR_NOTFOUND;
-}
-
 STDMETHODIMP Device::BeginScene() {
   if (m_inScene) return D3DERR_INVALIDCALL;
   m_inScene = true;
@@ -332,8 +316,10 @@ STDMETHODIMP Device::MultiplyTransform(D3DTRANSFORMSTATETYPE State, const D3DMAT
   return m_pipeline.MultiplyTransform(State, pMatrix);
 }
 STDMETHODIMP Device::SetViewport(const D3DVIEWPORT9* pViewport) {
-  if (pViewport && (static_cast<uint64_t>(pViewport->X) + pViewport->Width > m_pp.BackBufferWidth ||
-                    static_cast<uint64_t>(pViewport->Y) + pViewport->Height > m_pp.BackBufferHeight))
+  // The viewport lies within render target 0.
+  const D3DSURFACE_DESC& target = RenderTarget0()->Desc();
+  if (pViewport && (static_cast<uint64_t>(pViewport->X) + pViewport->Width > target.Width ||
+                    static_cast<uint64_t>(pViewport->Y) + pViewport->Height > target.Height))
     return D3DERR_INVALIDCALL;
   return m_pipeline.SetViewport(pViewport);
 }
@@ -406,14 +392,14 @@ STDMETHODIMP_(float) Device::GetNPatchMode() { return 0.0f; }
 // Drawing: into the back buffer's framebuffer.
 
 STDMETHODIMP Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawPrimitive(PrimitiveType, StartVertex, PrimitiveCount);
   CheckGL("DrawPrimitive");
   return hr;
 }
 STDMETHODIMP Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
                                           UINT NumVertices, UINT startIndex, UINT primCount) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawIndexedPrimitive(PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex,
                                          primCount);
   CheckGL("DrawIndexedPrimitive");
@@ -421,7 +407,7 @@ STDMETHODIMP Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT Ba
 }
 STDMETHODIMP Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
                                      const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawPrimitiveUP(PrimitiveType, PrimitiveCount, pVertexStreamZeroData, VertexStreamZeroStride);
   CheckGL("DrawPrimitiveUP");
   return hr;
@@ -429,7 +415,7 @@ STDMETHODIMP Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primit
 STDMETHODIMP Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
                                             UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
                                             const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawIndexedPrimitiveUP(PrimitiveType, MinVertexIndex, NumVertices, PrimitiveCount, pIndexData,
                                            IndexDataFormat, pVertexStreamZeroData, VertexStreamZeroStride);
   CheckGL("DrawIndexedPrimitiveUP");

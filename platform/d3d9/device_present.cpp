@@ -74,6 +74,8 @@ void Device::FlipToFront() {
     if (scissor) glEnable(GL_SCISSOR_TEST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  // Framebuffers holding the back buffer now hold the other colour buffer.
+  m_drawFramebufferKnown = false;
   m_presentPending = true;
   ReleaseHeldFront();
 }
@@ -225,8 +227,9 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
   UpdateLoss();
   if (m_loss == Loss::Lost) return D3DERR_DEVICELOST;
   // Volatile objects must be gone: default-pool resources, state blocks, and
-  // application references to the back buffer.
-  if (m_defaultPoolResources > 0 || m_pipeline.HasLiveStateBlocks() || m_backBuffer->ExternalRefs() > 0) {
+  // application references to the back buffer and the automatic depth-stencil surface.
+  if (m_defaultPoolResources > 0 || m_pipeline.HasLiveStateBlocks() || m_backBuffer->ExternalRefs() > 0 ||
+      m_autoDepth->ExternalRefs() > 0) {
     m_loss = Loss::NotReset;
     return D3DERR_INVALIDCALL;
   }
@@ -253,10 +256,12 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     DestroyFramebuffer();
     m_pp = old;
     CreateFramebuffer();
+    UseImplicitTargets();
     m_loss = Loss::NotReset;
     return hr;
   }
   m_pipeline.ResetState(m_pp.BackBufferWidth, m_pp.BackBufferHeight, m_pp.EnableAutoDepthStencil != FALSE);
+  UseImplicitTargets();
   m_inScene = false;
   if (wasFullscreen && m_pp.Windowed) {
     bridge::LeaveFullscreen(m_window);

@@ -84,6 +84,10 @@ class GLDriver {
   std::vector<Probed> m_probed;
 };
 
+// The GL sample count of a Direct3D multisample type and quality for the
+// format (0: single-sampled); -1 when the driver does not offer it.
+int GLSamplesOf(const GLDriver& driver, D3DFORMAT format, D3DMULTISAMPLE_TYPE type, DWORD quality);
+
 // PRISM_GL_DEBUG=1: after each checked call, glGetError is read and an error
 // is counted and reported on standard error with the name of the call.
 bool GLDebugEnabled();

@@ -30,6 +30,15 @@ STDMETHODIMP SurfaceBase::GetDC(HDC* phdc) {
 }
 STDMETHODIMP SurfaceBase::ReleaseDC(HDC) { return D3DERR_INVALIDCALL; }
 
+SurfaceBase* OwnSurface(IDirect3DSurface9* surface, IDirect3DDevice9* device) {
+  auto* own = dynamic_cast<SurfaceBase*>(surface);
+  if (!own) return nullptr;
+  IDirect3DDevice9* owner = nullptr;
+  if (FAILED(own->GetDevice(&owner))) return nullptr;
+  owner->Release();
+  return owner == device ? own : nullptr;
+}
+
 bool LockInMemory(const FormatInfo& info, UINT width, UINT height, std::vector<uint8_t>& bytes, const RECT* rect,
                   D3DLOCKED_RECT* locked) {
   const UINT pitch = PitchOf(info, width);
@@ -50,14 +59,16 @@ bool LockInMemory(const FormatInfo& info, UINT width, UINT height, std::vector<u
   return true;
 }
 
-// Back buffer: the application's references are references on the device.
+// Implicit surfaces: the application's references are references on the device.
 
-BackBufferSurface::BackBufferSurface(Device* device, const D3DSURFACE_DESC& desc)
+ImplicitSurface::ImplicitSurface(Device* device, const D3DSURFACE_DESC& desc)
     : SurfaceBase(desc), m_device(device) {}
 
-IDirect3DDevice9* BackBufferSurface::OwnerDevice() const { return m_device; }
+IDirect3DDevice9* ImplicitSurface::OwnerDevice() const { return m_device; }
 
-STDMETHODIMP BackBufferSurface::QueryInterface(REFIID riid, void** ppvObj) {
+GLImage ImplicitSurface::Image() const { return m_device->ImplicitImage(IsDepthStencil()); }
+
+STDMETHODIMP ImplicitSurface::QueryInterface(REFIID riid, void** ppvObj) {
   if (!ppvObj) return E_POINTER;
   *ppvObj = nullptr;
   if (riid == IID_IUnknown || riid == IID_IDirect3DSurface9 || riid == IID_IDirect3DResource9) {
@@ -68,12 +79,12 @@ STDMETHODIMP BackBufferSurface::QueryInterface(REFIID riid, void** ppvObj) {
   return E_NOINTERFACE;
 }
 
-STDMETHODIMP_(ULONG) BackBufferSurface::AddRef() {
+STDMETHODIMP_(ULONG) ImplicitSurface::AddRef() {
   m_device->AddRef();
   return ++m_external;
 }
 
-STDMETHODIMP_(ULONG) BackBufferSurface::Release() {
+STDMETHODIMP_(ULONG) ImplicitSurface::Release() {
   if (m_external == 0) return 0;
   const ULONG left = --m_external;
   m_device->Release();  // may destroy the device, and this surface with it
@@ -83,10 +94,10 @@ STDMETHODIMP_(ULONG) BackBufferSurface::Release() {
 // A back buffer is lockable only when created with
 // D3DPRESENTFLAG_LOCKABLE_BACKBUFFER (never multisampled): the lock reads the
 // framebuffer into memory and the unlock writes it back unless read-only.
-STDMETHODIMP BackBufferSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+STDMETHODIMP ImplicitSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
   if (!pLockedRect) return D3DERR_INVALIDCALL;
   *pLockedRect = {0, nullptr};
-  if (m_locked || !(m_device->PresentParameters().Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER))
+  if (m_locked || !IsBackBuffer() || !(m_device->PresentParameters().Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER))
     return D3DERR_INVALIDCALL;
   const FormatInfo* info = FindFormat(m_desc.Format);
   if (!info) return D3DERR_INVALIDCALL;
@@ -100,7 +111,7 @@ STDMETHODIMP BackBufferSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT
   return D3D_OK;
 }
 
-STDMETHODIMP BackBufferSurface::UnlockRect() {
+STDMETHODIMP ImplicitSurface::UnlockRect() {
   if (!m_locked) return D3DERR_INVALIDCALL;
   m_locked = false;
   const FormatInfo* info = FindFormat(m_desc.Format);
@@ -173,5 +184,18 @@ STDMETHODIMP TextureLevelSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RE
   return m_texture->LockRect(m_level, pLockedRect, pRect, Flags);
 }
 STDMETHODIMP TextureLevelSurface::UnlockRect() { return m_texture->UnlockRect(m_level); }
+
+GLImage TextureLevelSurface::Image() const {
+  if (!m_texture->GLName()) return {};
+  return {GL_TEXTURE_2D, m_texture->GLName(), static_cast<GLint>(m_level)};
+}
+
+uint8_t* TextureLevelSurface::Memory() { return m_texture->LevelMemory(m_level); }
+void TextureLevelSurface::MemoryChanged() { m_texture->LevelChanged(m_level); }
+
+void TextureLevelSurface::Destroy() {
+  if (IsRenderTarget()) DeviceOf(OwnerDevice())->ForgetSurface(this);
+  delete this;
+}
 
 }  // namespace prism::d3d9

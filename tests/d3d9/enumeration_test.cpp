@@ -123,7 +123,7 @@ TEST_F(EnumerationTest, TextureAndRenderTargetFormats) {
     EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, format), D3D_OK)
         << format;
   // Formats the layer lacks are refused, not faked.
-  for (D3DFORMAT format : {D3DFMT_P8, D3DFMT_DXT2, D3DFMT_V8U8, D3DFMT_A16B16G16R16F})
+  for (D3DFORMAT format : {D3DFMT_P8, D3DFMT_DXT2, D3DFMT_V8U8, D3DFMT_A16B16G16R16})
     EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, format),
               D3DERR_NOTAVAILABLE)
         << format;
