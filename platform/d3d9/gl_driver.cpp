@@ -227,6 +227,10 @@ void GLDriver::Probe() {
   GLint viewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
   m_maxViewport = std::min(viewport[0], viewport[1]);
+  GLint drawBuffers = 1, colourAttachments = 1;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+  glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &colourAttachments);
+  m_maxDrawBuffers = std::min(drawBuffers, colourAttachments);
   GLfloat pointRange[2] = {1, 1};
   glGetFloatv(GL_POINT_SIZE_RANGE, pointRange);
   m_maxPointSize = pointRange[1];
