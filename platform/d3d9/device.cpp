@@ -8,6 +8,7 @@
 #include "bridge/window_bridge.h"
 #include "d3d9/direct3d.h"
 #include "d3d9/formats.h"
+#include "d3d9/query.h"
 #include "d3d9/surface.h"
 
 namespace prism::d3d9 {
@@ -480,10 +481,33 @@ STDMETHODIMP Device::GetPixelShaderConstantB(UINT, BOOL*, UINT) { return D3DERR_
 STDMETHODIMP Device::DrawRectPatch(UINT, const float*, const D3DRECTPATCH_INFO*) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::DrawTriPatch(UINT, const float*, const D3DTRIPATCH_INFO*) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::DeletePatch(UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** ppQuery) {
+STDMETHODIMP Device::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) {
+  // Without an out pointer, the answer is whether the type is served.
   if (ppQuery) *ppQuery = nullptr;
-  return D3DERR_NOTAVAILABLE;
+  if (Type < D3DQUERYTYPE_VCACHE || Type > D3DQUERYTYPE_CACHEUTILIZATION) return D3DERR_INVALIDCALL;
+  if (!Query::Serves(Type)) return D3DERR_NOTAVAILABLE;
+  if (!ppQuery) return D3D_OK;
+  if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+  Query* query = nullptr;
+  const HRESULT hr = Query::Create(this, Type, &query);
+  if (FAILED(hr)) return hr;
+  *ppQuery = query;
+  return D3D_OK;
 }
 
+void Device::BeginOcclusion(Query* query) {
+  if (m_occlusion && m_occlusion != query) m_occlusion->EndOcclusion();
+  m_occlusion = query;
+}
+
+void Device::EndOcclusion(Query* query) {
+  if (m_occlusion == query) m_occlusion = nullptr;
+}
+
+void Device::ForgetQuery(Query* query) {
+  if (m_occlusion != query) return;
+  if (MakeCurrent()) query->EndOcclusion();
+  m_occlusion = nullptr;
+}
 
 }  // namespace prism::d3d9

@@ -18,6 +18,7 @@ namespace prism::d3d9 {
 
 class Direct3D9;
 class ImplicitSurface;
+class Query;
 class SurfaceBase;
 struct FormatInfo;
 
@@ -194,6 +195,11 @@ class Device final : public ComObject<IDirect3DDevice9> {
   // back buffer) and drops the framebuffers that hold its GL image.
   void ForgetSurface(SurfaceBase* surface);
   void ForgetGLImage(const GLImage& image);
+  // GL counts samples for one query at a time: an occlusion query that begins
+  // ends the one being built, if any.
+  void BeginOcclusion(Query* query);
+  void EndOcclusion(Query* query);
+  void ForgetQuery(Query* query);
   // Pixel transfers between a surface's GL image and memory in the format's
   // Direct3D layout, rows top first `pitch` bytes apart, for the rectangle
   // given (the memory holds only that rectangle). The image is single-sampled.
@@ -286,6 +292,7 @@ class Device final : public ComObject<IDirect3DDevice9> {
   GLuint m_drawFramebuffer = 0;   // of the combination in use
   bool m_drawFramebufferKnown = false;
   GLuint m_readScratch = 0, m_drawScratch = 0;  // framebuffers for copies between surfaces
+  Query* m_occlusion = nullptr;  // the occlusion query being built
 
   bool m_inScene = false;
   Loss m_loss = Loss::None;
