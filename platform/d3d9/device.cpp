@@ -10,6 +10,7 @@
 #include "d3d9/formats.h"
 #include "d3d9/query.h"
 #include "d3d9/surface.h"
+#include "d3d9/swap_chain.h"
 
 namespace prism::d3d9 {
 
@@ -32,6 +33,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
   if (context == EGL_NO_CONTEXT) return D3DERR_OUTOFVIDEOMEMORY;
   Device* device = new Device(d3d, driver, context, adapter, type, focus, behavior);
   device->m_pp = pp;
+  device->m_implicitChain = new ImplicitSwapChain(device);
   device->m_window = pp.hDeviceWindow ? pp.hDeviceWindow : focus;
   if (!device->MakeCurrent()) {
     device->Release();
@@ -68,6 +70,7 @@ Device::~Device() {
   }
   if (m_backBuffer) m_backBuffer->Destroy();
   if (m_autoDepth) m_autoDepth->Destroy();
+  if (m_implicitChain) m_implicitChain->Destroy();
   m_driver->DestroyContext(m_context);
 }
 
@@ -256,14 +259,37 @@ STDMETHODIMP_(void) Device::SetCursorPosition(int X, int Y, DWORD) {
 
 STDMETHODIMP_(BOOL) Device::ShowCursor(BOOL) { return FALSE; }
 
-STDMETHODIMP Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9** pSwapChain) {
-  if (pSwapChain) *pSwapChain = nullptr;
-  return D3DERR_NOTAVAILABLE;
+STDMETHODIMP Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                               IDirect3DSwapChain9** pSwapChain) {
+  if (!pSwapChain) return D3DERR_INVALIDCALL;
+  *pSwapChain = nullptr;
+  if (!pPresentationParameters) return D3DERR_INVALIDCALL;
+  if (TestCooperativeLevel() != D3D_OK) return D3DERR_DEVICELOST;
+  D3DPRESENT_PARAMETERS pp = *pPresentationParameters;
+  // Windowed and single-sampled here; the window is the focus window unless one is given.
+  if (!pp.Windowed || pp.MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
+  if (!pp.hDeviceWindow) pp.hDeviceWindow = m_focus;
+  auto* d3d = static_cast<Direct3D9*>(m_d3d.Get());
+  const HRESULT checked = d3d->CompletePresentParameters(m_adapter, m_type, m_focus, &pp);
+  if (FAILED(checked)) return checked;
+  if (pp.BackBufferCount == 0) pp.BackBufferCount = 1;
+  if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+  AdditionalSwapChain* chain = nullptr;
+  const HRESULT hr = AdditionalSwapChain::Create(this, pp, &chain);
+  if (FAILED(hr)) return hr;
+  *pPresentationParameters = pp;
+  *pSwapChain = chain;
+  return D3D_OK;
 }
 
-STDMETHODIMP Device::GetSwapChain(UINT, IDirect3DSwapChain9** pSwapChain) {
-  if (pSwapChain) *pSwapChain = nullptr;
-  return D3DERR_NOTAVAILABLE;
+STDMETHODIMP Device::GetSwapChain(UINT iSwapChain, IDirect3DSwapChain9** pSwapChain) {
+  // Only the implicit swap chain is counted here; additional ones are their creators'.
+  if (!pSwapChain) return D3DERR_INVALIDCALL;
+  *pSwapChain = nullptr;
+  if (iSwapChain != 0) return D3DERR_INVALIDCALL;
+  m_implicitChain->AddRef();
+  *pSwapChain = m_implicitChain;
+  return D3D_OK;
 }
 
 STDMETHODIMP_(UINT) Device::GetNumberOfSwapChains() { return 1; }

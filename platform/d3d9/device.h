@@ -18,6 +18,7 @@ namespace prism::d3d9 {
 
 class Direct3D9;
 class ImplicitSurface;
+class ImplicitSwapChain;
 class Query;
 class SurfaceBase;
 struct FormatInfo;
@@ -200,6 +201,11 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void BeginOcclusion(Query* query);
   void EndOcclusion(Query* query);
   void ForgetQuery(Query* query);
+  // Blits between two surfaces' GL images (colour or depth-stencil).
+  void BlitImages(const GLImage& from, const RECT& fromRect, const GLImage& to, const RECT& toRect, GLbitfield mask,
+                  GLenum filter, bool depthHasStencil);
+  // A render target's GL image changed (a swap chain's back buffer after Present).
+  void InvalidateDrawFramebuffer() { m_drawFramebufferKnown = false; }
   // Pixel transfers between a surface's GL image and memory in the format's
   // Direct3D layout, rows top first `pitch` bytes apart, for the rectangle
   // given (the memory holds only that rectangle). The image is single-sampled.
@@ -217,6 +223,20 @@ class Device final : public ComObject<IDirect3DDevice9> {
   const std::vector<uint8_t>& LastFrame() const;
   UINT LastFrameWidth() const { return m_lastFrameWidth; }
   UINT LastFrameHeight() const { return m_lastFrameHeight; }
+
+  // A front buffer to show: the framebuffer of a swap chain's last presented
+  // frame (single-sampled, D3D rows) and what it holds.
+  struct FrontBuffer {
+    GLuint framebuffer;
+    UINT width, height;
+    bool opaque;  // its format has no alpha channel
+  };
+  // Shows a front buffer in a window as the backend routes it (a GL window
+  // surface, the backend's frame memory, or kept until asked for), waiting
+  // `interval` display frames; gives the path taken.
+  const char* ShowFront(HWND target, const FrontBuffer& front, int interval);
+  // Reads a front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
+  void ReadFrontPixels(const FrontBuffer& front, void* pixels, int pitch) const;
 
   // How the last Present showed the frame (see d3d9_test::LastPresentPath).
   const char* LastPresentPath() const { return m_lastPresentPath; }
@@ -243,9 +263,6 @@ class Device final : public ComObject<IDirect3DDevice9> {
   // Render target 0 changed: the viewport and scissor rectangle become the whole target.
   void FitViewportToTarget();
   SurfaceBase* RenderTarget0() const;
-  // Blits between two surfaces' GL images (colour or depth-stencil).
-  void BlitImages(const GLImage& from, const RECT& fromRect, const GLImage& to, const RECT& toRect, GLbitfield mask,
-                  GLenum filter, bool depthHasStencil);
   // Updates the loss state from the window (fullscreen devices only).
   void UpdateLoss();
   HRESULT CheckPresentable();
@@ -255,17 +272,18 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void FlipToFront();
   // Shows the front buffer in the window through a GL window surface; false
   // when there is none to be had (the caller reads the frame back instead).
-  bool ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface& native, int interval);
+  bool ShowInWindowSurface(HWND target, const FrontBuffer& front, const bridge::NativeWindowSurface& native,
+                           int interval);
   // Reads the front buffer into the window backend's frame memory.
-  void ShowThroughFrameMemory(HWND target);
+  void ShowThroughFrameMemory(HWND target, const FrontBuffer& front);
+  // The implicit swap chain's front buffer (the one held across a Reset while unread).
+  FrontBuffer OwnFront() const;
   // Reset keeps an unread presented frame's buffer (the front buffer's content
   // is what GetFrontBufferData and the capture still see) until the next Present.
   void HoldFrontAcrossReset();
   void ReleaseHeldFront();
   // Reads the front buffer into m_lastFrame if it is newer.
   void ReadPresentedFrame() const;
-  // Reads the front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
-  void ReadPresentedPixels(void* pixels, int pitch) const;
 
   ComPtr<IDirect3D9> m_d3d;
   GLDriver* m_driver;
@@ -282,7 +300,8 @@ class Device final : public ComObject<IDirect3DDevice9> {
   GLuint m_resolveFbo = 0, m_resolveColour = 0;  // single-sample copy of a multisampled back buffer
   int m_samples = 0;
   ImplicitSurface* m_backBuffer = nullptr;
-  ImplicitSurface* m_autoDepth = nullptr;  // exists while the present parameters ask for it
+  ImplicitSurface* m_autoDepth = nullptr;
+  ImplicitSwapChain* m_implicitChain = nullptr;  // swap chain 0 as an object  // exists while the present parameters ask for it
 
   // Render targets 0-3 and the depth-stencil surface in use: held without a
   // reference, as the pipeline holds its bindings (see ForgetSurface).
@@ -312,6 +331,9 @@ class Device final : public ComObject<IDirect3DDevice9> {
   bool m_lastFrameOpaque = true;  // its format has no alpha channel
   const char* m_lastPresentPath = "";
 };
+
+// Display frames a present interval waits for (IMMEDIATE 0, DEFAULT and ONE 1, ...).
+int DisplayFramesOf(UINT presentationInterval);
 
 // The device behind an interface pointer made by this layer (all are).
 inline Device* DeviceOf(IDirect3DDevice9* device) { return static_cast<Device*>(device); }
