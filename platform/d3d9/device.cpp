@@ -484,11 +484,11 @@ STDMETHODIMP Device::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9**
                                      UINT* pStride) {
   return m_pipeline.GetStreamSource(StreamNumber, ppStreamData, pOffsetInBytes, pStride);
 }
-STDMETHODIMP Device::SetStreamSourceFreq(UINT, UINT Setting) { return Setting == 1 ? D3D_OK : D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetStreamSourceFreq(UINT, UINT* pSetting) {
-  if (!pSetting) return D3DERR_INVALIDCALL;
-  *pSetting = 1;
-  return D3D_OK;
+STDMETHODIMP Device::SetStreamSourceFreq(UINT StreamNumber, UINT Setting) {
+  return m_pipeline.SetStreamSourceFreq(StreamNumber, Setting);
+}
+STDMETHODIMP Device::GetStreamSourceFreq(UINT StreamNumber, UINT* pSetting) {
+  return m_pipeline.GetStreamSourceFreq(StreamNumber, pSetting);
 }
 STDMETHODIMP Device::SetIndices(IDirect3DIndexBuffer9* pIndexData) { return m_pipeline.SetIndices(pIndexData); }
 STDMETHODIMP Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData) { return m_pipeline.GetIndices(ppIndexData); }
