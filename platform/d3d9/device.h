@@ -235,6 +235,11 @@ class Device final : public ComObject<IDirect3DDevice9> {
   // surface, the backend's frame memory, or kept until asked for), waiting
   // `interval` display frames; gives the path taken.
   const char* ShowFront(HWND target, const FrontBuffer& front, int interval);
+  // GetFrontBufferData: a BGRA frame shown in `window` copied into a
+  // surface of the screen's size, as the published call asks; false when the
+  // surface is not an A8R8G8B8 system-memory surface of that size.
+  bool CopyFrameToScreenSurface(HWND window, const uint8_t* frame, UINT width, UINT height,
+                                IDirect3DSurface9* surface);
   // Reads a front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
   void ReadFrontPixels(const FrontBuffer& front, void* pixels, int pitch) const;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bridge/window_bridge.h"
 #include "d3d9/device.h"
 #include "d3d9/formats.h"
 #include "d3d9/surface.h"
@@ -231,15 +232,47 @@ bool Device::WriteBackBuffer(const FormatInfo& info, const void* pixels) {
                     PitchOf(info, m_pp.BackBufferWidth));
 }
 
+bool Device::CopyFrameToScreenSurface(HWND window, const uint8_t* frame, UINT width, UINT height,
+                                      IDirect3DSurface9* surface) {
+  // An A8R8G8B8 system-memory surface of the display mode's size: windowed,
+  // the frame lands where the window's client area is on the adapter's
+  // screen and the rest is black; fullscreen, the frame is the screen.
+  auto* dest = dynamic_cast<PlainSurface*>(surface);
+  D3DDISPLAYMODE mode{};
+  if (!dest || dest->Desc().Format != D3DFMT_A8R8G8B8 || dest->Desc().Pool != D3DPOOL_SYSTEMMEM ||
+      FAILED(GetDisplayMode(0, &mode)) || dest->Desc().Width != mode.Width || dest->Desc().Height != mode.Height)
+    return false;
+  POINT origin = {0, 0};
+  if (m_pp.Windowed) {
+    ClientToScreen(window, &origin);
+    bridge::MonitorInfo monitor{};
+    if (bridge::GetMonitor(static_cast<int>(m_adapter), &monitor)) {
+      origin.x -= monitor.x;
+      origin.y -= monitor.y;
+    }
+  }
+  const UINT pitch = dest->Pitch();
+  for (UINT y = 0; y < mode.Height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(dest->Bits() + static_cast<size_t>(y) * pitch);
+    for (UINT x = 0; x < mode.Width; ++x) row[x] = 0xFF000000u;
+  }
+  const LONG left = std::max<LONG>(0, origin.x), top = std::max<LONG>(0, origin.y);
+  const LONG right = std::min<LONG>(static_cast<LONG>(mode.Width), origin.x + static_cast<LONG>(width));
+  const LONG bottom = std::min<LONG>(static_cast<LONG>(mode.Height), origin.y + static_cast<LONG>(height));
+  for (LONG y = top; y < bottom; ++y)
+    if (left < right)
+      std::memcpy(dest->Bits() + static_cast<size_t>(y) * pitch + static_cast<size_t>(left) * 4,
+                  frame + (static_cast<size_t>(y - origin.y) * width + static_cast<size_t>(left - origin.x)) * 4,
+                  static_cast<size_t>(right - left) * 4);
+  return true;
+}
+
 STDMETHODIMP Device::GetFrontBufferData(UINT iSwapChain, IDirect3DSurface9* pDestSurface) {
-  // The front buffer is the last presented frame, as A8R8G8B8 of the back buffer's size.
-  auto* dest = dynamic_cast<PlainSurface*>(pDestSurface);
-  if (iSwapChain != 0 || !dest || dest->Desc().Format != D3DFMT_A8R8G8B8 || dest->Desc().Pool != D3DPOOL_SYSTEMMEM ||
-      dest->Desc().Width != m_lastFrameWidth || dest->Desc().Height != m_lastFrameHeight || LastFrame().empty())
-    return D3DERR_INVALIDCALL;
-  for (UINT y = 0; y < m_lastFrameHeight; ++y)
-    std::memcpy(dest->Bits() + y * dest->Pitch(), m_lastFrame.data() + y * m_lastFrameWidth * 4, m_lastFrameWidth * 4);
-  return D3D_OK;
+  // The front buffer is the last presented frame.
+  if (iSwapChain != 0 || LastFrame().empty()) return D3DERR_INVALIDCALL;
+  return CopyFrameToScreenSurface(m_window, m_lastFrame.data(), m_lastFrameWidth, m_lastFrameHeight, pDestSurface)
+             ? D3D_OK
+             : D3DERR_INVALIDCALL;
 }
 
 STDMETHODIMP Device::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,

@@ -2,6 +2,7 @@
 #include "d3d9/swap_chain.h"
 
 #include <cstring>
+#include <vector>
 #include <utility>
 
 #include "d3d9/direct3d.h"
@@ -179,18 +180,18 @@ STDMETHODIMP AdditionalSwapChain::Present(const RECT* pSourceRect, const RECT* p
 }
 
 STDMETHODIMP AdditionalSwapChain::GetFrontBufferData(IDirect3DSurface9* pDestSurface) {
-  // The last presented frame as A8R8G8B8 of the back buffer's size.
-  auto* dest = dynamic_cast<PlainSurface*>(pDestSurface);
-  if (!dest || dest->Desc().Format != D3DFMT_A8R8G8B8 || dest->Desc().Pool != D3DPOOL_SYSTEMMEM ||
-      dest->Desc().Width != m_pp.BackBufferWidth || dest->Desc().Height != m_pp.BackBufferHeight || !m_presented)
-    return D3DERR_INVALIDCALL;
+  // The last presented frame, where the chain's window shows it.
   Device* device = OwnDevice();
-  if (!device->MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+  if (!m_presented || !pDestSurface || !device->MakeCurrent()) return D3DERR_INVALIDCALL;
   const bool opaque = FindFormat(m_pp.BackBufferFormat)->internalFormat == GL_RGB8;
-  device->ReadFrontPixels({m_frontFbo, m_pp.BackBufferWidth, m_pp.BackBufferHeight, opaque}, dest->Bits(),
-                          static_cast<int>(dest->Pitch()));
+  std::vector<uint8_t> frame(static_cast<size_t>(m_pp.BackBufferWidth) * m_pp.BackBufferHeight * 4);
+  device->ReadFrontPixels({m_frontFbo, m_pp.BackBufferWidth, m_pp.BackBufferHeight, opaque}, frame.data(),
+                          static_cast<int>(m_pp.BackBufferWidth * 4));
   glBindFramebuffer(GL_FRAMEBUFFER, device->DrawFramebuffer());
-  return D3D_OK;
+  return device->CopyFrameToScreenSurface(m_pp.hDeviceWindow, frame.data(), m_pp.BackBufferWidth,
+                                          m_pp.BackBufferHeight, pDestSurface)
+             ? D3D_OK
+             : D3DERR_INVALIDCALL;
 }
 
 STDMETHODIMP AdditionalSwapChain::GetBackBuffer(UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,

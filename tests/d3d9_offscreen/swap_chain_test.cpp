@@ -12,23 +12,6 @@ namespace {
 
 using SwapChainTest = OffscreenTest;
 
-// The first pixel of a swap chain's front buffer.
-uint32_t FrontPixel(IDirect3DDevice9* device, IDirect3DSwapChain9* chain, UINT width, UINT height, UINT x, UINT y) {
-  IDirect3DSurface9* front = nullptr;
-  EXPECT_EQ(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr),
-            D3D_OK);
-  if (!front) return 0;
-  uint32_t pixel = 0;
-  D3DLOCKED_RECT locked{};
-  EXPECT_EQ(chain->GetFrontBufferData(front), D3D_OK);
-  if (front->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
-    pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
-    front->UnlockRect();
-  }
-  front->Release();
-  return pixel;
-}
-
 TEST_F(SwapChainTest, TheImplicitSwapChainIsTheDevicesOwn) {
   EXPECT_EQ(m_device->GetNumberOfSwapChains(), 1u);
   IDirect3DSwapChain9* chain = nullptr;
@@ -54,7 +37,7 @@ TEST_F(SwapChainTest, TheImplicitSwapChainIsTheDevicesOwn) {
   owner->Release();
   ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699, 1.0f, 0), D3D_OK);
   ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr, 0), D3D_OK);
-  EXPECT_EQ(FrontPixel(m_device, chain, kWidth, kHeight, 3, 3), 0xFF336699u);
+  EXPECT_EQ(prism_test::FrontBufferPixel(m_device, chain, m_window, 3, 3), 0xFF336699u);
   chain->Release();
 }
 
@@ -96,18 +79,18 @@ TEST_F(SwapChainTest, AnAdditionalSwapChainPresentsItsOwnFrameToItsWindow) {
   ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr, 0), D3D_OK);
   ASSERT_EQ(m_device->SetRenderTarget(0, ownBack), D3D_OK);
   ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_EQ(FrontPixel(m_device, chain, 40, 30, 5, 5), 0xFF00FF00u);
-  EXPECT_EQ(FrontPixel(m_device, chain, 40, 30, 35, 25), 0xFFFF0000u);
+  EXPECT_EQ(prism_test::FrontBufferPixel(m_device, chain, second, 5, 5), 0xFF00FF00u);
+  EXPECT_EQ(prism_test::FrontBufferPixel(m_device, chain, second, 35, 25), 0xFFFF0000u);
   IDirect3DSwapChain9* own = nullptr;
   ASSERT_EQ(m_device->GetSwapChain(0, &own), D3D_OK);
-  EXPECT_EQ(FrontPixel(m_device, own, kWidth, kHeight, 5, 5), 0xFF0000FFu) << "the device's window keeps its frame";
+  EXPECT_EQ(prism_test::FrontBufferPixel(m_device, own, m_window, 5, 5), 0xFF0000FFu) << "the device's window keeps its frame";
   own->Release();
 
   // A second frame on the chain: the back buffer it draws into now is the other one.
   ASSERT_EQ(m_device->SetRenderTarget(0, back), D3D_OK);
   ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFF00, 1.0f, 0), D3D_OK);
   ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr, 0), D3D_OK);
-  EXPECT_EQ(FrontPixel(m_device, chain, 40, 30, 5, 5), 0xFFFFFF00u);
+  EXPECT_EQ(prism_test::FrontBufferPixel(m_device, chain, second, 5, 5), 0xFFFFFF00u);
   ASSERT_EQ(m_device->SetRenderTarget(0, ownBack), D3D_OK);
   ownBack->Release();
 
