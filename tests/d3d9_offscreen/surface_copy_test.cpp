@@ -126,6 +126,46 @@ TEST_F(SurfaceCopyTest, StretchRectResolvesAMultisampledTarget) {
   resolved->Release();
 }
 
+TEST_F(SurfaceCopyTest, StretchRectCopiesDepthStencilSurfacesWhole) {
+  IDirect3DSurface9* from = nullptr;
+  IDirect3DSurface9* to = nullptr;
+  for (IDirect3DSurface9** surface : {&from, &to})
+    ASSERT_EQ(m_device->CreateDepthStencilSurface(kWidth, kHeight, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                  surface, nullptr),
+              D3D_OK);
+  // Depth 0.3 in the source, 1 in the destination; then the copy.
+  ASSERT_EQ(m_device->SetDepthStencilSurface(from), D3D_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0.3f, 0), D3D_OK);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(to), D3D_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  const RECT part = {0, 0, 8, 8};
+  EXPECT_EQ(m_device->StretchRect(from, &part, to, &part, D3DTEXF_NONE), D3DERR_INVALIDCALL) << "whole surfaces only";
+  IDirect3DSurface9* colour = RenderTarget(kWidth, kHeight);
+  EXPECT_EQ(m_device->StretchRect(from, nullptr, colour, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL);
+  colour->Release();
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  EXPECT_EQ(m_device->StretchRect(from, nullptr, to, nullptr, D3DTEXF_NONE), D3DERR_INVALIDCALL) << "not in a scene";
+  ASSERT_EQ(m_device->EndScene(), D3D_OK);
+  ASSERT_EQ(m_device->StretchRect(from, nullptr, to, nullptr, D3DTEXF_NONE), D3D_OK);
+
+  // Drawn against the copied depth: nearer than 0.3 shows, farther does not.
+  UseVertexColor();
+  m_device->SetRenderState(D3DRS_ZENABLE, TRUE);
+  m_device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  DrawRect(-0.5f, -0.5f, 31.5f, kHeight - 0.5f, 0xFFFF0000, 0.2f);
+  DrawRect(31.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, 0xFF00FF00, 0.4f);
+  const std::vector<uint32_t> pixels = End();
+  EXPECT_EQ(d3d9_pipeline_tests::CountPixels(pixels, 0xFFFF0000), 32 * 64);
+  EXPECT_EQ(d3d9_pipeline_tests::CountPixels(pixels, 0xFF00FF00), 0);
+  m_device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), D3D_OK);
+  from->Release();
+  to->Release();
+}
+
 TEST_F(SurfaceCopyTest, ColorFillOfSubRectanglesOnTargetsAndPlainSurfaces) {
   IDirect3DSurface9* back = nullptr;
   ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
