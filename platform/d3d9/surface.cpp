@@ -69,27 +69,11 @@ IDirect3DDevice9* ImplicitSurface::OwnerDevice() const { return m_device; }
 GLImage ImplicitSurface::Image() const { return m_device->ImplicitImage(IsDepthStencil()); }
 
 STDMETHODIMP ImplicitSurface::QueryInterface(REFIID riid, void** ppvObj) {
-  if (!ppvObj) return E_POINTER;
-  *ppvObj = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DSurface9 || riid == IID_IDirect3DResource9) {
-    AddRef();
-    *ppvObj = static_cast<IDirect3DSurface9*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+  return QueryOwnInterface<IDirect3DSurface9>(this, riid, ppvObj);
 }
 
-STDMETHODIMP_(ULONG) ImplicitSurface::AddRef() {
-  m_device->AddRef();
-  return ++m_external;
-}
-
-STDMETHODIMP_(ULONG) ImplicitSurface::Release() {
-  if (m_external == 0) return 0;
-  const ULONG left = --m_external;
-  m_device->Release();  // may destroy the device, and this surface with it
-  return left;
-}
+STDMETHODIMP_(ULONG) ImplicitSurface::AddRef() { return m_refs.AddRef(m_device); }
+STDMETHODIMP_(ULONG) ImplicitSurface::Release() { return m_refs.Release(m_device); }
 
 // A back buffer is lockable only when created with
 // D3DPRESENTFLAG_LOCKABLE_BACKBUFFER (never multisampled): the lock reads the
@@ -167,14 +151,7 @@ IDirect3DDevice9* TextureLevelSurface::OwnerDevice() const {
 IUnknown* TextureLevelSurface::Container() const { return m_texture; }
 
 STDMETHODIMP TextureLevelSurface::QueryInterface(REFIID riid, void** ppvObj) {
-  if (!ppvObj) return E_POINTER;
-  *ppvObj = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DSurface9 || riid == IID_IDirect3DResource9) {
-    AddRef();
-    *ppvObj = static_cast<IDirect3DSurface9*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+  return QueryOwnInterface<IDirect3DSurface9>(this, riid, ppvObj);
 }
 
 STDMETHODIMP_(ULONG) TextureLevelSurface::AddRef() { return m_texture->AddRef(); }

@@ -69,7 +69,7 @@ class ImplicitSurface final : public SurfaceBase {
   bool IsBackBuffer() const override { return IsRenderTarget(); }
 
   // References the application holds (Reset refuses while any exist).
-  ULONG ExternalRefs() const { return m_external; }
+  ULONG ExternalRefs() const { return m_refs.External(); }
   void SetDesc(const D3DSURFACE_DESC& desc) { m_desc = desc; }
   void Destroy() { delete this; }
 
@@ -79,7 +79,7 @@ class ImplicitSurface final : public SurfaceBase {
  private:
   ~ImplicitSurface() override = default;
   Device* m_device;
-  ULONG m_external = 0;
+  DeviceOwnedRefs m_refs;
   std::vector<uint8_t> m_lockCopy;
   bool m_locked = false;
   DWORD m_lockFlags = 0;

@@ -10,37 +10,14 @@
 #include "d3d9/frame_copies.h"
 
 namespace prism::d3d9 {
-namespace {
-
-template <class Interface>
-HRESULT QueryOwn(Interface* self, REFIID riid, void** ppvObj) {
-  if (!ppvObj) return E_POINTER;
-  *ppvObj = nullptr;
-  if (riid == IID_IUnknown || InterfaceChainHas(riid, static_cast<Interface*>(nullptr))) {
-    self->AddRef();
-    *ppvObj = self;
-    return S_OK;
-  }
-  return E_NOINTERFACE;
-}
-
-}  // namespace
 
 // The implicit swap chain: the device's methods for swap chain 0.
 
 STDMETHODIMP ImplicitSwapChain::QueryInterface(REFIID riid, void** ppvObj) {
-  return QueryOwn<IDirect3DSwapChain9>(this, riid, ppvObj);
+  return QueryOwnInterface<IDirect3DSwapChain9>(this, riid, ppvObj);
 }
-STDMETHODIMP_(ULONG) ImplicitSwapChain::AddRef() {
-  m_device->AddRef();
-  return ++m_external;
-}
-STDMETHODIMP_(ULONG) ImplicitSwapChain::Release() {
-  if (m_external == 0) return 0;
-  const ULONG left = --m_external;
-  m_device->Release();  // may destroy the device, and this chain with it
-  return left;
-}
+STDMETHODIMP_(ULONG) ImplicitSwapChain::AddRef() { return m_refs.AddRef(m_device); }
+STDMETHODIMP_(ULONG) ImplicitSwapChain::Release() { return m_refs.Release(m_device); }
 STDMETHODIMP ImplicitSwapChain::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                                         const RGNDATA* pDirtyRegion, DWORD) {
   return m_device->Present(pSourceRect, pDestRect, hDestWindowOverride, pDirtyRegion);
@@ -71,7 +48,7 @@ STDMETHODIMP ImplicitSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* pPre
 // An additional swap chain's back buffer.
 
 STDMETHODIMP ChainBackBuffer::QueryInterface(REFIID riid, void** ppvObj) {
-  return QueryOwn<IDirect3DSurface9>(this, riid, ppvObj);
+  return QueryOwnInterface<IDirect3DSurface9>(this, riid, ppvObj);
 }
 STDMETHODIMP_(ULONG) ChainBackBuffer::AddRef() { return m_chain->AddRef(); }
 STDMETHODIMP_(ULONG) ChainBackBuffer::Release() { return m_chain->Release(); }

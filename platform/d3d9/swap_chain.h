@@ -32,7 +32,7 @@ class ImplicitSwapChain final : public IDirect3DSwapChain9 {
  private:
   virtual ~ImplicitSwapChain() = default;
   Device* m_device;
-  ULONG m_external = 0;
+  DeviceOwnedRefs m_refs;
 };
 
 class AdditionalSwapChain;
