@@ -10,13 +10,16 @@ namespace {
 
 using QueryTest = OffscreenTest;
 
-// Waits for a query's result, flushing; false if it never comes.
+// Waits for a query's result, flushing; false if it has not come in 30 seconds
+// (a loaded machine's software rasteriser may take a while).
 template <class T>
 bool Result(IDirect3DQuery9* query, T* value) {
-  for (int i = 0; i < 100000; ++i) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 30000) {
     const HRESULT hr = query->GetData(value, sizeof *value, D3DGETDATA_FLUSH);
     if (hr == S_OK) return true;
     if (hr != S_FALSE) return false;
+    Sleep(1);
   }
   return false;
 }
@@ -73,15 +76,10 @@ TEST_F(QueryTest, AnEventTurnsFromFalseToOk) {
   for (int i = 0; i < 200; ++i) DrawRect(-0.5f, -0.5f, 63.5f, 63.5f, 0xFF000000u | static_cast<DWORD>(i));
   ASSERT_EQ(event->Issue(D3DISSUE_END), D3D_OK);
   BOOL done = FALSE;
-  HRESULT first = event->GetData(&done, sizeof done, 0);
+  const HRESULT first = event->GetData(&done, sizeof done, 0);
   EXPECT_TRUE(first == S_FALSE || first == S_OK);
-  int polls = 0;
-  HRESULT hr = first;
-  while (hr == S_FALSE && polls < 1000000) {
-    hr = event->GetData(&done, sizeof done, D3DGETDATA_FLUSH);
-    ++polls;
-  }
-  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(done, first == S_OK ? TRUE : FALSE) << "nothing is written before the result is in";
+  ASSERT_TRUE(Result(event, &done));
   EXPECT_EQ(done, TRUE);
   EXPECT_EQ(event->GetData(nullptr, 0, 0), S_OK) << "polling without data";
   EXPECT_EQ(event->GetData(&done, 1, 0), D3DERR_INVALIDCALL) << "a wrong size";
