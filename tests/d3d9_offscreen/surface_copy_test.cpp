@@ -3,7 +3,9 @@
 // sub-rectangle; UpdateSurface with rectangles and points; GetRenderTargetData
 // into a level of a system-memory texture; floating-point targets holding
 // values outside [0, 1], and the channels a floating-point format lacks.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <prism_testing/device_hooks.h>
 
 #include <cstring>
 
@@ -275,6 +277,42 @@ TEST_F(SurfaceCopyTest, UpdateSurfaceWithRectanglesAndPoints) {
   level->Release();
   texture->Release();
   source->Release();
+}
+
+TEST_F(SurfaceCopyTest, UpdateSurfaceCopiesCompressedBlocks) {
+  // An 8 x 8 DXT1 level (2 x 2 blocks, block n filled with byte n + 1); its
+  // top-right block copied to the bottom-left one of a default-pool texture.
+  IDirect3DTexture9* memory = nullptr;
+  IDirect3DTexture9* dest = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_SYSTEMMEM, &memory, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, &dest, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(memory->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int block = 0; block < 4; ++block)
+    std::memset(static_cast<uint8_t*>(locked.pBits) + (block / 2) * locked.Pitch + (block % 2) * 8, block + 1, 8);
+  memory->UnlockRect(0);
+  IDirect3DSurface9* from = nullptr;
+  IDirect3DSurface9* to = nullptr;
+  memory->GetSurfaceLevel(0, &from);
+  dest->GetSurfaceLevel(0, &to);
+  ASSERT_EQ(m_device->UpdateSurface(from, nullptr, to, nullptr), D3D_OK);
+  const RECT topRight = {4, 0, 8, 4};
+  const POINT bottomLeft = {0, 4};
+  ASSERT_EQ(m_device->UpdateSurface(from, &topRight, to, &bottomLeft), D3D_OK);
+  const RECT cutsBlocks = {2, 0, 6, 4};
+  EXPECT_EQ(m_device->UpdateSurface(from, &cutsBlocks, to, &bottomLeft), D3DERR_INVALIDCALL);
+
+  ASSERT_TRUE(prism::test::MakeDeviceCurrent(m_device));
+  uint8_t blocks[32] = {};
+  glBindTexture(GL_TEXTURE_2D, prism::test::GLTextureName(dest));
+  glGetCompressedTexImage(GL_TEXTURE_2D, 0, blocks);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const uint8_t expected[4] = {1, 2, 2, 4};  // block 2 (bottom left) now holds block 1's bytes
+  for (int block = 0; block < 4; ++block) EXPECT_EQ(blocks[block * 8], expected[block]) << block;
+  from->Release();
+  to->Release();
+  memory->Release();
+  dest->Release();
 }
 
 TEST_F(SurfaceCopyTest, FloatTargetsHoldValuesOutsideZeroToOne) {
