@@ -243,6 +243,9 @@ class Device final : public ComObject<IDirect3DDevice9> {
   // Reads a front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
   void ReadFrontPixels(const FrontBuffer& front, void* pixels, int pitch) const;
 
+  // Framebuffers cached for combinations of targets (see CachedFramebuffers in the test hooks).
+  unsigned CachedFramebuffers() const { return static_cast<unsigned>(m_framebuffers.Size()); }
+
   // How the last Present showed the frame (see d3d9_test::LastPresentPath).
   const char* LastPresentPath() const { return m_lastPresentPath; }
 

@@ -3,6 +3,7 @@
 // rules of SetRenderTarget and SetDepthStencilSurface, and Reset with
 // default-pool targets alive.
 #include <gtest/gtest.h>
+#include <prism_testing/device_hooks.h>
 
 #include "offscreen_fixture.h"
 
@@ -226,6 +227,38 @@ TEST_F(RenderTargetTest, CountsAndATargetReleasedWhileInUse) {
   DrawRect(-0.5f, -0.5f, 7.5f, 7.5f, 0xFFFFFFFF);
   const std::vector<uint32_t> pixels = End();
   EXPECT_EQ(d3d9_pipeline_tests::CountPixels(pixels, 0xFFFFFFFF), 64);
+}
+
+TEST_F(RenderTargetTest, OneFramebufferPerCombinationDroppedWithItsMembers) {
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+  IDirect3DSurface9* a = RenderTarget(64, 64);
+  IDirect3DSurface9* b = RenderTarget(64, 64);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(prism::test::CachedFramebuffers(m_device), 0u) << "the back buffer's own needs none";
+  // Back and forth between the two targets, cleared each time: one each.
+  for (int i = 0; i < 3; ++i) {
+    for (IDirect3DSurface9* target : {a, b}) {
+      ASSERT_EQ(m_device->SetRenderTarget(0, target), D3D_OK);
+      ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | static_cast<DWORD>(i), 1.0f, 0), D3D_OK);
+    }
+  }
+  EXPECT_EQ(prism::test::CachedFramebuffers(m_device), 2u);
+  // With both at once, a third; without the depth buffer, a fourth.
+  ASSERT_EQ(m_device->SetRenderTarget(1, a), D3D_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(prism::test::CachedFramebuffers(m_device), 3u);
+  ASSERT_EQ(m_device->SetRenderTarget(1, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(nullptr), D3D_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(prism::test::CachedFramebuffers(m_device), 4u);
+  // Releasing a drops every framebuffer it is in.
+  ASSERT_EQ(m_device->SetRenderTarget(0, back), D3D_OK);
+  EXPECT_EQ(a->Release(), 0u);
+  EXPECT_EQ(prism::test::CachedFramebuffers(m_device), 2u) << "b alone, and b without the depth buffer";
+  EXPECT_EQ(b->Release(), 0u);
+  EXPECT_EQ(prism::test::CachedFramebuffers(m_device), 0u);
+  back->Release();
 }
 
 TEST_F(RenderTargetTest, ResetWaitsForEveryDefaultPoolTargetAndTheHeldDepthBuffer) {
