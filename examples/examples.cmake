@@ -2,4 +2,5 @@
 # built and its capture checked (see README.md).
 set(PRISM_EXAMPLES
   triangle
-  window_and_device)
+  window_and_device
+  postprocess)

@@ -27,7 +27,8 @@ void FillCaps(const GLDriver& driver, D3DDEVTYPE type, UINT adapter, D3DCAPS9* c
                   D3DDEVCAPS_PUREDEVICE;
   caps->PrimitiveMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW |
                             D3DPMISCCAPS_CULLCCW | D3DPMISCCAPS_COLORWRITEENABLE | D3DPMISCCAPS_BLENDOP |
-                            D3DPMISCCAPS_SEPARATEALPHABLEND;
+                            D3DPMISCCAPS_SEPARATEALPHABLEND | D3DPMISCCAPS_INDEPENDENTWRITEMASKS |
+                            D3DPMISCCAPS_MRTINDEPENDENTBITDEPTHS | D3DPMISCCAPS_MRTPOSTPIXELSHADERBLENDING;
   caps->RasterCaps = D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_SCISSORTEST | D3DPRASTERCAPS_COLORPERSPECTIVE |
                      D3DPRASTERCAPS_DEPTHBIAS | D3DPRASTERCAPS_SLOPESCALEDEPTHBIAS;
   const DWORD cmp = D3DPCMPCAPS_NEVER | D3DPCMPCAPS_LESS | D3DPCMPCAPS_EQUAL | D3DPCMPCAPS_LESSEQUAL |
@@ -99,7 +100,9 @@ void FillCaps(const GLDriver& driver, D3DDEVTYPE type, UINT adapter, D3DCAPS9* c
   caps->NumberOfAdaptersInGroup = 1;
   caps->DeclTypes = D3DDTCAPS_UBYTE4 | D3DDTCAPS_UBYTE4N | D3DDTCAPS_SHORT2N | D3DDTCAPS_SHORT4N |
                     D3DDTCAPS_USHORT2N | D3DDTCAPS_USHORT4N | D3DDTCAPS_FLOAT16_2 | D3DDTCAPS_FLOAT16_4;
-  caps->NumSimultaneousRTs = 1;
+  // Render targets 0-3, each of its own format, with blending and write masks
+  // per target (COLORn outputs of effect pixel shaders reach target n).
+  caps->NumSimultaneousRTs = static_cast<DWORD>(std::min(driver.MaxDrawBuffers(), 4));
   caps->VS20Caps.Caps = D3DVS20CAPS_PREDICATION;
   caps->VS20Caps.DynamicFlowControlDepth = D3DVS20_MAX_DYNAMICFLOWCONTROLDEPTH;
   caps->VS20Caps.NumTemps = D3DVS20_MAX_NUMTEMPS;

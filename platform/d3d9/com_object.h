@@ -38,6 +38,41 @@ inline bool InterfaceChainHas(REFIID riid, IDirect3DVertexDeclaration9*) {
 inline bool InterfaceChainHas(REFIID riid, IDirect3DQuery9*) { return riid == IID_IDirect3DQuery9; }
 inline bool InterfaceChainHas(REFIID, const void*) { return false; }
 
+// QueryInterface for objects that count their references elsewhere (on their
+// device or container): the interface chain of Interface and IUnknown.
+template <class Interface>
+HRESULT QueryOwnInterface(Interface* self, REFIID riid, void** ppvObj) {
+  if (!ppvObj) return E_POINTER;
+  *ppvObj = nullptr;
+  if (riid == IID_IUnknown || InterfaceChainHas(riid, static_cast<Interface*>(nullptr))) {
+    self->AddRef();
+    *ppvObj = self;
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+// The references the application holds on an object the device owns (its
+// back buffer, its automatic depth buffer, its implicit swap chain): each is
+// a reference on the device.
+class DeviceOwnedRefs {
+ public:
+  ULONG AddRef(IDirect3DDevice9* device) {
+    device->AddRef();
+    return ++m_external;
+  }
+  ULONG Release(IDirect3DDevice9* device) {
+    if (m_external == 0) return 0;
+    const ULONG left = --m_external;
+    device->Release();  // may destroy the device, and the object with it
+    return left;
+  }
+  ULONG External() const { return m_external; }
+
+ private:
+  ULONG m_external = 0;
+};
+
 // Implements IUnknown for Interface. The object starts with one reference
 // (the creator's) and deletes itself when the last one is released.
 template <class Interface>

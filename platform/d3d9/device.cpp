@@ -8,7 +8,9 @@
 #include "bridge/window_bridge.h"
 #include "d3d9/direct3d.h"
 #include "d3d9/formats.h"
+#include "d3d9/query.h"
 #include "d3d9/surface.h"
+#include "d3d9/swap_chain.h"
 
 namespace prism::d3d9 {
 
@@ -31,6 +33,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
   if (context == EGL_NO_CONTEXT) return D3DERR_OUTOFVIDEOMEMORY;
   Device* device = new Device(d3d, driver, context, adapter, type, focus, behavior);
   device->m_pp = pp;
+  device->m_implicitChain = new ImplicitSwapChain(device);
   device->m_window = pp.hDeviceWindow ? pp.hDeviceWindow : focus;
   if (!device->MakeCurrent()) {
     device->Release();
@@ -45,6 +48,7 @@ HRESULT Device::Create(Direct3D9* d3d, UINT adapter, D3DDEVTYPE type, HWND focus
     return hr;
   }
   device->m_pipeline.ResetState(pp.BackBufferWidth, pp.BackBufferHeight, pp.EnableAutoDepthStencil != FALSE);
+  device->UseImplicitTargets();
   if (!pp.Windowed) {
     bridge::EnterFullscreen(device->m_window, static_cast<int>(device->m_adapter));
     device->m_fullscreenShown = true;
@@ -65,19 +69,15 @@ Device::~Device() {
     CheckGL("Release (device)");
   }
   if (m_backBuffer) m_backBuffer->Destroy();
+  if (m_autoDepth) m_autoDepth->Destroy();
+  if (m_implicitChain) m_implicitChain->Destroy();
   m_driver->DestroyContext(m_context);
 }
 
 HRESULT Device::CreateFramebuffer() {
   const FormatInfo* colour = FindFormat(m_pp.BackBufferFormat);
   if (!colour) return D3DERR_INVALIDCALL;
-  m_samples = 0;
-  if (m_pp.MultiSampleType == D3DMULTISAMPLE_NONMASKABLE) {
-    const std::vector<int>& counts = m_driver->SampleCounts(m_pp.BackBufferFormat);
-    if (m_pp.MultiSampleQuality < counts.size()) m_samples = counts[m_pp.MultiSampleQuality];
-  } else if (m_pp.MultiSampleType >= D3DMULTISAMPLE_2_SAMPLES) {
-    m_samples = static_cast<int>(m_pp.MultiSampleType);
-  }
+  m_samples = std::max(0, GLSamplesOf(*m_driver, m_pp.BackBufferFormat, m_pp.MultiSampleType, m_pp.MultiSampleQuality));
   while (glGetError() != GL_NO_ERROR) {
   }
   const GLsizei w = static_cast<GLsizei>(m_pp.BackBufferWidth), h = static_cast<GLsizei>(m_pp.BackBufferHeight);
@@ -125,24 +125,37 @@ HRESULT Device::CreateFramebuffer() {
   if (m_backBuffer)
     m_backBuffer->SetDesc(desc);
   else
-    m_backBuffer = new BackBufferSurface(this, desc);
+    m_backBuffer = new ImplicitSurface(this, desc);
+  desc.Format = m_pp.AutoDepthStencilFormat;
+  desc.Usage = D3DUSAGE_DEPTHSTENCIL;
+  if (m_autoDepth)
+    m_autoDepth->SetDesc(desc);
+  else
+    m_autoDepth = new ImplicitSurface(this, desc);
+  glGenFramebuffers(1, &m_readScratch);
+  glGenFramebuffers(1, &m_drawScratch);
   m_pipeline.ForgetGLState();
   return D3D_OK;
 }
 
 void Device::DestroyFramebuffer() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo};
+  m_framebuffers.Clear();
+  m_drawFramebufferKnown = false;
+  const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo, m_readScratch, m_drawScratch};
   const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_frontColour};
-  glDeleteFramebuffers(3, framebuffers);
+  glDeleteFramebuffers(5, framebuffers);
   glDeleteRenderbuffers(4, renderbuffers);
   m_fbo = m_resolveFbo = m_colour = m_depth = m_resolveColour = m_frontFbo = m_frontColour = 0;
+  m_readScratch = m_drawScratch = 0;
   m_pipeline.ForgetGLState();
 }
 
-void Device::BindRenderTarget() {
+bool Device::BindRenderTarget() {
   MakeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  const GLuint framebuffer = DrawFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  return framebuffer != 0;
 }
 
 bool Device::ResolveToSingleSample() {
@@ -246,14 +259,37 @@ STDMETHODIMP_(void) Device::SetCursorPosition(int X, int Y, DWORD) {
 
 STDMETHODIMP_(BOOL) Device::ShowCursor(BOOL) { return FALSE; }
 
-STDMETHODIMP Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9** pSwapChain) {
-  if (pSwapChain) *pSwapChain = nullptr;
-  return D3DERR_NOTAVAILABLE;
+STDMETHODIMP Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* pPresentationParameters,
+                                               IDirect3DSwapChain9** pSwapChain) {
+  if (!pSwapChain) return D3DERR_INVALIDCALL;
+  *pSwapChain = nullptr;
+  if (!pPresentationParameters) return D3DERR_INVALIDCALL;
+  if (TestCooperativeLevel() != D3D_OK) return D3DERR_DEVICELOST;
+  D3DPRESENT_PARAMETERS pp = *pPresentationParameters;
+  // Windowed and single-sampled here; the window is the focus window unless one is given.
+  if (!pp.Windowed || pp.MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
+  if (!pp.hDeviceWindow) pp.hDeviceWindow = m_focus;
+  auto* d3d = static_cast<Direct3D9*>(m_d3d.Get());
+  const HRESULT checked = d3d->CompletePresentParameters(m_adapter, m_type, m_focus, &pp);
+  if (FAILED(checked)) return checked;
+  if (pp.BackBufferCount == 0) pp.BackBufferCount = 1;
+  if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+  AdditionalSwapChain* chain = nullptr;
+  const HRESULT hr = AdditionalSwapChain::Create(this, pp, &chain);
+  if (FAILED(hr)) return hr;
+  *pPresentationParameters = pp;
+  *pSwapChain = chain;
+  return D3D_OK;
 }
 
-STDMETHODIMP Device::GetSwapChain(UINT, IDirect3DSwapChain9** pSwapChain) {
-  if (pSwapChain) *pSwapChain = nullptr;
-  return D3DERR_NOTAVAILABLE;
+STDMETHODIMP Device::GetSwapChain(UINT iSwapChain, IDirect3DSwapChain9** pSwapChain) {
+  // Only the implicit swap chain is counted here; additional ones are their creators'.
+  if (!pSwapChain) return D3DERR_INVALIDCALL;
+  *pSwapChain = nullptr;
+  if (iSwapChain != 0) return D3DERR_INVALIDCALL;
+  m_implicitChain->AddRef();
+  *pSwapChain = m_implicitChain;
+  return D3D_OK;
 }
 
 STDMETHODIMP_(UINT) Device::GetNumberOfSwapChains() { return 1; }
@@ -282,31 +318,6 @@ STDMETHODIMP_(void) Device::GetGammaRamp(UINT, D3DGAMMARAMP* pRamp) {
   for (int i = 0; i < 256; ++i) pRamp->red[i] = pRamp->green[i] = pRamp->blue[i] = static_cast<WORD>(i * 257);
 }
 
-STDMETHODIMP Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
-  if (!ppRenderTarget) return D3DERR_INVALIDCALL;
-  *ppRenderTarget = nullptr;
-  if (RenderTargetIndex != 0) return D3DERR_NOTFOUND;
-  m_backBuffer->AddRef();
-  *ppRenderTarget = m_backBuffer;
-  return D3D_OK;
-}
-
-STDMETHODIMP Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
-  // Only the back buffer can be the render target.
-  if (RenderTargetIndex != 0 || pRenderTarget != m_backBuffer) return D3DERR_INVALIDCALL;
-  return D3D_OK;
-}
-
-STDMETHODIMP Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
-  return pNewZStencil ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-STDMETHODIMP Device::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) {
-  if (!ppZStencilSurface) return D3DERR_INVALIDCALL;
-  *ppZStencilSurface = nullptr;
-  return D3DERR_NOTFOUND;
-}
-
 STDMETHODIMP Device::BeginScene() {
   if (m_inScene) return D3DERR_INVALIDCALL;
   m_inScene = true;
@@ -332,8 +343,10 @@ STDMETHODIMP Device::MultiplyTransform(D3DTRANSFORMSTATETYPE State, const D3DMAT
   return m_pipeline.MultiplyTransform(State, pMatrix);
 }
 STDMETHODIMP Device::SetViewport(const D3DVIEWPORT9* pViewport) {
-  if (pViewport && (static_cast<uint64_t>(pViewport->X) + pViewport->Width > m_pp.BackBufferWidth ||
-                    static_cast<uint64_t>(pViewport->Y) + pViewport->Height > m_pp.BackBufferHeight))
+  // The viewport lies within render target 0.
+  const D3DSURFACE_DESC& target = RenderTarget0()->Desc();
+  if (pViewport && (static_cast<uint64_t>(pViewport->X) + pViewport->Width > target.Width ||
+                    static_cast<uint64_t>(pViewport->Y) + pViewport->Height > target.Height))
     return D3DERR_INVALIDCALL;
   return m_pipeline.SetViewport(pViewport);
 }
@@ -406,14 +419,14 @@ STDMETHODIMP_(float) Device::GetNPatchMode() { return 0.0f; }
 // Drawing: into the back buffer's framebuffer.
 
 STDMETHODIMP Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawPrimitive(PrimitiveType, StartVertex, PrimitiveCount);
   CheckGL("DrawPrimitive");
   return hr;
 }
 STDMETHODIMP Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT MinVertexIndex,
                                           UINT NumVertices, UINT startIndex, UINT primCount) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawIndexedPrimitive(PrimitiveType, BaseVertexIndex, MinVertexIndex, NumVertices, startIndex,
                                          primCount);
   CheckGL("DrawIndexedPrimitive");
@@ -421,7 +434,7 @@ STDMETHODIMP Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT Ba
 }
 STDMETHODIMP Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
                                      const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawPrimitiveUP(PrimitiveType, PrimitiveCount, pVertexStreamZeroData, VertexStreamZeroStride);
   CheckGL("DrawPrimitiveUP");
   return hr;
@@ -429,7 +442,7 @@ STDMETHODIMP Device::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primit
 STDMETHODIMP Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
                                             UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
                                             const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
-  BindRenderTarget();
+  if (!BindRenderTarget()) return D3DERR_INVALIDCALL;
   const HRESULT hr = m_pipeline.DrawIndexedPrimitiveUP(PrimitiveType, MinVertexIndex, NumVertices, PrimitiveCount, pIndexData,
                                            IndexDataFormat, pVertexStreamZeroData, VertexStreamZeroStride);
   CheckGL("DrawIndexedPrimitiveUP");
@@ -471,11 +484,11 @@ STDMETHODIMP Device::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9**
                                      UINT* pStride) {
   return m_pipeline.GetStreamSource(StreamNumber, ppStreamData, pOffsetInBytes, pStride);
 }
-STDMETHODIMP Device::SetStreamSourceFreq(UINT, UINT Setting) { return Setting == 1 ? D3D_OK : D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetStreamSourceFreq(UINT, UINT* pSetting) {
-  if (!pSetting) return D3DERR_INVALIDCALL;
-  *pSetting = 1;
-  return D3D_OK;
+STDMETHODIMP Device::SetStreamSourceFreq(UINT StreamNumber, UINT Setting) {
+  return m_pipeline.SetStreamSourceFreq(StreamNumber, Setting);
+}
+STDMETHODIMP Device::GetStreamSourceFreq(UINT StreamNumber, UINT* pSetting) {
+  return m_pipeline.GetStreamSourceFreq(StreamNumber, pSetting);
 }
 STDMETHODIMP Device::SetIndices(IDirect3DIndexBuffer9* pIndexData) { return m_pipeline.SetIndices(pIndexData); }
 STDMETHODIMP Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData) { return m_pipeline.GetIndices(ppIndexData); }
@@ -494,10 +507,33 @@ STDMETHODIMP Device::GetPixelShaderConstantB(UINT, BOOL*, UINT) { return D3DERR_
 STDMETHODIMP Device::DrawRectPatch(UINT, const float*, const D3DRECTPATCH_INFO*) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::DrawTriPatch(UINT, const float*, const D3DTRIPATCH_INFO*) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::DeletePatch(UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** ppQuery) {
+STDMETHODIMP Device::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) {
+  // Without an out pointer, the answer is whether the type is served.
   if (ppQuery) *ppQuery = nullptr;
-  return D3DERR_NOTAVAILABLE;
+  if (Type < D3DQUERYTYPE_VCACHE || Type > D3DQUERYTYPE_CACHEUTILIZATION) return D3DERR_INVALIDCALL;
+  if (!Query::Serves(Type)) return D3DERR_NOTAVAILABLE;
+  if (!ppQuery) return D3D_OK;
+  if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+  Query* query = nullptr;
+  const HRESULT hr = Query::Create(this, Type, &query);
+  if (FAILED(hr)) return hr;
+  *ppQuery = query;
+  return D3D_OK;
 }
 
+void Device::BeginOcclusion(Query* query) {
+  if (m_occlusion && m_occlusion != query) m_occlusion->EndOcclusion();
+  m_occlusion = query;
+}
+
+void Device::EndOcclusion(Query* query) {
+  if (m_occlusion == query) m_occlusion = nullptr;
+}
+
+void Device::ForgetQuery(Query* query) {
+  if (m_occlusion != query) return;
+  if (MakeCurrent()) query->EndOcclusion();
+  m_occlusion = nullptr;
+}
 
 }  // namespace prism::d3d9

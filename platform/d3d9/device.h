@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "d3d9/com_object.h"
+#include "d3d9/framebuffer_cache.h"
 #include "d3d9/gl_driver.h"
 #include "d3d9/pipeline.h"
 #include "d3d9/window_surface.h"
@@ -16,7 +17,10 @@
 namespace prism::d3d9 {
 
 class Direct3D9;
-class BackBufferSurface;
+class ImplicitSurface;
+class ImplicitSwapChain;
+class Query;
+class SurfaceBase;
 struct FormatInfo;
 
 class Device final : public ComObject<IDirect3DDevice9> {
@@ -177,17 +181,70 @@ class Device final : public ComObject<IDirect3DDevice9> {
   // Default-pool resources alive; Reset refuses while any exists.
   void AddDefaultPoolResource() { ++m_defaultPoolResources; }
   void RemoveDefaultPoolResource() { --m_defaultPoolResources; }
-  // Binds the back buffer's framebuffer for drawing (the pipeline draws into it).
-  void BindRenderTarget();
+  // Binds the framebuffer of the render targets and depth-stencil surface in
+  // use for drawing (the pipeline draws into it); false when GL cannot draw
+  // into that combination (the draw fails).
+  bool BindRenderTarget();
+  // The framebuffer of the render targets and depth-stencil surface in use,
+  // looked up only when they changed; 0 when it cannot be drawn into.
+  GLuint DrawFramebuffer();
+  // The GL renderbuffer behind the back buffer (its colour) or the automatic
+  // depth-stencil surface.
+  GLImage ImplicitImage(bool depth) const;
+  // A surface that may be bound as a render target or depth-stencil surface
+  // is going: the device stops using it (render target 0 falls back to the
+  // back buffer) and drops the framebuffers that hold its GL image.
+  void ForgetSurface(SurfaceBase* surface);
+  void ForgetGLImage(const GLImage& image);
+  // GL counts samples for one query at a time: an occlusion query that begins
+  // ends the one being built, if any.
+  void BeginOcclusion(Query* query);
+  void EndOcclusion(Query* query);
+  void ForgetQuery(Query* query);
+  // Blits between two surfaces' GL images (colour or depth-stencil).
+  void BlitImages(const GLImage& from, const RECT& fromRect, const GLImage& to, const RECT& toRect, GLbitfield mask,
+                  GLenum filter, bool depthHasStencil);
+  // A render target's GL image changed (a swap chain's back buffer after Present).
+  void InvalidateDrawFramebuffer() { m_drawFramebufferKnown = false; }
+  // Pixel transfers between a surface's GL image and memory in the format's
+  // Direct3D layout, rows top first `pitch` bytes apart, for the rectangle
+  // given (the memory holds only that rectangle). The image is single-sampled.
+  bool ReadImage(const GLImage& image, const FormatInfo& info, const RECT& rect, uint8_t* pixels, UINT pitch);
+  bool WriteImage(const GLImage& image, const FormatInfo& info, const RECT& rect, const uint8_t* pixels,
+                  UINT pitch);
   // Reads the (resolved) back buffer in the given GL transfer format, rows top first.
   bool ReadBackBuffer(GLenum format, GLenum type, void* pixels, UINT pitch);
   // Replaces the (single-sample) back buffer with pixels in its format, rows top first.
   bool WriteBackBuffer(const FormatInfo& info, const void* pixels);
+  // The framebuffer made for the back buffer with the automatic depth-stencil surface.
+  GLuint BackBufferFramebuffer() const { return m_fbo; }
   // The last presented frame as 32-bit BGRA, top row first (empty before the first Present).
   // The frame stays on the GPU (the window gets it directly) until it is asked for here.
   const std::vector<uint8_t>& LastFrame() const;
   UINT LastFrameWidth() const { return m_lastFrameWidth; }
   UINT LastFrameHeight() const { return m_lastFrameHeight; }
+
+  // A front buffer to show: the framebuffer of a swap chain's last presented
+  // frame (single-sampled, D3D rows) and what it holds.
+  struct FrontBuffer {
+    GLuint framebuffer;
+    UINT width, height;
+    bool opaque;  // its format has no alpha channel
+  };
+  // Shows a front buffer in a window as the backend routes it (a GL window
+  // surface, the backend's frame memory, or kept until asked for), waiting
+  // `interval` display frames; gives the path taken.
+  const char* ShowFront(HWND target, const FrontBuffer& front, int interval);
+  // GetFrontBufferData: a BGRA frame shown in `window` copied into a
+  // surface of the screen's size, as the published call asks; false when the
+  // surface is not an A8R8G8B8 system-memory surface of that size.
+  bool CopyFrameToScreenSurface(HWND window, const uint8_t* frame, UINT width, UINT height,
+                                IDirect3DSurface9* surface);
+  // Reads a front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
+  void ReadFrontPixels(const FrontBuffer& front, void* pixels, int pitch) const;
+
+  // Framebuffers cached for combinations of targets (see CachedFramebuffers in the test hooks).
+  unsigned CachedFramebuffers() const { return static_cast<unsigned>(m_framebuffers.Size()); }
 
   // How the last Present showed the frame (see d3d9_test::LastPresentPath).
   const char* LastPresentPath() const { return m_lastPresentPath; }
@@ -204,6 +261,16 @@ class Device final : public ComObject<IDirect3DDevice9> {
   ~Device() override;
   HRESULT CreateFramebuffer();
   void DestroyFramebuffer();
+  // CreateRenderTarget and CreateDepthStencilSurface (usage says which).
+  HRESULT CreateRenderbufferSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage,
+                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality, bool lockable,
+                                    IDirect3DSurface9** out);
+  // Render target 0 is the back buffer, 1-3 none, the depth-stencil surface
+  // the automatic one (if any): after creation and Reset.
+  void UseImplicitTargets();
+  // Render target 0 changed: the viewport and scissor rectangle become the whole target.
+  void FitViewportToTarget();
+  SurfaceBase* RenderTarget0() const;
   // Updates the loss state from the window (fullscreen devices only).
   void UpdateLoss();
   HRESULT CheckPresentable();
@@ -213,17 +280,18 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void FlipToFront();
   // Shows the front buffer in the window through a GL window surface; false
   // when there is none to be had (the caller reads the frame back instead).
-  bool ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface& native, int interval);
+  bool ShowInWindowSurface(HWND target, const FrontBuffer& front, const bridge::NativeWindowSurface& native,
+                           int interval);
   // Reads the front buffer into the window backend's frame memory.
-  void ShowThroughFrameMemory(HWND target);
+  void ShowThroughFrameMemory(HWND target, const FrontBuffer& front);
+  // The implicit swap chain's front buffer (the one held across a Reset while unread).
+  FrontBuffer OwnFront() const;
   // Reset keeps an unread presented frame's buffer (the front buffer's content
   // is what GetFrontBufferData and the capture still see) until the next Present.
   void HoldFrontAcrossReset();
   void ReleaseHeldFront();
   // Reads the front buffer into m_lastFrame if it is newer.
   void ReadPresentedFrame() const;
-  // Reads the front buffer as BGRA with opaque alpha, rows top first, `pitch` bytes apart.
-  void ReadPresentedPixels(void* pixels, int pitch) const;
 
   ComPtr<IDirect3D9> m_d3d;
   GLDriver* m_driver;
@@ -239,7 +307,19 @@ class Device final : public ComObject<IDirect3DDevice9> {
   GLuint m_fbo = 0, m_colour = 0, m_depth = 0;
   GLuint m_resolveFbo = 0, m_resolveColour = 0;  // single-sample copy of a multisampled back buffer
   int m_samples = 0;
-  BackBufferSurface* m_backBuffer = nullptr;
+  ImplicitSurface* m_backBuffer = nullptr;
+  ImplicitSurface* m_autoDepth = nullptr;
+  ImplicitSwapChain* m_implicitChain = nullptr;  // swap chain 0 as an object  // exists while the present parameters ask for it
+
+  // Render targets 0-3 and the depth-stencil surface in use: held without a
+  // reference, as the pipeline holds its bindings (see ForgetSurface).
+  SurfaceBase* m_targets[kMaxRenderTargets] = {};
+  SurfaceBase* m_depthStencil = nullptr;
+  FramebufferCache m_framebuffers;
+  GLuint m_drawFramebuffer = 0;   // of the combination in use
+  bool m_drawFramebufferKnown = false;
+  GLuint m_readScratch = 0, m_drawScratch = 0;  // framebuffers for copies between surfaces
+  Query* m_occlusion = nullptr;  // the occlusion query being built
 
   bool m_inScene = false;
   Loss m_loss = Loss::None;
@@ -259,6 +339,9 @@ class Device final : public ComObject<IDirect3DDevice9> {
   bool m_lastFrameOpaque = true;  // its format has no alpha channel
   const char* m_lastPresentPath = "";
 };
+
+// Display frames a present interval waits for (IMMEDIATE 0, DEFAULT and ONE 1, ...).
+int DisplayFramesOf(UINT presentationInterval);
 
 // The device behind an interface pointer made by this layer (all are).
 inline Device* DeviceOf(IDirect3DDevice9* device) { return static_cast<Device*>(device); }

@@ -74,6 +74,8 @@ void Device::FlipToFront() {
     if (scissor) glEnable(GL_SCISSOR_TEST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  // Framebuffers holding the back buffer now hold the other colour buffer.
+  m_drawFramebufferKnown = false;
   m_presentPending = true;
   ReleaseHeldFront();
 }
@@ -93,9 +95,9 @@ void Device::ReleaseHeldFront() {
   m_heldFrontFbo = m_heldFrontColour = 0;
 }
 
-void Device::ReadPresentedPixels(void* pixels, int pitch) const {
-  const UINT w = m_lastFrameWidth, h = m_lastFrameHeight;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_heldFrontFbo ? m_heldFrontFbo : m_frontFbo);
+void Device::ReadFrontPixels(const FrontBuffer& front, void* pixels, int pitch) const {
+  const UINT w = front.width, h = front.height;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, front.framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
@@ -103,18 +105,22 @@ void Device::ReadPresentedPixels(void* pixels, int pitch) const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
   CountFrameBytesReadBack(static_cast<size_t>(w) * h * 4);
   // The display shows colour only: the front buffer reads back opaque.
-  if (m_lastFrameOpaque) return;
+  if (front.opaque) return;
   for (UINT y = 0; y < h; ++y) {
     uint8_t* row = static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch;
     for (UINT x = 0; x < w; ++x) row[x * 4 + 3] = 0xFF;
   }
 }
 
+Device::FrontBuffer Device::OwnFront() const {
+  return {m_heldFrontFbo ? m_heldFrontFbo : m_frontFbo, m_lastFrameWidth, m_lastFrameHeight, m_lastFrameOpaque};
+}
+
 void Device::ReadPresentedFrame() const {
   if (!m_presentPending || !(m_heldFrontFbo || m_frontFbo) || !MakeCurrent()) return;
   m_presentPending = false;
   m_lastFrame.resize(static_cast<size_t>(m_lastFrameWidth) * m_lastFrameHeight * 4);
-  ReadPresentedPixels(m_lastFrame.data(), static_cast<int>(m_lastFrameWidth * 4));
+  ReadFrontPixels(OwnFront(), m_lastFrame.data(), static_cast<int>(m_lastFrameWidth * 4));
 }
 
 const std::vector<uint8_t>& Device::LastFrame() const {
@@ -133,6 +139,8 @@ void LogPresentPath(bool windowSurface) {
   diag::Report(windowSurface ? diag::Message::PresentWindowSurface : diag::Message::PresentReadBack);
 }
 
+}  // namespace
+
 int DisplayFramesOf(UINT interval) {
   switch (interval) {
     case D3DPRESENT_INTERVAL_IMMEDIATE:
@@ -148,16 +156,15 @@ int DisplayFramesOf(UINT interval) {
   }
 }
 
-}  // namespace
-
-bool Device::ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface& native, int interval) {
+bool Device::ShowInWindowSurface(HWND target, const FrontBuffer& front, const bridge::NativeWindowSurface& native,
+                                 int interval) {
   WindowSurface* surface = WindowSurface::For(*m_driver, target, native);
   if (!surface) return false;
   // Display frames the swap does not wait for itself are waited for by the clock.
   for (int i = surface->SwapWaits(interval); i < interval; ++i) bridge::WaitForVerticalBlank(target);
   bool bound = false;
-  const bool shown = surface->Show(m_context, m_frontFbo, static_cast<int>(m_lastFrameWidth),
-                                   static_cast<int>(m_lastFrameHeight), native, interval, &bound);
+  const bool shown = surface->Show(m_context, front.framebuffer, static_cast<int>(front.width),
+                                   static_cast<int>(front.height), native, interval, &bound);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
   // The viewport and scissor GL gave the context with the surface are not the device's.
   if (bound) m_pipeline.ForgetGLState();
@@ -165,19 +172,53 @@ bool Device::ShowInWindowSurface(HWND target, const bridge::NativeWindowSurface&
   return shown;
 }
 
-void Device::ShowThroughFrameMemory(HWND target) {
+void Device::ShowThroughFrameMemory(HWND target, const FrontBuffer& front) {
   // Straight into the window's frame memory where the backend offers it.
-  const int w = static_cast<int>(m_lastFrameWidth), h = static_cast<int>(m_lastFrameHeight);
+  const int w = static_cast<int>(front.width), h = static_cast<int>(front.height);
   void* pixels = nullptr;
   int pitch = 0;
   if (bridge::BeginShowFrame(target, w, h, &pixels, &pitch)) {
-    ReadPresentedPixels(pixels, pitch);
+    ReadFrontPixels(front, pixels, pitch);
     bridge::EndShowFrame(target);
-  } else {
-    ReadPresentedFrame();
-    bridge::ShowFrame(target, m_lastFrame.data(), w, h, w * 4);
-    CountFrameBytesReadBack(static_cast<size_t>(w) * h * 4);
+    return;
   }
+  std::vector<uint8_t> frame;
+  const uint8_t* bytes = nullptr;
+  if (front.framebuffer == OwnFront().framebuffer) {
+    ReadPresentedFrame();
+    bytes = m_lastFrame.data();
+  } else {
+    frame.resize(static_cast<size_t>(w) * h * 4);
+    ReadFrontPixels(front, frame.data(), w * 4);
+    bytes = frame.data();
+  }
+  bridge::ShowFrame(target, bytes, w, h, w * 4);
+  CountFrameBytesReadBack(static_cast<size_t>(w) * h * 4);
+}
+
+const char* Device::ShowFront(HWND target, const FrontBuffer& front, int interval) {
+  bridge::NativeWindowSurface native{};
+  const bridge::PresentRoute route =
+      bridge::IsWindowAlive(target) ? bridge::RouteOfPresent(target, &native) : bridge::PresentRoute::Keep;
+  const char* path = "kept";
+  if (route == bridge::PresentRoute::NativeWindow && ShowInWindowSurface(target, front, native, interval)) {
+    LogPresentPath(true);
+    path = "window surface";
+  } else {
+    for (int i = 0; i < interval; ++i) bridge::WaitForVerticalBlank(target);
+    // Nothing shows the frame, so nothing else waits for it: the frame is
+    // complete when the driver has finished it. Without the wait frames queue
+    // up in the driver (the software rasteriser holds each one's binned scene).
+    if (route == bridge::PresentRoute::Keep) glFinish();
+    if (route != bridge::PresentRoute::Keep) {
+      ShowThroughFrameMemory(target, front);
+      LogPresentPath(false);
+      path = "frame memory";
+    }
+  }
+  CheckGL("Present");
+  bridge::NotifyFramePresented(target);
+  return path;
 }
 
 STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
@@ -195,28 +236,7 @@ STDMETHODIMP Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWN
   m_lastFrameOpaque = FindFormat(m_pp.BackBufferFormat)->internalFormat == GL_RGB8;
   FlipToFront();
 
-  const int interval = DisplayFramesOf(m_pp.PresentationInterval);
-  bridge::NativeWindowSurface native{};
-  const bridge::PresentRoute route =
-      bridge::IsWindowAlive(target) ? bridge::RouteOfPresent(target, &native) : bridge::PresentRoute::Keep;
-  if (route == bridge::PresentRoute::NativeWindow && ShowInWindowSurface(target, native, interval)) {
-    LogPresentPath(true);
-    m_lastPresentPath = "window surface";
-  } else {
-    for (int i = 0; i < interval; ++i) bridge::WaitForVerticalBlank(target);
-    m_lastPresentPath = "kept";
-    // Nothing shows the frame, so nothing else waits for it: the frame is
-    // complete when the driver has finished it. Without the wait frames queue
-    // up in the driver (the software rasteriser holds each one's binned scene).
-    if (route == bridge::PresentRoute::Keep) glFinish();
-    if (route != bridge::PresentRoute::Keep) {
-      ShowThroughFrameMemory(target);
-      LogPresentPath(false);
-      m_lastPresentPath = "frame memory";
-    }
-  }
-  CheckGL("Present");
-  bridge::NotifyFramePresented(target);
+  m_lastPresentPath = ShowFront(target, OwnFront(), DisplayFramesOf(m_pp.PresentationInterval));
   return D3D_OK;
 }
 
@@ -225,8 +245,9 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
   UpdateLoss();
   if (m_loss == Loss::Lost) return D3DERR_DEVICELOST;
   // Volatile objects must be gone: default-pool resources, state blocks, and
-  // application references to the back buffer.
-  if (m_defaultPoolResources > 0 || m_pipeline.HasLiveStateBlocks() || m_backBuffer->ExternalRefs() > 0) {
+  // application references to the back buffer and the automatic depth-stencil surface.
+  if (m_defaultPoolResources > 0 || m_pipeline.HasLiveStateBlocks() || m_backBuffer->ExternalRefs() > 0 ||
+      m_autoDepth->ExternalRefs() > 0) {
     m_loss = Loss::NotReset;
     return D3DERR_INVALIDCALL;
   }
@@ -253,10 +274,12 @@ STDMETHODIMP Device::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     DestroyFramebuffer();
     m_pp = old;
     CreateFramebuffer();
+    UseImplicitTargets();
     m_loss = Loss::NotReset;
     return hr;
   }
   m_pipeline.ResetState(m_pp.BackBufferWidth, m_pp.BackBufferHeight, m_pp.EnableAutoDepthStencil != FALSE);
+  UseImplicitTargets();
   m_inScene = false;
   if (wasFullscreen && m_pp.Windowed) {
     bridge::LeaveFullscreen(m_window);

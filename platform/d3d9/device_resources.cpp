@@ -1,12 +1,32 @@
-// Resource creation on the device: textures, vertex and index buffers and
-// offscreen plain surfaces, with the published argument checks.
+// Resource creation on the device: textures, vertex and index buffers,
+// render targets, depth-stencil surfaces and offscreen plain surfaces, with
+// the published argument checks.
 #include "d3d9/buffer.h"
 #include "d3d9/device.h"
 #include "d3d9/formats.h"
+#include "d3d9/renderbuffer_surface.h"
 #include "d3d9/surface.h"
 #include "d3d9/texture.h"
 
 namespace prism::d3d9 {
+
+namespace {
+
+D3DSURFACE_DESC SurfaceDesc(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
+                            D3DMULTISAMPLE_TYPE multiSample, DWORD quality) {
+  D3DSURFACE_DESC desc{};
+  desc.Format = format;
+  desc.Type = D3DRTYPE_SURFACE;
+  desc.Usage = usage;
+  desc.Pool = pool;
+  desc.MultiSampleType = multiSample;
+  desc.MultiSampleQuality = quality;
+  desc.Width = width;
+  desc.Height = height;
+  return desc;
+}
+
+}  // namespace
 
 STDMETHODIMP Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                    IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
@@ -82,16 +102,54 @@ STDMETHODIMP Device::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Forma
   return D3D_OK;
 }
 
-STDMETHODIMP Device::CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
-                                        IDirect3DSurface9** ppSurface, HANDLE*) {
-  if (ppSurface) *ppSurface = nullptr;
-  return D3DERR_NOTAVAILABLE;
+HRESULT Device::CreateRenderbufferSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage,
+                                          D3DMULTISAMPLE_TYPE multiSample, DWORD quality, bool lockable,
+                                          IDirect3DSurface9** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (width == 0 || height == 0) return D3DERR_INVALIDCALL;
+  const bool depth = usage == D3DUSAGE_DEPTHSTENCIL;
+  const FormatInfo* info = FindFormat(format);
+  if (!info || info->kind != (depth ? FormatKind::Depth : FormatKind::Colour) ||
+      !(depth ? m_driver->IsDepthRenderable(format) : m_driver->IsRenderable(format)))
+    return D3DERR_INVALIDCALL;
+  const UINT maxSize = static_cast<UINT>(m_driver->MaxRenderbufferSize());
+  if (width > maxSize || height > maxSize) return D3DERR_INVALIDCALL;
+  const int samples = GLSamplesOf(*m_driver, format, multiSample, quality);
+  // A multisampled render target is never lockable.
+  if (samples < 0 || (lockable && samples > 0)) return D3DERR_INVALIDCALL;
+  if (!MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+  RenderbufferSurface* surface = nullptr;
+  const HRESULT hr = RenderbufferSurface::Create(
+      this, SurfaceDesc(width, height, format, usage, D3DPOOL_DEFAULT, multiSample, quality), samples, lockable,
+      &surface);
+  if (FAILED(hr)) return hr;
+  *out = surface;
+  return D3D_OK;
 }
 
-STDMETHODIMP Device::CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
-                                               IDirect3DSurface9** ppSurface, HANDLE*) {
-  if (ppSurface) *ppSurface = nullptr;
-  return D3DERR_NOTAVAILABLE;
+STDMETHODIMP Device::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE MultiSample,
+                                        DWORD MultisampleQuality, BOOL Lockable, IDirect3DSurface9** ppSurface,
+                                        HANDLE* pSharedHandle) {
+  if (pSharedHandle) {
+    if (ppSurface) *ppSurface = nullptr;
+    return D3DERR_INVALIDCALL;
+  }
+  return CreateRenderbufferSurface(Width, Height, Format, D3DUSAGE_RENDERTARGET, MultiSample, MultisampleQuality,
+                                   Lockable != FALSE, ppSurface);
+}
+
+STDMETHODIMP Device::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format,
+                                               D3DMULTISAMPLE_TYPE MultiSample, DWORD MultisampleQuality,
+                                               BOOL Discard, IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) {
+  if (pSharedHandle) {
+    if (ppSurface) *ppSurface = nullptr;
+    return D3DERR_INVALIDCALL;
+  }
+  const HRESULT hr = CreateRenderbufferSurface(Width, Height, Format, D3DUSAGE_DEPTHSTENCIL, MultiSample,
+                                               MultisampleQuality, false, ppSurface);
+  if (SUCCEEDED(hr)) static_cast<RenderbufferSurface*>(*ppSurface)->SetDiscard(Discard != FALSE);
+  return hr;
 }
 
 STDMETHODIMP Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
@@ -102,16 +160,7 @@ STDMETHODIMP Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFOR
   if (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_SYSTEMMEM && Pool != D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
   const FormatInfo* info = FindFormat(Format);
   if (!info || info->kind == FormatKind::Depth) return D3DERR_INVALIDCALL;
-  D3DSURFACE_DESC desc{};
-  desc.Format = Format;
-  desc.Type = D3DRTYPE_SURFACE;
-  desc.Usage = 0;
-  desc.Pool = Pool;
-  desc.MultiSampleType = D3DMULTISAMPLE_NONE;
-  desc.MultiSampleQuality = 0;
-  desc.Width = Width;
-  desc.Height = Height;
-  *ppSurface = new PlainSurface(this, desc, *info);
+  *ppSurface = new PlainSurface(this, SurfaceDesc(Width, Height, Format, 0, Pool, D3DMULTISAMPLE_NONE, 0), *info);
   return D3D_OK;
 }
 

@@ -81,6 +81,21 @@ void PlaceContents(const VertexLayout& layout, size_t contents, StreamSource& st
     stream.offset += contents;
 }
 
+// The instances an indexed draw makes: the count of the stream marked
+// D3DSTREAMSOURCE_INDEXEDDATA, when another stream of the layout carries
+// instance data; 0 when the draw is not instanced.
+UINT InstanceCount(const VertexLayout& layout, const StreamBinding* streams) {
+  UINT instances = 0;
+  bool instanceData = false;
+  for (int i = 0; i < kStreamCount; ++i) {
+    if (!(layout.streamMask & (1u << i))) continue;
+    const UINT frequency = streams[i].frequency;
+    if (frequency & D3DSTREAMSOURCE_INDEXEDDATA) instances = frequency & ~D3DSTREAMSOURCE_INDEXEDDATA;
+    if (frequency & D3DSTREAMSOURCE_INSTANCEDATA) instanceData = true;
+  }
+  return instanceData ? instances : 0;
+}
+
 UINT IndexBufferSize(IDirect3DIndexBuffer9* buffer) {
   D3DINDEXBUFFER_DESC desc = {};
   return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
@@ -187,12 +202,14 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
     if (!GLAttribFormatOf(a.type, format)) continue;
     const StreamSource& source = streams[a.stream];
     // A Direct3D stride of 0 repeats one vertex; GL's 0 means tightly packed,
-    // so such an attribute advances per instance instead (one instance drawn).
+    // so such an attribute advances per instance instead (one instance drawn,
+    // or so many that it never advances). Instance data advances every
+    // `divisor` instances.
     const uint32_t bit = 1u << location;
-    const bool repeat = source.stride == 0;
-    if (!attribsKnown || ((divisorAttribs & bit) != 0) != repeat) {
-      glVertexAttribDivisor(static_cast<GLuint>(location), repeat ? 1 : 0);
-      divisorAttribs = repeat ? divisorAttribs | bit : divisorAttribs & ~bit;
+    const GLuint divisor = source.stride == 0 ? 0x7FFFFFFFu : source.divisor;
+    if (!attribsKnown || attribDivisors[location] != divisor) {
+      glVertexAttribDivisor(static_cast<GLuint>(location), divisor);
+      attribDivisors[location] = divisor;
     }
     // The VAO keeps each pointer; one given again unchanged would only make GL
     // check its vertex arrays again.
@@ -224,7 +241,8 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
 
 HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
                            const VertexLayout& layout, bool indexed, unsigned indexBuffer,
-                           unsigned indexType, size_t indexOffset, INT baseVertex, UINT firstVertex) {
+                           unsigned indexType, size_t indexOffset, INT baseVertex, UINT firstVertex,
+                           UINT instances) {
   GLenum mode = GL_TRIANGLES;
   UINT vertexCount = 0;
   if (!Primitives(type, primitiveCount, mode, vertexCount)) return D3DERR_INVALIDCALL;
@@ -250,8 +268,13 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
 
   if (indexed) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glDrawElementsBaseVertex(mode, static_cast<GLsizei>(vertexCount), indexType,
-                             reinterpret_cast<const void*>(indexOffset), baseVertex);
+    if (instances > 0)
+      glDrawElementsInstancedBaseVertex(mode, static_cast<GLsizei>(vertexCount), indexType,
+                                        reinterpret_cast<const void*>(indexOffset), static_cast<GLsizei>(instances),
+                                        baseVertex);
+    else
+      glDrawElementsBaseVertex(mode, static_cast<GLsizei>(vertexCount), indexType,
+                               reinterpret_cast<const void*>(indexOffset), baseVertex);
   } else {
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
   }
@@ -305,18 +328,30 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   const UINT indexSize = format == D3DFMT_INDEX32 ? 4 : 2;
   if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
   if ((uint64_t(startIndex) + indexCount) * indexSize > IndexBufferSize(indices)) return D3DERR_INVALIDCALL;
+  // Instancing: the indexed-data stream's frequency counts the instances (0:
+  // not instanced); instance-data streams advance every so many instances.
+  const UINT instances = InstanceCount(*layout, p.state.streams);
   StreamSource streams[kStreamCount];
   UINT vertexShift = 0;
   for (int i = 0; i < kStreamCount; ++i) {
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
     if (!binding.buffer) return D3DERR_INVALIDCALL;
-    // The vertices the indices may reach, as the caller declared them; the
-    // whole buffer is brought up to date, as indices may reach further.
-    const int64_t first = int64_t(BaseVertexIndex) + MinVertexIndex;
-    if (first < 0 || !VertexBytes(*layout, i, binding, uint64_t(first), NumVertices)) return D3DERR_INVALIDCALL;
+    const UINT divisor = instances && (binding.frequency & D3DSTREAMSOURCE_INSTANCEDATA)
+                             ? binding.frequency & ~D3DSTREAMSOURCE_INSTANCEDATA
+                             : 0;
+    if (divisor) {
+      // Instance data: one element per `divisor` instances, from the stream's start.
+      if (!VertexBytes(*layout, i, binding, 0, (instances + divisor - 1) / divisor)) return D3DERR_INVALIDCALL;
+    } else {
+      // The vertices the indices may reach, as the caller declared them; the
+      // whole buffer is brought up to date, as indices may reach further.
+      const int64_t first = int64_t(BaseVertexIndex) + MinVertexIndex;
+      if (first < 0 || !VertexBytes(*layout, i, binding, uint64_t(first), NumVertices)) return D3DERR_INVALIDCALL;
+    }
     size_t contents = 0;
-    streams[i] = {GLBufferOf(binding.buffer, 0, ~0u, &contents, binding.stride), binding.offset, binding.stride};
+    streams[i] = {GLBufferOf(binding.buffer, 0, ~0u, &contents, binding.stride), binding.offset, binding.stride,
+                  divisor};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
     PlaceContents(*layout, contents, streams[i], vertexShift);
   }
@@ -327,7 +362,7 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   if (!indexBuffer) return D3DERR_INVALIDCALL;
   return p.Draw(PrimitiveType, primCount, streams, *layout, true, indexBuffer,
                 indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexContents + size_t(startIndex) * indexSize,
-                BaseVertexIndex + static_cast<INT>(vertexShift), 0);
+                BaseVertexIndex + static_cast<INT>(vertexShift), 0, instances);
 }
 
 HRESULT Pipeline::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,

@@ -6,6 +6,8 @@
 #include <d3d9.h>
 #include <epoxy/gl.h>
 
+#include <cstdint>
+
 namespace prism::d3d9 {
 
 enum class FormatKind { Colour, Depth, Compressed };
@@ -24,6 +26,11 @@ struct FormatInfo {
 };
 
 const FormatInfo* FindFormat(D3DFORMAT format);
+inline bool IsFloatFormat(D3DFORMAT format) { return format >= D3DFMT_R16F && format <= D3DFMT_A32B32G32R32F; }
+
+// One texel of the format holding an A8R8G8B8 colour, as ColorFill writes it
+// (at most 16 bytes).
+void EncodeColour(const FormatInfo& info, D3DCOLOR colour, uint8_t* texel);
 
 // Locked-memory layout of one level, as Direct3D reports it.
 UINT PitchOf(const FormatInfo& info, UINT width);      // bytes per row (of blocks)

@@ -71,13 +71,14 @@ EGLDisplay SoftwareDisplay() {
 constexpr D3DFORMAT kProbedFormats[] = {
     D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A2R10G10B10, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
     D3DFMT_A4R4G4B4, D3DFMT_X4R4G4B4, D3DFMT_A8B8G8R8, D3DFMT_X8B8G8R8, D3DFMT_L8, D3DFMT_A8, D3DFMT_A8L8,
-    D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5, D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D32};
+    D3DFMT_DXT1, D3DFMT_DXT3, D3DFMT_DXT5, D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F, D3DFMT_R32F,
+    D3DFMT_G32R32F, D3DFMT_A32B32G32R32F, D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D32};
 
 // Render targets Direct3D offers as back buffers and depth buffers; the other
 // colour formats are probed as textures only.
 bool OfferedAsTarget(D3DFORMAT format) {
   return IsBackBufferFormat(format) || format == D3DFMT_A4R4G4B4 || format == D3DFMT_X4R4G4B4 ||
-         format == D3DFMT_A8B8G8R8 || format == D3DFMT_X8B8G8R8;
+         format == D3DFMT_A8B8G8R8 || format == D3DFMT_X8B8G8R8 || IsFloatFormat(format);
 }
 
 bool RenderbufferComplete(GLenum internalFormat, GLenum attachment, int samples) {
@@ -228,6 +229,10 @@ void GLDriver::Probe() {
   GLint viewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
   m_maxViewport = std::min(viewport[0], viewport[1]);
+  GLint drawBuffers = 1, colourAttachments = 1;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+  glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &colourAttachments);
+  m_maxDrawBuffers = std::min(drawBuffers, colourAttachments);
   GLfloat pointRange[2] = {1, 1};
   glGetFloatv(GL_POINT_SIZE_RANGE, pointRange);
   m_maxPointSize = pointRange[1];
@@ -293,6 +298,16 @@ const std::vector<int>& GLDriver::SampleCounts(D3DFORMAT format) const {
   for (const Probed& p : m_probed)
     if (p.format == format) return p.samples;
   return none;
+}
+
+int GLSamplesOf(const GLDriver& driver, D3DFORMAT format, D3DMULTISAMPLE_TYPE type, DWORD quality) {
+  if (type == D3DMULTISAMPLE_NONE) return quality == 0 ? 0 : -1;
+  const std::vector<int>& counts = driver.SampleCounts(format);
+  if (type == D3DMULTISAMPLE_NONMASKABLE) return quality < counts.size() ? counts[quality] : -1;
+  if (quality != 0) return -1;
+  for (int n : counts)
+    if (n == static_cast<int>(type)) return n;
+  return -1;
 }
 
 }  // namespace prism::d3d9

@@ -47,6 +47,7 @@ class GLDriver {
   int MaxTextureSize() const { return m_maxTextureSize; }
   int MaxRenderbufferSize() const { return m_maxRenderbufferSize; }
   int MaxViewport() const { return m_maxViewport; }
+  int MaxDrawBuffers() const { return m_maxDrawBuffers; }
   float MaxPointSize() const { return m_maxPointSize; }
   float MaxAnisotropy() const { return m_maxAnisotropy; }
   bool HasS3TC() const { return m_hasS3TC; }
@@ -71,6 +72,7 @@ class GLDriver {
   int m_maxTextureSize = 0;
   int m_maxRenderbufferSize = 0;
   int m_maxViewport = 0;
+  int m_maxDrawBuffers = 1;
   float m_maxPointSize = 1.0f;
   float m_maxAnisotropy = 1.0f;
   bool m_hasS3TC = false;
@@ -83,6 +85,10 @@ class GLDriver {
   };
   std::vector<Probed> m_probed;
 };
+
+// The GL sample count of a Direct3D multisample type and quality for the
+// format (0: single-sampled); -1 when the driver does not offer it.
+int GLSamplesOf(const GLDriver& driver, D3DFORMAT format, D3DMULTISAMPLE_TYPE type, DWORD quality);
 
 // PRISM_GL_DEBUG=1: after each checked call, glGetError is read and an error
 // is counted and reported on standard error with the name of the call.

@@ -346,7 +346,8 @@ HRESULT Pipeline::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pSt
                                   UINT OffsetInBytes, UINT Stride) {
   PipelineImpl& p = *m_impl;
   if (StreamNumber >= kStreamCount) return D3DERR_INVALIDCALL;
-  const StreamBinding binding{pStreamData, OffsetInBytes, Stride};
+  // The frequency stays as SetStreamSourceFreq left it.
+  const StreamBinding binding{pStreamData, OffsetInBytes, Stride, p.state.streams[StreamNumber].frequency};
   if (p.recording) {
     p.recording->State().streams[StreamNumber] = binding;
     p.recording->Mask().streams.set(StreamNumber);
@@ -365,6 +366,32 @@ HRESULT Pipeline::GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** pp
   AddRefOut(binding.buffer, ppStreamData);
   *pOffsetInBytes = binding.offset;
   *pStride = binding.stride;
+  return D3D_OK;
+}
+
+HRESULT Pipeline::SetStreamSourceFreq(UINT StreamNumber, UINT Setting) {
+  // 1 (no instancing), INDEXEDDATA with an instance count, or INSTANCEDATA
+  // with the instances each element serves (never on stream 0).
+  PipelineImpl& p = *m_impl;
+  if (StreamNumber >= kStreamCount) return D3DERR_INVALIDCALL;
+  const UINT kinds = Setting & (D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA);
+  const UINT count = Setting & ~(D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA);
+  if (count == 0 || kinds == (D3DSTREAMSOURCE_INDEXEDDATA | D3DSTREAMSOURCE_INSTANCEDATA) ||
+      (kinds == 0 && count != 1) || (kinds == D3DSTREAMSOURCE_INSTANCEDATA && StreamNumber == 0))
+    return D3DERR_INVALIDCALL;
+  if (p.recording) {
+    p.recording->State().streams[StreamNumber].frequency = Setting;
+    p.recording->Mask().streams.set(StreamNumber);
+    return D3D_OK;
+  }
+  p.state.streams[StreamNumber].frequency = Setting;
+  return D3D_OK;
+}
+
+HRESULT Pipeline::GetStreamSourceFreq(UINT StreamNumber, UINT* pSetting) {
+  if (!pSetting) return D3DERR_INVALIDCALL;
+  if (StreamNumber >= kStreamCount) return D3DERR_INVALIDCALL;
+  *pSetting = m_impl->state.streams[StreamNumber].frequency;
   return D3D_OK;
 }
 

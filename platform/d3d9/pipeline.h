@@ -87,6 +87,8 @@ class Pipeline {
                           UINT OffsetInBytes, UINT Stride);
   HRESULT GetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9** ppStreamData,
                           UINT* pOffsetInBytes, UINT* pStride);
+  HRESULT SetStreamSourceFreq(UINT StreamNumber, UINT Setting);
+  HRESULT GetStreamSourceFreq(UINT StreamNumber, UINT* pSetting);
   HRESULT SetIndices(IDirect3DIndexBuffer9* pIndexData);
   HRESULT GetIndices(IDirect3DIndexBuffer9** ppIndexData);
 

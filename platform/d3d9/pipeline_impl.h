@@ -47,6 +47,7 @@ struct StreamSource {
   unsigned buffer = 0;
   size_t offset = 0;
   UINT stride = 0;
+  UINT divisor = 0;  // instances per element of an instance-data stream; 0: per vertex
 };
 
 class PipelineImpl {
@@ -87,7 +88,7 @@ class PipelineImpl {
   float appliedDepthRange[2] = {-1, -1};
   unsigned appliedClipDistances = 0;
   uint32_t enabledAttribs = 0;
-  uint32_t divisorAttribs = 0;  // attributes read once per instance (stride 0)
+  unsigned attribDivisors[kMaxAttribs] = {};  // as last given to GL; 0: read per vertex
   bool attribsKnown = false;
   // Each attribute location's pointer, as last given (valid with attribsKnown).
   struct AttribPointer {
@@ -128,7 +129,7 @@ class PipelineImpl {
   const VertexLayout* CurrentLayout();
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
                const VertexLayout& layout, bool indexed, unsigned indexBuffer, unsigned indexType,
-               size_t indexOffset, INT baseVertex, UINT firstVertex);
+               size_t indexOffset, INT baseVertex, UINT firstVertex, UINT instances = 0);
   void ApplyRasterState();
   void ApplyViewport(bool pretransformed);
   bool BindProgram(const VertexLayout& layout);

@@ -30,6 +30,15 @@ STDMETHODIMP SurfaceBase::GetDC(HDC* phdc) {
 }
 STDMETHODIMP SurfaceBase::ReleaseDC(HDC) { return D3DERR_INVALIDCALL; }
 
+SurfaceBase* OwnSurface(IDirect3DSurface9* surface, IDirect3DDevice9* device) {
+  auto* own = dynamic_cast<SurfaceBase*>(surface);
+  if (!own) return nullptr;
+  IDirect3DDevice9* owner = nullptr;
+  if (FAILED(own->GetDevice(&owner))) return nullptr;
+  owner->Release();
+  return owner == device ? own : nullptr;
+}
+
 bool LockInMemory(const FormatInfo& info, UINT width, UINT height, std::vector<uint8_t>& bytes, const RECT* rect,
                   D3DLOCKED_RECT* locked) {
   const UINT pitch = PitchOf(info, width);
@@ -50,43 +59,29 @@ bool LockInMemory(const FormatInfo& info, UINT width, UINT height, std::vector<u
   return true;
 }
 
-// Back buffer: the application's references are references on the device.
+// Implicit surfaces: the application's references are references on the device.
 
-BackBufferSurface::BackBufferSurface(Device* device, const D3DSURFACE_DESC& desc)
+ImplicitSurface::ImplicitSurface(Device* device, const D3DSURFACE_DESC& desc)
     : SurfaceBase(desc), m_device(device) {}
 
-IDirect3DDevice9* BackBufferSurface::OwnerDevice() const { return m_device; }
+IDirect3DDevice9* ImplicitSurface::OwnerDevice() const { return m_device; }
 
-STDMETHODIMP BackBufferSurface::QueryInterface(REFIID riid, void** ppvObj) {
-  if (!ppvObj) return E_POINTER;
-  *ppvObj = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DSurface9 || riid == IID_IDirect3DResource9) {
-    AddRef();
-    *ppvObj = static_cast<IDirect3DSurface9*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+GLImage ImplicitSurface::Image() const { return m_device->ImplicitImage(IsDepthStencil()); }
+
+STDMETHODIMP ImplicitSurface::QueryInterface(REFIID riid, void** ppvObj) {
+  return QueryOwnInterface<IDirect3DSurface9>(this, riid, ppvObj);
 }
 
-STDMETHODIMP_(ULONG) BackBufferSurface::AddRef() {
-  m_device->AddRef();
-  return ++m_external;
-}
-
-STDMETHODIMP_(ULONG) BackBufferSurface::Release() {
-  if (m_external == 0) return 0;
-  const ULONG left = --m_external;
-  m_device->Release();  // may destroy the device, and this surface with it
-  return left;
-}
+STDMETHODIMP_(ULONG) ImplicitSurface::AddRef() { return m_refs.AddRef(m_device); }
+STDMETHODIMP_(ULONG) ImplicitSurface::Release() { return m_refs.Release(m_device); }
 
 // A back buffer is lockable only when created with
 // D3DPRESENTFLAG_LOCKABLE_BACKBUFFER (never multisampled): the lock reads the
 // framebuffer into memory and the unlock writes it back unless read-only.
-STDMETHODIMP BackBufferSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+STDMETHODIMP ImplicitSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
   if (!pLockedRect) return D3DERR_INVALIDCALL;
   *pLockedRect = {0, nullptr};
-  if (m_locked || !(m_device->PresentParameters().Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER))
+  if (m_locked || !IsBackBuffer() || !(m_device->PresentParameters().Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER))
     return D3DERR_INVALIDCALL;
   const FormatInfo* info = FindFormat(m_desc.Format);
   if (!info) return D3DERR_INVALIDCALL;
@@ -100,7 +95,7 @@ STDMETHODIMP BackBufferSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT
   return D3D_OK;
 }
 
-STDMETHODIMP BackBufferSurface::UnlockRect() {
+STDMETHODIMP ImplicitSurface::UnlockRect() {
   if (!m_locked) return D3DERR_INVALIDCALL;
   m_locked = false;
   const FormatInfo* info = FindFormat(m_desc.Format);
@@ -156,14 +151,7 @@ IDirect3DDevice9* TextureLevelSurface::OwnerDevice() const {
 IUnknown* TextureLevelSurface::Container() const { return m_texture; }
 
 STDMETHODIMP TextureLevelSurface::QueryInterface(REFIID riid, void** ppvObj) {
-  if (!ppvObj) return E_POINTER;
-  *ppvObj = nullptr;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DSurface9 || riid == IID_IDirect3DResource9) {
-    AddRef();
-    *ppvObj = static_cast<IDirect3DSurface9*>(this);
-    return S_OK;
-  }
-  return E_NOINTERFACE;
+  return QueryOwnInterface<IDirect3DSurface9>(this, riid, ppvObj);
 }
 
 STDMETHODIMP_(ULONG) TextureLevelSurface::AddRef() { return m_texture->AddRef(); }
@@ -173,5 +161,18 @@ STDMETHODIMP TextureLevelSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RE
   return m_texture->LockRect(m_level, pLockedRect, pRect, Flags);
 }
 STDMETHODIMP TextureLevelSurface::UnlockRect() { return m_texture->UnlockRect(m_level); }
+
+GLImage TextureLevelSurface::Image() const {
+  if (!m_texture->GLName()) return {};
+  return {GL_TEXTURE_2D, m_texture->GLName(), static_cast<GLint>(m_level)};
+}
+
+uint8_t* TextureLevelSurface::Memory() { return m_texture->LevelMemory(m_level); }
+void TextureLevelSurface::MemoryChanged() { m_texture->LevelChanged(m_level); }
+
+void TextureLevelSurface::Destroy() {
+  if (IsRenderTarget()) DeviceOf(OwnerDevice())->ForgetSurface(this);
+  delete this;
+}
 
 }  // namespace prism::d3d9

@@ -1,11 +1,13 @@
-// IDirect3DSurface9 in its three forms: the device's back buffer (counts go to
-// the device), an offscreen plain surface in system memory (its own object),
-// and a texture level (counts go to the texture).
+// IDirect3DSurface9 in its forms: the device's back buffer and automatic
+// depth-stencil surface (counts go to the device), an offscreen plain surface
+// in memory (its own object), a texture level (counts go to the texture), and
+// render targets and depth-stencil surfaces of their own (renderbuffer_surface.h).
 #pragma once
 
 #include <vector>
 
 #include "d3d9/com_object.h"
+#include "d3d9/framebuffer_cache.h"
 #include "d3d9/resource_base.h"
 
 namespace prism::d3d9 {
@@ -24,6 +26,17 @@ class SurfaceBase : public ResourceMethods<IDirect3DSurface9> {
   STDMETHOD(ReleaseDC)(HDC hdc) override;
 
   const D3DSURFACE_DESC& Desc() const { return m_desc; }
+  // The GL image holding the pixels; none for surfaces held in memory only.
+  virtual GLImage Image() const { return {}; }
+  // The pixels in memory, rows PitchOf(format, width) apart, where the surface
+  // keeps them (system-memory and lockable surfaces); null where GL alone does.
+  virtual uint8_t* Memory() { return nullptr; }
+  // The memory was written outside a lock: GL's copy, if any, takes it.
+  virtual void MemoryChanged() {}
+  // The device's back buffer (not counted among default-pool resources).
+  virtual bool IsBackBuffer() const { return false; }
+  bool IsRenderTarget() const { return (m_desc.Usage & D3DUSAGE_RENDERTARGET) != 0; }
+  bool IsDepthStencil() const { return (m_desc.Usage & D3DUSAGE_DEPTHSTENCIL) != 0; }
 
  protected:
   SurfaceBase() : m_desc{} {}
@@ -32,22 +45,31 @@ class SurfaceBase : public ResourceMethods<IDirect3DSurface9> {
   D3DSURFACE_DESC m_desc;
 };
 
+// The surface behind an interface pointer, when `device` made it; null for
+// any other object.
+SurfaceBase* OwnSurface(IDirect3DSurface9* surface, IDirect3DDevice9* device);
+
 // Points a lock at the rectangle of a level held in memory; false when the
 // rectangle lies outside the level or cuts through compressed blocks.
 bool LockInMemory(const FormatInfo& info, UINT width, UINT height, std::vector<uint8_t>& bytes, const RECT* rect,
                   D3DLOCKED_RECT* locked);
 
-class BackBufferSurface final : public SurfaceBase {
+// The device's own surfaces: the back buffer, or the automatic depth-stencil
+// surface. References the application takes are references on the device.
+class ImplicitSurface final : public SurfaceBase {
  public:
-  BackBufferSurface(Device* device, const D3DSURFACE_DESC& desc);
+  ImplicitSurface(Device* device, const D3DSURFACE_DESC& desc);
   STDMETHOD(QueryInterface)(REFIID riid, void** ppvObj) override;
   STDMETHOD_(ULONG, AddRef)() override;
   STDMETHOD_(ULONG, Release)() override;
   STDMETHOD(LockRect)(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
   STDMETHOD(UnlockRect)() override;
 
+  GLImage Image() const override;
+  bool IsBackBuffer() const override { return IsRenderTarget(); }
+
   // References the application holds (Reset refuses while any exist).
-  ULONG ExternalRefs() const { return m_external; }
+  ULONG ExternalRefs() const { return m_refs.External(); }
   void SetDesc(const D3DSURFACE_DESC& desc) { m_desc = desc; }
   void Destroy() { delete this; }
 
@@ -55,9 +77,9 @@ class BackBufferSurface final : public SurfaceBase {
   IDirect3DDevice9* OwnerDevice() const override;
 
  private:
-  ~BackBufferSurface() override = default;
+  ~ImplicitSurface() override = default;
   Device* m_device;
-  ULONG m_external = 0;
+  DeviceOwnedRefs m_refs;
   std::vector<uint8_t> m_lockCopy;
   bool m_locked = false;
   DWORD m_lockFlags = 0;
@@ -71,6 +93,7 @@ class PlainSurface final : public DeviceChild<SurfaceBase> {
   STDMETHOD(UnlockRect)() override;
 
   uint8_t* Bits() { return m_bytes.data(); }
+  uint8_t* Memory() override { return m_bytes.data(); }
   UINT Pitch() const;
   const FormatInfo& Info() const { return m_info; }
 
@@ -92,7 +115,10 @@ class TextureLevelSurface final : public SurfaceBase {
   STDMETHOD_(ULONG, Release)() override;
   STDMETHOD(LockRect)(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
   STDMETHOD(UnlockRect)() override;
-  void Destroy() { delete this; }
+  GLImage Image() const override;
+  uint8_t* Memory() override;
+  void MemoryChanged() override;
+  void Destroy();
 
  protected:
   IDirect3DDevice9* OwnerDevice() const override;

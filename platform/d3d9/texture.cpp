@@ -69,13 +69,15 @@ HRESULT Texture::Create(Device* device, UINT width, UINT height, UINT levels, DW
 Texture::~Texture() {
   Device* device = DeviceOf(ParentDevice());
   device->GetPipeline().ForgetObject(static_cast<IDirect3DBaseTexture9*>(this));
+  // The levels go first: one may be a render target the device still uses.
+  for (LevelData& level : m_levels)
+    if (level.surface) level.surface->Destroy();
+  if (m_usage & D3DUSAGE_RENDERTARGET) device->ForgetGLImage({GL_TEXTURE_2D, m_name, 0});
   if (m_name && device->MakeCurrent()) {
     glDeleteTextures(1, &m_name);
     device->GetPipeline().ForgetGLState();
     CheckGL("Release (texture)");
   }
-  for (LevelData& level : m_levels)
-    if (level.surface) level.surface->Destroy();
   if (m_registered) device->RemoveDefaultPoolResource();
 }
 

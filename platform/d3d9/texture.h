@@ -39,6 +39,14 @@ class Texture final : public DeviceChild<ResourceMethods<IDirect3DTexture9>> {
   UINT LevelWidth(UINT level) const { return m_levels[level].width; }
   UINT LevelHeight(UINT level) const { return m_levels[level].height; }
   D3DPOOL Pool() const { return m_pool; }
+  DWORD Usage() const { return m_usage; }
+  // A level's memory copy (null for levels GL alone holds), and its upload after a write.
+  uint8_t* LevelMemory(UINT level) {
+    return level < m_levels.size() && !m_levels[level].bytes.empty() ? m_levels[level].bytes.data() : nullptr;
+  }
+  void LevelChanged(UINT level) {
+    if (LevelMemory(level)) Upload(level, m_levels[level].bytes.data());
+  }
   const FormatInfo& Info() const { return m_info; }
 
  protected:

@@ -38,6 +38,11 @@ const char* LastPresentPath(IDirect3DDevice9* device) {
   return d3d9::DeviceOf(device)->LastPresentPath();
 }
 
+unsigned CachedFramebuffers(IDirect3DDevice9* device) {
+  if (!device || !d3d9::PipelineOf(device)) return 0;
+  return d3d9::DeviceOf(device)->CachedFramebuffers();
+}
+
 const char* RendererOf(D3DDEVTYPE type) {
   d3d9::GLDriver* driver = d3d9::GLDriver::For(type);
   return driver ? driver->Renderer().c_str() : "";

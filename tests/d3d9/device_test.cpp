@@ -319,31 +319,20 @@ TEST_F(DeviceTest, PresentKeepsTheFrame) {
   ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   // Later drawing does not change the presented frame.
   ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-  IDirect3DSurface9* front = nullptr;
-  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr), D3D_OK);
-  ASSERT_EQ(m_device->GetFrontBufferData(0, front), D3D_OK);
-  D3DLOCKED_RECT locked{};
-  ASSERT_EQ(front->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-  EXPECT_EQ(static_cast<const uint32_t*>(locked.pBits)[0], 0xFF123456u);
-  front->UnlockRect();
-  front->Release();
+  EXPECT_EQ(prism_test::FrontBufferPixel(m_device, nullptr, m_window, 0, 0), 0xFF123456u);
+  EXPECT_EQ(prism_test::FrontBufferPixel(m_device, nullptr, m_window, 7, 3), 0xFF123456u);
+  // Windowed, the surface is the screen's size; the back buffer's is refused.
+  IDirect3DSurface9* small = nullptr;
+  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(8, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr), D3D_OK);
+  EXPECT_EQ(m_device->GetFrontBufferData(0, small), D3DERR_INVALIDCALL);
+  small->Release();
   const RECT part = {0, 0, 1, 1};
   EXPECT_EQ(m_device->Present(&part, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
 }
 
-// The front buffer after each Present, through GetFrontBufferData.
-uint32_t FrontPixel(IDirect3DDevice9* device, UINT width, UINT height) {
-  IDirect3DSurface9* front = nullptr;
-  if (FAILED(device->CreateOffscreenPlainSurface(width, height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr)))
-    return 0;
-  uint32_t pixel = 0;
-  D3DLOCKED_RECT locked{};
-  if (SUCCEEDED(device->GetFrontBufferData(0, front)) && SUCCEEDED(front->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-    pixel = static_cast<const uint32_t*>(locked.pBits)[width * height - 1];
-    front->UnlockRect();
-  }
-  front->Release();
-  return pixel;
+// The front buffer's last pixel after each Present, through GetFrontBufferData.
+uint32_t FrontPixel(IDirect3DDevice9* device, HWND window, UINT width, UINT height) {
+  return prism_test::FrontBufferPixel(device, nullptr, window, width - 1, height - 1);
 }
 
 TEST_F(DeviceTest, PresentCopiesTheFrameOnlyForTheCopySwapEffectAndWhenAsked) {
@@ -387,11 +376,11 @@ TEST_F(DeviceTest, PresentCopiesTheFrameOnlyForTheCopySwapEffectAndWhenAsked) {
       // Drawing the next frame does not touch the presented one.
       ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
       const unsigned long long beforeRead = prism::test::FrameBytesReadBack();
-      EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
+      EXPECT_EQ(FrontPixel(m_device, m_window, kWidth, kHeight), colour | 0xFF000000u);
       EXPECT_EQ(prism::test::FrameBytesReadBack() - beforeRead, kFrame) << "the front buffer is read when asked";
       // Asked again without a new frame: nothing more is read.
       const unsigned long long beforeAgain = prism::test::FrameBytesReadBack();
-      EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), colour | 0xFF000000u);
+      EXPECT_EQ(FrontPixel(m_device, m_window, kWidth, kHeight), colour | 0xFF000000u);
       EXPECT_EQ(prism::test::FrameBytesReadBack(), beforeAgain);
     }
     EXPECT_EQ(m_device->Release(), 0u);
@@ -414,11 +403,11 @@ TEST_F(DeviceTest, ResetKeepsTheUnreadFrontBufferOnTheGpu) {
   ASSERT_EQ(m_device->Reset(&pp), D3D_OK) << "a second Reset keeps the same frame";
   EXPECT_EQ(prism::test::FrameBytesReadBack(), before) << "Reset read the front buffer back";
   ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-  EXPECT_EQ(FrontPixel(m_device, kWidth, kHeight), 0xFF345678u) << "the frame of the first size, read opaque";
+  EXPECT_EQ(FrontPixel(m_device, m_window, kWidth, kHeight), 0xFF345678u) << "the frame of the first size, read opaque";
   EXPECT_EQ(prism::test::FrameBytesReadBack() - before, kFrame);
   ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
   ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_EQ(FrontPixel(m_device, 32, 16), 0xFF0000FFu);
+  EXPECT_EQ(FrontPixel(m_device, m_window, 32, 16), 0xFF0000FFu);
 }
 
 TEST_F(DeviceTest, ReferenceCountsAreExact) {

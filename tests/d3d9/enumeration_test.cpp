@@ -115,6 +115,28 @@ TEST_F(EnumerationTest, DepthFormatsAreThoseGLHas) {
   }
 }
 
+TEST_F(EnumerationTest, FloatingPointFormatsAsTexturesAndTargets) {
+  // GL 3.3 renders, filters and blends every one of them.
+  const D3DFORMAT formats[] = {D3DFMT_R16F, D3DFMT_G16R16F, D3DFMT_A16B16G16R16F,
+                               D3DFMT_R32F, D3DFMT_G32R32F, D3DFMT_A32B32G32R32F};
+  const DWORD usages[] = {0, D3DUSAGE_RENDERTARGET, D3DUSAGE_QUERY_FILTER, D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING,
+                          D3DUSAGE_RENDERTARGET | D3DUSAGE_QUERY_FILTER | D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING};
+  for (D3DFORMAT format : formats) {
+    for (DWORD usage : usages)
+      EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, usage, D3DRTYPE_TEXTURE, format), D3D_OK)
+          << format << " usage " << usage;
+    EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE,
+                                       format),
+              D3D_OK);
+    EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                       format),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(m_d3d->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, format, D3DFMT_D24S8), D3D_OK);
+    EXPECT_EQ(m_d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, format, TRUE), D3DERR_NOTAVAILABLE)
+        << "never a back buffer";
+  }
+}
+
 TEST_F(EnumerationTest, TextureAndRenderTargetFormats) {
   const D3DFORMAT textures[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5,
                                 D3DFMT_X1R5G5B5, D3DFMT_L8,       D3DFMT_A8,       D3DFMT_DXT1,   D3DFMT_DXT3,
@@ -123,7 +145,7 @@ TEST_F(EnumerationTest, TextureAndRenderTargetFormats) {
     EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, format), D3D_OK)
         << format;
   // Formats the layer lacks are refused, not faked.
-  for (D3DFORMAT format : {D3DFMT_P8, D3DFMT_DXT2, D3DFMT_V8U8, D3DFMT_A16B16G16R16F})
+  for (D3DFORMAT format : {D3DFMT_P8, D3DFMT_DXT2, D3DFMT_V8U8, D3DFMT_A16B16G16R16})
     EXPECT_EQ(m_d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, format),
               D3DERR_NOTAVAILABLE)
         << format;

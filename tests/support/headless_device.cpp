@@ -71,4 +71,29 @@ std::vector<uint32_t> ReadBackBuffer(IDirect3DDevice9* device) {
   return pixels;
 }
 
+uint32_t FrontBufferPixel(IDirect3DDevice9* device, IDirect3DSwapChain9* chain, HWND window, UINT x, UINT y) {
+  D3DDISPLAYMODE mode{};
+  EXPECT_EQ(device->GetDisplayMode(0, &mode), D3D_OK);
+  IDirect3DSurface9* screen = nullptr;
+  EXPECT_EQ(device->CreateOffscreenPlainSurface(mode.Width, mode.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &screen,
+                                                nullptr),
+            D3D_OK);
+  if (!screen) return 0;
+  uint32_t pixel = 0;
+  POINT at = {static_cast<LONG>(x), static_cast<LONG>(y)};
+  ClientToScreen(window, &at);
+  D3DLOCKED_RECT locked{};
+  const HRESULT hr = chain ? chain->GetFrontBufferData(screen) : device->GetFrontBufferData(0, screen);
+  if (hr != D3D_OK) {
+    ADD_FAILURE() << "GetFrontBufferData failed";
+  } else if (at.x < 0 || at.y < 0 || static_cast<UINT>(at.x) >= mode.Width || static_cast<UINT>(at.y) >= mode.Height) {
+    ADD_FAILURE() << "the pixel is off the screen";
+  } else if (screen->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+    pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + at.y * locked.Pitch)[at.x];
+    screen->UnlockRect();
+  }
+  screen->Release();
+  return pixel;
+}
+
 }  // namespace prism_test

@@ -22,4 +22,10 @@ D3DPRESENT_PARAMETERS WindowedParams(HWND window, UINT width, UINT height, D3DFO
 // failing step is reported to the running test; what could not be read is left out.
 std::vector<uint32_t> ReadBackBuffer(IDirect3DDevice9* device);
 
+// A pixel of the frame last shown in `window`, at (x, y) of its client area,
+// read through GetFrontBufferData (of `chain`, or of the device when null)
+// into a surface of the display mode's size, as windowed programs pass; 0
+// when any step fails (reported to the running test).
+uint32_t FrontBufferPixel(IDirect3DDevice9* device, IDirect3DSwapChain9* chain, HWND window, UINT x, UINT y);
+
 }  // namespace prism_test

@@ -35,6 +35,9 @@ struct StreamBinding {
   IDirect3DVertexBuffer9* buffer = nullptr;
   UINT offset = 0;
   UINT stride = 0;
+  // SetStreamSourceFreq: 1, or D3DSTREAMSOURCE_INDEXEDDATA | instances, or
+  // D3DSTREAMSOURCE_INSTANCEDATA | instances per element.
+  UINT frequency = 1;
 };
 
 struct LightSlot {

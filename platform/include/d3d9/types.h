@@ -600,8 +600,8 @@ typedef struct _D3DVERTEXELEMENT9 {
 
 #define D3DDP_MAXTEXCOORD 8
 
-#define D3DSTREAMSOURCE_INDEXEDDATA (1 << 30)
-#define D3DSTREAMSOURCE_INSTANCEDATA (2 << 30)
+#define D3DSTREAMSOURCE_INDEXEDDATA (1u << 30)
+#define D3DSTREAMSOURCE_INSTANCEDATA (2u << 30)
 
 // Shader versions.
 #define D3DPS_VERSION(_Major, _Minor) (0xFFFF0000 | ((_Major) << 8) | (_Minor))

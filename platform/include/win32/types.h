@@ -23,6 +23,8 @@ typedef int32_t LONG;
 typedef uint32_t ULONG;
 typedef int64_t LONGLONG;
 typedef uint64_t ULONGLONG;
+typedef uint64_t UINT64;
+typedef int64_t INT64;
 typedef int INT;
 typedef unsigned int UINT;
 typedef short SHORT;

@@ -29,6 +29,11 @@ unsigned long long FrameBytesCopiedOnGpu();
 // shown: headless), or "" before the first Present or for a null device.
 const char* LastPresentPath(IDirect3DDevice9* device);
 
+// GL framebuffers the device keeps for combinations of render targets and
+// depth-stencil surface other than its own back buffer with its automatic
+// depth buffer; 0 for a null device.
+unsigned CachedFramebuffers(IDirect3DDevice9* device);
+
 // Renderer string of the GL driver behind a device type, empty when it cannot be had.
 const char* RendererOf(D3DDEVTYPE type);
 
