@@ -284,33 +284,46 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   return FALSE;
 }
 
+}  // namespace
+
+void PaintFrame(const NativeWindow& n, cairo_t* cr, int cw, int ch) {
+  if (!n.frame) {
+    cairo_set_source_rgb(cr, 1, 1, 1);  // the class's white background
+    cairo_paint(cr);
+    return;
+  }
+  int fw = cairo_image_surface_get_width(n.frame), fh = cairo_image_surface_get_height(n.frame);
+  double sx = static_cast<double>(cw) / fw, sy = static_cast<double>(ch) / fh;
+  double ox = 0, oy = 0;
+  if (n.fullscreen) {
+    // Aspect kept, black bars around it.
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    double s = sx < sy ? sx : sy;
+    sx = sy = s;
+    ox = (cw - fw * s) / 2;
+    oy = (ch - fh * s) / 2;
+  }
+  cairo_translate(cr, ox, oy);
+  cairo_scale(cr, sx, sy);
+  cairo_set_source_surface(cr, n.frame, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), sx == 1.0 && sy == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+}
+
+namespace {
+
 gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
   auto* n = static_cast<NativeWindow*>(data);
   int cw = gtk_widget_get_allocated_width(widget), ch = gtk_widget_get_allocated_height(widget);
   Window* w = WindowFromHandle(n->hwnd);
   if (n->glShows) {
     // GL's frame is on the window itself; nothing to paint over it.
-  } else if (!n->frame) {
-    cairo_set_source_rgb(cr, 1, 1, 1);  // the class's white background
-    cairo_paint(cr);
+  } else if (n->clientIsNative) {
+    // What GTK paints here lies under the client's own X window.
+    PaintFrameOnNativeClient(*n);
   } else {
-    int fw = cairo_image_surface_get_width(n->frame), fh = cairo_image_surface_get_height(n->frame);
-    double sx = static_cast<double>(cw) / fw, sy = static_cast<double>(ch) / fh;
-    double ox = 0, oy = 0;
-    if (n->fullscreen) {
-      // Aspect kept, black bars around it.
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      cairo_paint(cr);
-      double s = sx < sy ? sx : sy;
-      sx = sy = s;
-      ox = (cw - fw * s) / 2;
-      oy = (ch - fh * s) / 2;
-    }
-    cairo_translate(cr, ox, oy);
-    cairo_scale(cr, sx, sy);
-    cairo_set_source_surface(cr, n->frame, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), sx == 1.0 && sy == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-    cairo_paint(cr);
+    PaintFrame(*n, cr, cw, ch);
   }
   // An expose the frame did not cause: the window procedure repaints (WM_PAINT).
   if (!n->frameQueued && w) MarkInvalid(n->hwnd, true);
@@ -540,6 +553,11 @@ class DesktopBackend final : public Backend {
     NativeWindow* n = Native(w);
     if (!n || !n->frame) return;
     cairo_surface_mark_dirty(n->frame);
+    // A client area GL has made a native window of shows the frame now, as a swap would.
+    if (n->clientIsNative) {
+      PaintFrameOnNativeClient(*n);
+      return;
+    }
     n->frameQueued = true;
     gtk_widget_queue_draw(n->client);
   }

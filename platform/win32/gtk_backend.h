@@ -58,6 +58,12 @@ int RunMessageBox(GtkWindow* owner, const std::string& text, const std::string& 
 // cannot present (not X11, or PRISM_PRESENT=cairo); the client area's X window.
 void* X11DisplayOfGdk();
 bool ClientNativeSurface(NativeWindow& n, bridge::NativeWindowSurface* out);
+// The last frame read back (n.frame), painted into a cairo context of a client
+// area of cw x ch: stretched to it, or in fullscreen scaled with its aspect kept.
+void PaintFrame(const NativeWindow& n, cairo_t* cr, int cw, int ch);
+// The same straight onto the client's own X window, once GL has made one of it:
+// GTK's painting of the drawing area lies under that window and never shows.
+void PaintFrameOnNativeClient(NativeWindow& n);
 
 // ANSI (Windows-1252) text as GTK wants it.
 std::string Utf8(const std::string& ansi);

@@ -1,7 +1,9 @@
 // The client area as a native X window that GL presents into: the drawing
 // area gets its own X window, which GTK then leaves unpainted while GL shows
-// frames there. Not available on other GDK backends (Wayland without
+// frames there. Frames read back are then painted onto that window directly.
+// Not available on other GDK backends (Wayland without
 // Xwayland) or when PRISM_PRESENT=cairo asks for the read-back path.
+#include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 
 #include <cstdlib>
@@ -57,6 +59,25 @@ bool ClientNativeSurface(NativeWindow& n, bridge::NativeWindowSurface* out) {
   out->fullscreen = n.fullscreen;
   n.glShows = true;
   return out->width > 0 && out->height > 0;
+}
+
+void PaintFrameOnNativeClient(NativeWindow& n) {
+  GdkWindow* window = gtk_widget_get_realized(n.client) ? gtk_widget_get_window(n.client) : nullptr;
+  if (!window || !GDK_IS_X11_WINDOW(window) || !gdk_window_is_viewable(window)) return;
+  const int scale = gtk_widget_get_scale_factor(n.client);
+  const int width = gtk_widget_get_allocated_width(n.client) * scale;
+  const int height = gtk_widget_get_allocated_height(n.client) * scale;
+  GdkVisual* visual = gdk_window_get_visual(window);
+  if (width <= 0 || height <= 0 || !visual) return;
+  cairo_surface_t* target =
+      cairo_xlib_surface_create(gdk_x11_display_get_xdisplay(gdk_window_get_display(window)), GDK_WINDOW_XID(window),
+                                gdk_x11_visual_get_xvisual(visual), width, height);
+  cairo_t* cr = cairo_create(target);
+  PaintFrame(n, cr, width, height);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  gdk_display_flush(gdk_window_get_display(window));
 }
 
 }  // namespace prism::win32::gtk
