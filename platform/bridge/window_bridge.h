@@ -72,6 +72,12 @@ struct NativeWindowSurface {
 // null when there is none (headless, or a backend that is not X11).
 void* NativeDisplay();
 
+// Ends the program, with the DisplayLost line and exit code 1, when the
+// connection to the native display has gone; nothing when it is there (or
+// there is none). Called right before the Direct3D layer sends anything on that
+// connection itself (a swap), which on a dead connection can spin for long.
+void EndIfDisplayLost();
+
 // How a frame for the window is shown; for NativeWindow, out is filled.
 // Asking for NativeWindow hands the client area to GL until the next
 // frame shown through frame memory.

@@ -163,6 +163,8 @@ bool WindowSurface::Show(EGLContext context, GLuint source, int width, int heigh
   glBlitFramebuffer(0, 0, width, height, left, windowHeight - top, left + shownWidth, windowHeight - top - shownHeight,
                     GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
   if (scissor) glEnable(GL_SCISSOR_TEST);
+  // Mesa's software swap loops for many seconds on a connection that has died.
+  bridge::EndIfDisplayLost();
   return eglSwapBuffers(display, m_surface) == EGL_TRUE;
 }
 

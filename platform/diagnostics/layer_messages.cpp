@@ -35,6 +35,9 @@ constexpr MessageEntry kCatalogue[] = {
      "once, at the first frame shown this way: blitted in GL into the client area's X window and swapped"},
     {Message::PresentReadBack, "PresentReadBack", "presenting by reading frames back into a cairo surface",
      "once, at the first frame shown this way: PRISM_PRESENT=cairo, or no window surface can be made"},
+    {Message::DisplayLost, "DisplayLost", "lost the connection to the display (DISPLAY={}); exiting",
+     "the X server went away or closed the connection while the program ran; the process exits with code 1 at "
+     "once, without another call on that connection"},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ enum class Message {
   BadPresentChoice,
   PresentWindowSurface,
   PresentReadBack,
+  DisplayLost,
 };
 
 struct MessageEntry {

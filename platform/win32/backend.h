@@ -69,6 +69,8 @@ class Backend {
   // Where Present sends frames for the window (see bridge::RouteOfPresent).
   virtual bridge::PresentRoute RouteOfPresent(Window& w, bridge::NativeWindowSurface* out) = 0;
   virtual void* NativeDisplay() { return nullptr; }
+  // Ends the program (DisplayLost, exit code 1) when the display connection is gone.
+  virtual void EndIfDisplayLost() {}
   virtual void EnterFullscreen(Window& w, int monitorIndex) = 0;
   virtual void LeaveFullscreen(Window& w) = 0;
   virtual void WaitForVerticalBlank(Window* w) = 0;

@@ -5,6 +5,7 @@
 
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
+#include <poll.h>
 
 #include <algorithm>
 
@@ -370,6 +371,28 @@ GdkPixbuf* PixbufOfIcon(HICON icon) {
   return pb;
 }
 
+// The connection to the X server is gone (the server ended, or it closed the
+// connection). Nothing can be shown any more and every further request would
+// fail: the program ends at once and says why, without exit handlers, which
+// would talk to the dead connection again.
+[[noreturn]] void EndForLostDisplay() {
+  const char* name = gdk_display_get_name(gdk_display_get_default());
+  diag::Report(diag::Message::DisplayLost, {name && *name ? name : "unset"});
+  std::_Exit(1);
+}
+
+int OnXConnectionLost(Display*) { EndForLostDisplay(); }
+
+// Xlib hears of a lost connection only when it next reads from it; GL putting
+// frames on the window through the same connection does not tell it, and
+// would go on failing. The socket itself says so: the server hung up.
+void EndIfDisplayHungUp() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(display)) return;
+  pollfd socket{ConnectionNumber(gdk_x11_display_get_xdisplay(display)), POLLRDHUP, 0};
+  if (poll(&socket, 1, 0) == 1 && (socket.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) EndForLostDisplay();
+}
+
 class DesktopBackend final : public Backend {
  public:
   explicit DesktopBackend(int menuBarHeight) : m_menuBar(menuBarHeight) {}
@@ -568,6 +591,7 @@ class DesktopBackend final : public Backend {
     return ClientNativeSurface(*n, out) ? bridge::PresentRoute::NativeWindow : bridge::PresentRoute::FrameMemory;
   }
   void* NativeDisplay() override { return X11DisplayOfGdk(); }
+  void EndIfDisplayLost() override { EndIfDisplayHungUp(); }
 
   void EnterFullscreen(Window& w, int monitorIndex) override {
     NativeWindow* n = Native(w);
@@ -606,6 +630,7 @@ class DesktopBackend final : public Backend {
   }
 
   void ProcessEvents(bool wait) override {
+    EndIfDisplayHungUp();
     if (wait) g_main_context_iteration(nullptr, TRUE);
     for (int i = 0; i < 200 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
     ToolkitRan();
@@ -665,6 +690,7 @@ int PassWindowGoneErrors(Display* display, XErrorEvent* error) {
 void InstallXErrorHandler() {
   if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) return;
   g_gdkErrorHandler = XSetErrorHandler(PassWindowGoneErrors);
+  XSetIOErrorHandler(OnXConnectionLost);
 }
 
 int MeasureMenuBarHeight() {

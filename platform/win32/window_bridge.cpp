@@ -46,6 +46,7 @@ void EndShowFrame(HWND hwnd) {
 }
 
 void* NativeDisplay() { return ActiveBackend().NativeDisplay(); }
+void EndIfDisplayLost() { ActiveBackend().EndIfDisplayLost(); }
 
 PresentRoute RouteOfPresent(HWND hwnd, NativeWindowSurface* out) {
   win32::Window* w = WindowFromHandle(win32::TopLevelOf(hwnd));
