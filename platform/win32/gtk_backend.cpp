@@ -23,9 +23,6 @@
 namespace prism::win32::gtk {
 namespace {
 
-// A size change the window manager makes without a pointer button held (its
-// keyboard resize, another program's request) ends this long after the last.
-constexpr guint kDragEndMs = 250;
 // A drag of the frame with the pointer ends when its button is released; the
 // window manager holds the pointer meanwhile, so the buttons are polled.
 constexpr guint kDragPollMs = 30;
@@ -246,8 +243,11 @@ gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data)
     // From now on the drag ends at the release, however long the pointer rests.
     HoldDrag(n);
   } else if (!n->dragHeld) {
-    if (n->dragEndTimer) g_source_remove(n->dragEndTimer);
-    n->dragEndTimer = g_timeout_add(kDragEndMs, EndDrag, n);
+    // A size the window manager gives without a pointer button held (another
+    // program's request, its keyboard resize) is a size-move of its own: it
+    // ends as soon as the events already waiting are handled, so the program
+    // resizes before its next frame and no stretched frame is shown meanwhile.
+    if (!n->dragEndTimer) n->dragEndTimer = g_idle_add(EndDrag, n);
   }
   return FALSE;
 }

@@ -27,7 +27,7 @@ struct NativeWindow {
   int expectedWidth = -1, expectedHeight = -1;  // a size we asked for ourselves
   gint64 expectedUntil = 0;
   int previousWidth = -1, previousHeight = -1;   // the size before that request
-  guint dragEndTimer = 0;        // ends a drag: at the button's release, or a moment after its last size
+  guint dragEndTimer = 0;        // ends a drag: at the button's release, or once the sizes waiting are handled
   bool dragHeld = false;         // the drag is the pointer's: it ends at the release
   UINT chosenCommand = 0;        // menu item activated in the current menu loop
   guint menuExitIdle = 0;

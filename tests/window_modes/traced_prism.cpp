@@ -1,6 +1,7 @@
 // traced_prism: the viewer exactly as the entry routine builds it, with one line
 // on standard error for every device reset, creation and release, every size or
-// size-move, menu-loop and command message and activation, the application time twice a second, and optionally a number
+// size-move, menu-loop and command message and activation, the application time twice a second, optionally every
+// rendered frame (WINDOW_MODES_FRAMES=1), and optionally a number
 // of forced device losses (WINDOW_MODES_LOSSES losses, one every
 // WINDOW_MODES_LOSS_EVERY frames), so the window tests can count what happened.
 #include <windows.h>
@@ -57,6 +58,17 @@ class CTracedSceneApp : public CSceneApp {
     }
     return hr;
   }
+  // WINDOW_MODES_FRAMES=1: one line per rendered frame, with the back buffer's
+  // and the client area's size at that moment.
+  HRESULT RenderFrame() override {
+    if (m_bTraceFrames) {
+      RECT client{};
+      GetClientRect(m_hAppWnd, &client);
+      std::fprintf(stderr, "FRAME bb=%ux%u client=%ldx%ld\n", m_BackBufferDesc.Width, m_BackBufferDesc.Height,
+                   static_cast<long>(client.right), static_cast<long>(client.bottom));
+    }
+    return CSceneApp::RenderFrame();
+  }
   HRESULT ShutdownScene() override {
     std::fprintf(stderr, "SHUTDOWN gl_errors=%u frames=%d\n", prism::test::GLErrorCount(), m_nFrames);
     return CSceneApp::ShutdownScene();
@@ -78,6 +90,7 @@ class CTracedSceneApp : public CSceneApp {
   int m_nLastHalfSecond = -1;
   int m_nFrames = 0;
   int m_nLossesLeft = EnvInt("WINDOW_MODES_LOSSES", 0);
+  bool m_bTraceFrames = EnvInt("WINDOW_MODES_FRAMES", 0) != 0;
   int m_nLossEvery = EnvInt("WINDOW_MODES_LOSS_EVERY", 10) > 0 ? EnvInt("WINDOW_MODES_LOSS_EVERY", 10) : 10;
 };
 

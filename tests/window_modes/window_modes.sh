@@ -3,11 +3,12 @@
 # server (xvfb-run gives one) under a window manager: one CASE per run, driven
 # with xdotool/wmctrl and judged from screenshots (kept in SHOT_DIR/CASE) and,
 # for the traced build, from its trace lines.
-# usage: window_modes.sh CASE PRISM_EXE TRACED_EXE SHOT_PROBE MEDIA_DIR SHOT_DIR
-#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | destroyed | combo_keys | drag_still | move | settings | exit | focus_loss | menu_keys
+# usage: window_modes.sh CASE PRISM_EXE TRACED_EXE SHOT_PROBE MEDIA_DIR SHOT_DIR SCREEN_RECORDER
+#   CASE: resize | fullscreen | moved_fullscreen | minimise | fullscreen_minimise | destroyed | combo_keys | drag_still
+#         | move | settings | exit | focus_loss | menu_keys | reference | display_lost | program_resize
 set -u
 case=$1 prism_exe=$2 traced_exe=$3 probe=$4 media=$5
-shots=$6/$case
+shots=$6/$case recorder=$7
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=window_lib.sh
 . "$here/window_lib.sh"
@@ -726,6 +727,179 @@ case_settings() {
   shot cancelled
   measure cancelled
   [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "after Cancel the client is ${cw}x${ch}, not 500x375"
+  quit_with_escape
+}
+
+# device_line NAME: the second overlay line, the device's description.
+device_line() { overlay_line "$1" 20; }
+
+# wait_device_line NAME TEXT: screenshots until the device line holds TEXT.
+wait_device_line() {
+  local text="" deadline=$(($(date +%s) + 10))
+  while [ "$(date +%s)" -lt "$deadline" ]; do
+    shot "$1"
+    try_measure "$1" && [ "$cw" = 500 ] && [ "$ch" = 375 ] && text=$(device_line "$1")
+    case "$text" in *"$2"*) echo "device line ($1): $text"; return 0 ;; esac
+    sleep 0.3
+  done
+  fail "the device line of $1 does not read '$2': '$text'"
+}
+
+# choose_render_device KEY: in the settings dialog, the render-device list opened
+# from the keyboard, KEY (Down or Up) to the other device, Enter to close the
+# list, Enter for OK.
+choose_render_device() {
+  open_settings
+  xdotool key --clearmodifiers alt+d
+  sleep 0.2
+  xdotool key --clearmodifiers alt+Down
+  sleep 0.5
+  xdotool key --clearmodifiers "$1"
+  sleep 0.2
+  xdotool key --clearmodifiers Return
+  sleep 0.3
+  xdotool key --clearmodifiers Return
+  wait_dialog_gone "Enter did not close the dialog"
+}
+
+# live_scene NAME1 NAME2: two screenshots of the 500 x 375 scene a moment apart:
+# the ewer turns between them, and the right part of the client area, where the
+# dialog stood, is the scene's background in both (no piece of the dialog left).
+live_scene() {
+  shot "$1"
+  sleep 0.6
+  shot "$2"
+  local name word found changed
+  for name in "$1" "$2"; do
+    measure "$name"
+    [ "$cw" = 500 ] && [ "$ch" = 375 ] || fail "screenshot $name: the scene is ${cw}x${ch}, not 500x375"
+    read -r word found < <("$probe" object "$shots/$name.png" $((cx0 + 440)) $((cy0 + 180)) $((cx1 + 1)) $((cy1 + 1)))
+    [ "$word $found" = "object none" ] || fail "screenshot $name: something other than the scene shows where the dialog was"
+  done
+  changed=$(diff_body "$1" "$2")
+  echo "$1 / $2: $changed pixels of the ewer changed"
+  [ "$changed" -gt 200 ] || fail "the frames stand still between $1 and $2 ($changed pixels changed)"
+}
+
+case_reference() {
+  # The reference device chosen in the settings dialog: its frames are read back
+  # and shown in the window the hardware device's GL frames were shown in,
+  # nothing of the dialog stays, and HAL chosen again presents through GL once more.
+  start_app prism
+  measure_after_start
+  choose_render_device Down
+  wait_log 'presenting by reading frames back' || fail "the reference device did not present by reading frames back"
+  wait_device_line ref_device "REF"
+  live_scene ref_a ref_b
+  # Minimised and restored, the reference device's frames come back.
+  xdotool windowminimize --sync "$wid"
+  for _ in $(seq 50); do iconic && break; sleep 0.1; done
+  wmctrl -i -a "$wid"
+  wait_viewable || fail "the window did not come back"
+  sleep 0.5
+  live_scene ref_restored_a ref_restored_b
+  choose_render_device Up
+  wait_device_line hal_again "HAL"
+  live_scene hal_a hal_b
+  expect_clean_log "the reference device and back"
+  quit_with_escape
+}
+
+case_display_lost() {
+  # The X server ends under a rendering viewer, windowed and fullscreen (each on
+  # a server of its own, so this test's server stays): the viewer ends within a
+  # second with exit code 1 and the one line of the catalogue, and nothing after it.
+  local outer=$DISPLAY mode server number started ended rc lost
+  for mode in windowed fullscreen; do
+    Xvfb -displayfd 5 -screen 0 1280x1024x24 5>"$work/display_$mode" 2>/dev/null &
+    server=$! number=""
+    disown "$server"
+    for _ in $(seq 100); do
+      number=$(cat "$work/display_$mode")
+      [ -n "$number" ] && break
+      sleep 0.1
+    done
+    [ -n "$number" ] || fail "$mode: no X server of its own"
+    export DISPLAY=":$number"
+    start_window_manager "$work/openbox_$mode.txt" || fail "$mode: the window manager did not start"
+    start_app prism
+    measure_after_start
+    if [ "$mode" = fullscreen ]; then
+      focus_app
+      xdotool key --clearmodifiers alt+Return
+      wait_geometry "0 0 1280 1024" || fail "Alt+Enter did not go fullscreen: $(geometry)"
+      sleep 0.5
+    fi
+    # Rendering for a random part of a frame or two more, then the server dies.
+    sleep "0.$((RANDOM % 10))"
+    started=$(now)
+    kill -9 "$server"
+    for _ in $(seq 300); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.01
+    done
+    ended=$(now)
+    kill -0 "$pid" 2>/dev/null && fail "$mode: the viewer still runs 3 s after its display died"
+    wait "$pid"
+    rc=$?
+    pid=""
+    lost=$(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.3f", b - a }')
+    echo "$mode: the viewer ended ${lost}s after its display died, exit code $rc: $(tail -1 "$log")"
+    [ "$rc" = 1 ] || fail "$mode: exit code $rc after the display died"
+    awk -v t="$lost" 'BEGIN { exit !(t < 1) }' || fail "$mode: the viewer took ${lost}s to end"
+    [ "$(count_log '^prism: lost the connection to the display')" = 1 ] &&
+      tail -1 "$log" | grep -qx "prism: lost the connection to the display (DISPLAY=:$number); exiting" ||
+      fail "$mode: the last line on standard error is not the one DisplayLost line: $(tail -3 "$log")"
+    wm=""
+  done
+  export DISPLAY=$outer
+}
+
+# recorded_at_size FILE: the grabs of the screen recorder whose scene has the client size cw x ch at cx0, cy0.
+recorded_at_size() {
+  awk -v x0="$cx0" -v y0="$cy0" -v x1="$cx1" -v y1="$cy1" '$3 == x0 && $4 == y0 && $5 == x1 && $6 == y1' "$1"
+}
+
+case_program_resize() {
+  # Another program resizes the window (no pointer held): one size-move of its
+  # own, over before the next frame, so that frame is rendered at the new size
+  # and the screen shows no stretched old frame meanwhile.
+  start_app traced WINDOW_MODES_FRAMES=1
+  wait_log '^RESTORE 500 375 windowed=1' || fail "no first reset at 500x375"
+  measure_after_start
+  local x y w h menu top0 bottom0 row
+  read -r x y w h < <(geometry)
+  menu=$((h - 375))
+  read -r _ _ _ _ _ _ _ top0 bottom0 < <("$recorder" 0.3 0 0 "$screen_w" "$screen_h" | tail -1)
+  [ -n "$bottom0" ] || fail "no overlay text on the recorded screen"
+  top0=$((top0 - cy0)) bottom0=$((bottom0 - cy0))
+  "$recorder" 1.5 0 0 900 800 >"$work/recorded.txt" &
+  local recording=$!
+  sleep 0.3
+  wmctrl -i -r "$wid" -e "0,-1,-1,600,$((475 + menu))"
+  wait_log '^RESTORE 600 475 windowed=1' || fail "no reset to 600x475 after the program's resize"
+  wait "$recording"
+  [ "$(count_log '^WM_ENTERSIZEMOVE$')" = 1 ] && [ "$(count_log '^WM_EXITSIZEMOVE$')" = 1 ] ||
+    fail "the resize was not one size-move pair"
+  # In the trace: no frame between the size message and the reset; the next one is at the new size.
+  row=$(grep -n '^WM_SIZE 0 600 475' "$log" | head -1 | cut -d: -f1)
+  [ -n "$row" ] || fail "no WM_SIZE for 600x475"
+  local between first
+  between=$(tail -n +"$row" "$log" | awk '/^RESTORE 600 475/ {exit} /^FRAME / {n++} END {print n + 0}')
+  first=$(tail -n +"$row" "$log" | grep -m1 '^FRAME ')
+  echo "frames between the size message and the reset: $between; the next one: $first"
+  [ "$between" = 0 ] || fail "$between frame(s) were rendered at the old size after the size message"
+  [ "$first" = "FRAME bb=600x475 client=600x475" ] || fail "the first frame after the resize is '$first'"
+  # On the screen: every grab of the 600 x 475 scene has the overlay text at its own size and place.
+  cx1=$((cx0 + 599)) cy1=$((cy0 + 474))
+  local grabs stretched
+  grabs=$(recorded_at_size "$work/recorded.txt" | wc -l)
+  stretched=$(recorded_at_size "$work/recorded.txt" | awk -v y="$cy0" -v t="$top0" -v b="$bottom0" '$8 - y != t || $9 - y != b' | wc -l)
+  echo "screen grabs of the 600x475 scene: $grabs, with stretched text: $stretched"
+  [ "$grabs" -gt 3 ] || fail "the recorder saw the 600x475 scene only $grabs times"
+  [ "$stretched" -le 1 ] || fail "$stretched grabs show a stretched frame: $(recorded_at_size "$work/recorded.txt" | head -3)"
+  shot_size resized 600 475
+  expect_frame_size resized 600 475
   quit_with_escape
 }
 
