@@ -32,7 +32,9 @@ constexpr char kCss[] =
     // The default push button carries a dark outline.
     ".prism-dialog button.prism-default { border-color: #202020; box-shadow: inset 0 0 0 1px #202020; }\n"
     // The open list of a drop-down list, in the dialog's font.
-    ".prism-dialog-list, .prism-dialog-list * { font-family: \"Liberation Sans\"; font-size: 8pt; }\n";
+    ".prism-dialog-list, .prism-dialog-list * { font-family: \"Liberation Sans\"; font-size: 8pt; }\n"
+    // Its items one line of text tall, touching, as the system's lists draw them.
+    ".prism-dialog-list treeview { -GtkTreeView-vertical-separator: 0; }\n";
 
 void InstallCss() {
   static bool installed = false;
@@ -184,9 +186,10 @@ class GtkDialogView final : public DialogView {
     }
     if (kind == ControlKind::ComboBox) {
       GtkWidget* combo = gtk_combo_box_text_new();
-      // A long item (an adapter's description) is cut at the list's width, never widens it.
+      // A long item (an adapter's description) is cut at the list's width, never widens it; no padding
+      // above and below the text, so the open list's items touch as the system's do.
       GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
-      for (GList* cell = cells; cell; cell = cell->next) g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+      for (GList* cell = cells; cell; cell = cell->next) g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, "ypad", 0, nullptr);
       g_list_free(cells);
       g_signal_connect(combo, "changed", G_CALLBACK(OnComboChanged), this);
       g_signal_connect(combo, "notify::popup-shown", G_CALLBACK(OnPopupShown), this);

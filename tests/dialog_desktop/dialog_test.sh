@@ -12,6 +12,7 @@ probe="$1"
 viewer="$2"
 media="$3"
 out="${4:-.}"
+shot_probe="$5"
 mkdir -p "$out"
 log="$out/dialog_probe.log"
 fail() { echo "FAIL: $*"; echo "--- probe log"; cat "$log"; exit 1; }
@@ -110,7 +111,70 @@ sleep 0.3
 import -window root "$out/viewer_before.png" 2>/dev/null || true
 xdotool key --clearmodifiers F2
 find_dialog
-import -window root "$out/viewer_dialog.png" 2>/dev/null || true
+import -window root "$out/viewer_dialog.png" 2>/dev/null || fail "no screenshot of the dialog"
+
+# The dialog where its template puts it: DS_CENTER, centred on its owner's monitor.
+read -r dx dy dw dh < <(xwininfo -id "$dlg" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+  /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print x, y, w, h}')
+read -r sw sh < <(xwininfo -root | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}')
+echo "dialog ${dw}x${dh} at $dx,$dy on a ${sw}x${sh} screen"
+[ $((2 * dx + dw - sw)) -ge -2 ] && [ $((2 * dx + dw - sw)) -le 2 ] && [ $((2 * dy + dh - sh)) -ge -2 ] &&
+  [ $((2 * dy + dh - sh)) -le 2 ] || fail "the dialog is not centred on the monitor, as DS_CENTER places it"
+
+# The group boxes' frame lines where the template's dialog units put them (base
+# units 6 x 13 pixels): "Adapter and device" and "Display mode settings" at 5,
+# "Device settings" at 7, all three ending at 281.
+edge_line() {  # edge_line DLU_Y: the frame lines crossed by the row DLU_Y dialog units down
+  "$shot_probe" edges "$out/viewer_dialog.png" $((dy + $1 * 13 / 8)) "$dx" $((dx + dw))
+}
+for row in "28 5" "105 5" "217 7"; do
+  set -- $row
+  read -r word left right < <(edge_line "$1")
+  [ "$word" = edges ] || fail "no group box line on dialog row $1"
+  echo "group box at dialog row $1: lines at $((left - dx)) and $((right - dx)), the template gives $((($2 * 6 + 2) / 4)) and $(((281 * 6 + 2) / 4 - 1))"
+  [ $((left - dx)) = $((($2 * 6 + 2) / 4)) ] && [ $((right - dx)) = $(((281 * 6 + 2) / 4 - 1)) ] ||
+    fail "the group box crossing dialog row $1 is not where the template puts it"
+done
+
+# A list opened: its items fill it, one after the other, and it ends with the
+# last: no blank band below. The multisample list has three items; the back
+# buffer list, the longest, as many as the machine offers (where a band a few
+# pixels per item would add up to a row).
+list_ends_at_last_item() {  # list_ends_at_last_item KEY NAME
+  xdotool key --clearmodifiers "$1"
+  sleep 0.2
+  xdotool key --clearmodifiers alt+Down
+  sleep 0.6
+  import -window root "$out/$2.png" 2>/dev/null || fail "no screenshot of the open list"
+  local w geometry popup="" lx ly lw lh bands items pitch
+  for w in $(xdotool search --onlyvisible --maxdepth 1 --name "" 2>/dev/null); do
+    xwininfo -id "$w" | grep -q "Override Redirect State: yes" || continue
+    geometry=$(xwininfo -id "$w" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+      /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print x, y, w, h}')
+    case "$geometry" in -*) continue ;; esac
+    popup=$geometry
+  done
+  [ -n "$popup" ] || fail "the open list shows no window of its own"
+  read -r lx ly lw lh <<<"$popup"
+  # Rows of ink inside the list's border, one band per item: the highlighted
+  # item, the text of the others (bands a row or two apart merged: an
+  # underscore below its line). Item to item: the mean distance of the text bands.
+  bands=$("$shot_probe" bands "$out/$2.png" $((lx + 2)) $((ly + 1)) $((lx + lw - 2)) $((ly + lh - 1)))
+  read -r items pitch < <(echo "$bands" | awk '{
+    n = 0; for (i = 2; i < NF; i += 2) { if (n && $i - b[n] <= 3) { b[n] = $(i + 1); continue } n++; t[n] = $i; b[n] = $(i + 1) }
+    f = 0; l = 0; for (i = 1; i <= n; i++) if (b[i] - t[i] < 14) { if (!f) f = i; l = i }
+    print n, (l > f ? int((t[l] - t[f]) / (l - f) + 0.5) : 0) }')
+  echo "$2: ${lw}x${lh} at $lx,$ly, $items items $pitch pixels apart: $((lh - 2 - items * pitch)) pixels more than they take"
+  [ "$items" -ge 3 ] && [ "$pitch" -gt 0 ] || fail "$2: the list shows no items to measure: $bands"
+  # GTK sizes the list a pixel an item taller than it draws the items (it used
+  # to leave five, which added up to a blank row): up to that, and the border.
+  [ $((lh - 2 - items * pitch)) -le $((items + 2)) ] && [ $((lh - 2 - items * pitch)) -ge -2 ] ||
+    fail "$2: the open list is $((lh - 2)) pixels high inside, its $items items take $((items * pitch))"
+  xdotool key Escape
+  sleep 0.3
+}
+list_ends_at_last_item alt+m viewer_multisample_list
+list_ends_at_last_item alt+b viewer_backbuffer_list
 xdotool key --clearmodifiers alt+m Down Return
 for _ in $(seq 100); do xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null || break; sleep 0.1; done
 xdotool search --onlyvisible --name '^Direct3D Settings$' >/dev/null && fail "the dialog is still open"

@@ -5,6 +5,10 @@
 //   object IMAGE x0 y0 x1 y1        -> "object x0 y0 x1 y1" extent of what is not background in the box
 //   band IMAGE x0 y0 x1 y1          -> "band ROW" where the golden lustre runs across the box, or "band none"
 //   diff IMAGE IMAGE x0 y0 x1 y1    -> "diff N" pixels in the box that differ by more than 24 in a channel
+//   edges IMAGE y x0 x1             -> "edges L R": on row y, the first and last columns in [x0, x1) darker
+//                                      by more than 24 than the pixel at x0 (a frame's lines), or "edges none"
+//   bands IMAGE x0 y0 x1 y1         -> "bands T0 B0 T1 B1 ...": runs of rows in the box holding ink (a pixel
+//                                      of luma below 160: text, a highlighted row), or "bands none"
 // Boxes are half-open: [x0, x1) x [y0, y1), clipped to the image.
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +120,41 @@ int Diff(const Image& a, const Image& b, const Box& box) {
   return 0;
 }
 
+int Luma(const unsigned char* p) { return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000; }
+
+int Edges(const Image& image, int y, int x0, int x1) {
+  x0 = std::clamp(x0, 0, image.width - 1);
+  x1 = std::clamp(x1, x0, image.width);
+  if (y < 0 || y >= image.height) return std::printf("edges none\n"), 1;
+  const int background = Luma(image.At(x0, y));
+  int left = -1, right = -1;
+  for (int x = x0; x < x1; ++x)
+    if (Luma(image.At(x, y)) < background - 24) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  if (left < 0) return std::printf("edges none\n"), 1;
+  std::printf("edges %d %d\n", left, right);
+  return 0;
+}
+
+int Bands(const Image& image, const Box& box) {
+  std::string out;
+  int top = -1;
+  for (int y = box.y0; y <= box.y1; ++y) {
+    bool ink = false;
+    for (int x = box.x0; y < box.y1 && x < box.x1 && !ink; ++x) ink = Luma(image.At(x, y)) < 160;
+    if (ink && top < 0) top = y;
+    if (!ink && top >= 0) {
+      out += " " + std::to_string(top) + " " + std::to_string(y - 1);
+      top = -1;
+    }
+  }
+  if (out.empty()) return std::printf("bands none\n"), 1;
+  std::printf("bands%s\n", out.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +167,10 @@ int main(int argc, char** argv) {
   if (command == "band" && argc == 7 && Load(argv[2], image) && ParseBox(argv + 3, image, box)) return Band(image, box);
   if (command == "diff" && argc == 8 && Load(argv[2], image) && Load(argv[3], other) && ParseBox(argv + 4, image, box))
     return Diff(image, other, box);
+  if (command == "edges" && argc == 6 && Load(argv[2], image))
+    return Edges(image, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  if (command == "bands" && argc == 7 && Load(argv[2], image) && ParseBox(argv + 3, image, box)) return Bands(image, box);
   std::fprintf(stderr, "usage: window_shot_probe blue IMAGE | yellow IMAGE x0 y0 x1 y1 | object IMAGE x0 y0 x1 y1 | band IMAGE x0 y0 x1 y1 |"
-                       " diff IMAGE IMAGE x0 y0 x1 y1\n");
+                       " diff IMAGE IMAGE x0 y0 x1 y1 | edges IMAGE y x0 x1 | bands IMAGE x0 y0 x1 y1\n");
   return 2;
 }
