@@ -22,17 +22,23 @@ case_resize() {
   read -r _ _ _ wh < <(geometry)
   local menu=$((wh - 375))
 
-  # One drag by the window manager: three size steps in quick succession.
+  # Three sizes by another program in quick succession (no pointer held): each
+  # is a size-move of its own, ended at once with one reset to its size.
   local restores=$(count_log '^RESTORE ') releases=$(count_log '^RELEASE$')
   xdotool windowsize "$wid" 600 450; sleep 0.05
   xdotool windowsize "$wid" 680 480; sleep 0.05
   xdotool windowsize "$wid" 700 $((475 + menu))
-  wait_log '^WM_EXITSIZEMOVE$' || fail "the drag never ended (no WM_EXITSIZEMOVE)"
   wait_log '^RESTORE 700 475 windowed=1' || fail "no reset to the new client size 700x475: $(grep RESTORE "$log" | tail -1)"
-  [ "$(count_log '^WM_ENTERSIZEMOVE$')" = 1 ] && [ "$(count_log '^WM_EXITSIZEMOVE$')" = 1 ] ||
-    fail "the drag was not one size-move pair: $(count_log '^WM_ENTERSIZEMOVE$') enter, $(count_log '^WM_EXITSIZEMOVE$') exit"
-  [ "$(count_log '^RESTORE ')" = $((restores + 1)) ] && [ "$(count_log '^RELEASE$')" = $((releases + 1)) ] ||
-    fail "the drag did not reset exactly once: $(grep -E '^(RESTORE|RELEASE)' "$log" | tr '\n' ' ')"
+  sleep 0.3
+  local enters exits
+  enters=$(count_log '^WM_ENTERSIZEMOVE$') exits=$(count_log '^WM_EXITSIZEMOVE$')
+  [ "$enters" = "$exits" ] && [ "$enters" -ge 1 ] && [ "$enters" -le 3 ] ||
+    fail "three sizes gave $enters size-move enter(s) and $exits exit(s)"
+  [ "$(count_log '^RESTORE ')" = $((restores + enters)) ] && [ "$(count_log '^RELEASE$')" = $((releases + enters)) ] ||
+    fail "the $enters size-move(s) did not reset once each: $(grep -E '^(RESTORE|RELEASE)' "$log" | tr '\n' ' ')"
+  awk '/^WM_ENTERSIZEMOVE$/ { if (open) bad = 1; open = 1 } /^WM_EXITSIZEMOVE$/ { if (!open) bad = 1; open = 0 }
+    END { exit bad || open }' "$log" || fail "size-move messages out of order"
+  sleep 1.2  # the frame line names the new size from its next rebuild on, about a second later
   shot_size resized 700 475
   overlay_offsets resized
   # The bottom lines sit at the new bottom edge, drawn at their own size (not stretched).
@@ -48,8 +54,8 @@ case_resize() {
   [ "$(count_log '^RESTORE ')" = "$restores" ] || fail "moving the window reset the device"
   shot_size moved 700 475
 
-  # Back from fullscreen at its old place, then two drags, the second back to
-  # that place's size within a second: each drag resets once.
+  # Back from fullscreen at its old place, then two resizes, the second back to
+  # that place's size within a second: each resets once.
   focus_app
   xdotool key --clearmodifiers alt+Return
   wait_log "^RESTORE $screen_w $screen_h windowed=0" || fail "Alt+Enter did not go fullscreen"
@@ -59,7 +65,6 @@ case_resize() {
   grep '^RESTORE ' "$log" | tail -1 | grep -q '^RESTORE 700 475 windowed=1' ||
     fail "back from fullscreen the device is $(grep '^RESTORE ' "$log" | tail -1)"
   sleep 0.3
-  local enters
   enters=$(count_log '^WM_ENTERSIZEMOVE$') restores=$(count_log '^RESTORE ')
   xdotool windowsize "$wid" 500 $((375 + menu))
   wait_count '^RESTORE ' "$restores" 3 || fail "the drag to 500x375 did not reset"
@@ -68,7 +73,7 @@ case_resize() {
   wait_count '^RESTORE ' "$restores" 3 || fail "the drag back to 700x475 right after did not reset"
   grep '^RESTORE ' "$log" | tail -1 | grep -q '^RESTORE 700 475 windowed=1' ||
     fail "the drag back to 700x475 reset to $(grep '^RESTORE ' "$log" | tail -1)"
-  [ "$(count_log '^WM_ENTERSIZEMOVE$')" = $((enters + 2)) ] || fail "two drags did not give two size-move pairs"
+  [ "$(count_log '^WM_ENTERSIZEMOVE$')" = $((enters + 2)) ] || fail "two resizes did not give two size-move pairs"
   shot_size dragged_back 700 475
   expect_frame_size dragged_back 700 475
   quit_with_escape
