@@ -1,4 +1,4 @@
-// The D3DX 9 subset Prism uses: math, buffers, effects, meshes, textures.
+// The D3DX 9 subset of the layer: math, buffers, effects, meshes, shapes, textures.
 #pragma once
 
 #include <d3d9.h>
@@ -6,5 +6,6 @@
 #include "d3dx9/core.h"
 #include "d3dx9/math.h"
 #include "d3dx9/mesh.h"
+#include "d3dx9/shape.h"
 #include "d3dx9/tex.h"
 #include "d3dx9/effect.h"

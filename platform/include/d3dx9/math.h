@@ -264,6 +264,14 @@ inline D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* pOut, const D3DXVECTOR3* a, const 
   pOut->x = a->x + s * (b->x - a->x); pOut->y = a->y + s * (b->y - a->y); pOut->z = a->z + s * (b->z - a->z);
   return pOut;
 }
+inline D3DXVECTOR3* D3DXVec3Minimize(D3DXVECTOR3* pOut, const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
+  pOut->x = a->x < b->x ? a->x : b->x; pOut->y = a->y < b->y ? a->y : b->y; pOut->z = a->z < b->z ? a->z : b->z;
+  return pOut;
+}
+inline D3DXVECTOR3* D3DXVec3Maximize(D3DXVECTOR3* pOut, const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
+  pOut->x = a->x > b->x ? a->x : b->x; pOut->y = a->y > b->y ? a->y : b->y; pOut->z = a->z > b->z ? a->z : b->z;
+  return pOut;
+}
 
 inline FLOAT D3DXVec4Dot(const D3DXVECTOR4* a, const D3DXVECTOR4* b) {
   return a->x * b->x + a->y * b->y + a->z * b->z + a->w * b->w;

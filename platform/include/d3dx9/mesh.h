@@ -5,6 +5,7 @@
 #include <d3d9.h>
 
 #include "core.h"
+#include "math.h"
 
 // Mesh options (creation and clone).
 enum _D3DXMESH {
@@ -143,3 +144,11 @@ HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWO
 // Vertex declaration for an FVF code (the FVF subset this layer draws).
 HRESULT WINAPI D3DXDeclaratorFromFVF(DWORD FVF, D3DVERTEXELEMENT9 pDeclarator[MAX_FVF_DECL_SIZE]);
 UINT WINAPI D3DXGetFVFVertexSize(DWORD FVF);
+
+// The smallest axis-aligned box around NumVertices positions dwStride bytes apart.
+HRESULT WINAPI D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD NumVertices, DWORD dwStride,
+                                      D3DXVECTOR3* pMin, D3DXVECTOR3* pMax);
+// A sphere around the positions: centred on their average, reaching the
+// farthest of them.
+HRESULT WINAPI D3DXComputeBoundingSphere(const D3DXVECTOR3* pFirstPosition, DWORD NumVertices, DWORD dwStride,
+                                         D3DXVECTOR3* pCenter, FLOAT* pRadius);
