@@ -7,5 +7,6 @@
 #include "d3dx9/math.h"
 #include "d3dx9/mesh.h"
 #include "d3dx9/shape.h"
+#include "d3dx9/sprite.h"
 #include "d3dx9/tex.h"
 #include "d3dx9/effect.h"
