@@ -10,3 +10,4 @@
 #include "d3dx9/sprite.h"
 #include "d3dx9/tex.h"
 #include "d3dx9/effect.h"
+#include "d3dx9/font.h"

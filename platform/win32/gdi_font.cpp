@@ -137,6 +137,18 @@ std::string MetricCompatibleFamily(const char* face) {
   return name;
 }
 
+char UnicodeToAnsi(uint32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == code) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+uint32_t AnsiToUnicode(unsigned char c) {
+  if (c >= 0x80 && c < 0xA0 && kCp1252High[c - 0x80]) return kCp1252High[c - 0x80];
+  return c;
+}
+
 std::string AnsiToUtf8(const char* text, int count) {
   std::string out;
   out.reserve(static_cast<size_t>(count));

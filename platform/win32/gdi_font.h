@@ -59,4 +59,9 @@ std::string MetricCompatibleFamily(const char* face);
 // ANSI (code page 1252) text to UTF-8; control codes become spaces.
 std::string AnsiToUtf8(const char* text, int count);
 
+// A Unicode character in code page 1252; '?' where the code page has none.
+char UnicodeToAnsi(uint32_t code);
+// A code page 1252 character in Unicode (undefined ones as themselves).
+uint32_t AnsiToUnicode(unsigned char c);
+
 }  // namespace prism::gdi

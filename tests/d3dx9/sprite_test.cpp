@@ -19,7 +19,9 @@ class SpriteTest : public d3d9_tests::DeviceTest {
     ASSERT_EQ(D3DXCreateSprite(m_device, &m_sprite), D3D_OK);
   }
   void TearDown() override {
-    if (m_sprite) EXPECT_EQ(m_sprite->Release(), 0u);
+    if (m_sprite) {
+      EXPECT_EQ(m_sprite->Release(), 0u);
+    }
     DeviceTest::TearDown();
   }
 
