@@ -5,8 +5,13 @@
 
 #include <d3dx9/core.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <new>
 
+#include "win32/path_names.h"
 #include "win32/regular_file.h"
 
 namespace prism::d3dx9 {
@@ -39,5 +44,26 @@ HRESULT ReadInto(const char* name, Bytes* bytes) {
 
 HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes) { return ReadInto(name, bytes); }
 HRESULT ReadFileBytes(const char* name, std::string* text) { return ReadInto(name, text); }
+
+HRESULT WriteFileBytes(const char* name, const void* bytes, size_t size) {
+  if (!name || !*name) return D3DERR_INVALIDCALL;
+  const std::string path = win32::HostPath(name);
+  // Without blocking: a FIFO nobody reads fails at once instead of waiting.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return D3DERR_INVALIDCALL;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) == 0;
+  const char* p = static_cast<const char*>(bytes);
+  for (size_t left = size; ok && left > 0;) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n <= 0) ok = false;
+    else {
+      p += n;
+      left -= (size_t)n;
+    }
+  }
+  ok = (::close(fd) == 0) && ok;
+  return ok ? S_OK : D3DERR_INVALIDCALL;
+}
 
 }  // namespace prism::d3dx9

@@ -21,4 +21,9 @@ HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes);
 // The same, into text (effect sources), without a second copy of the file.
 HRESULT ReadFileBytes(const char* name, std::string* text);
 
+// Creates or replaces a regular file with the bytes. D3DERR_INVALIDCALL when
+// it cannot be written (no such folder, no permission, a FIFO, a device or a
+// folder of that name: never waits on one).
+HRESULT WriteFileBytes(const char* name, const void* bytes, size_t size);
+
 }  // namespace prism::d3dx9

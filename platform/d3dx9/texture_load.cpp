@@ -3,14 +3,13 @@
 // fill a texture of the device level by level.
 #include <d3dx9.h>
 
-#include <stb_image_resize.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "d3d9/com_object.h"
 #include "file_bytes.h"
 #include "image_decode.h"
+#include "image_resample.h"
 
 namespace prism::d3dx9 {
 namespace {
@@ -37,41 +36,6 @@ UINT FullChain(UINT w, UINT h) {
     ++levels;
   }
   return levels;
-}
-
-std::vector<BYTE> BoxDown(const std::vector<BYTE>& src, UINT w, UINT h, UINT nw, UINT nh) {
-  std::vector<BYTE> out((size_t)nw * nh * 4);
-  for (UINT y = 0; y < nh; ++y) {
-    const UINT y0 = std::min(h - 1, y * 2), y1 = std::min(h - 1, y * 2 + 1);
-    for (UINT x = 0; x < nw; ++x) {
-      const UINT x0 = std::min(w - 1, x * 2), x1 = std::min(w - 1, x * 2 + 1);
-      for (int c = 0; c < 4; ++c) {
-        const unsigned sum = src[((size_t)y0 * w + x0) * 4 + c] + src[((size_t)y0 * w + x1) * 4 + c] +
-                             src[((size_t)y1 * w + x0) * 4 + c] + src[((size_t)y1 * w + x1) * 4 + c];
-        out[((size_t)y * nw + x) * 4 + c] = (BYTE)((sum + 2) / 4);
-      }
-    }
-  }
-  return out;
-}
-
-std::vector<BYTE> Resize(const std::vector<BYTE>& src, UINT w, UINT h, UINT nw, UINT nh, DWORD filter) {
-  if (w == nw && h == nh) return src;
-  std::vector<BYTE> out((size_t)nw * nh * 4);
-  const DWORD kind = filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : (filter & 0xFF);
-  if (kind == D3DX_FILTER_NONE || kind == D3DX_FILTER_POINT) {
-    for (UINT y = 0; y < nh; ++y) {
-      const UINT sy = (UINT)(((unsigned long long)y * h) / nh);
-      for (UINT x = 0; x < nw; ++x) {
-        const UINT sx = (UINT)(((unsigned long long)x * w) / nw);
-        std::memcpy(&out[((size_t)y * nw + x) * 4], &src[((size_t)sy * w + sx) * 4], 4);
-      }
-    }
-    return out;
-  }
-  stbir_resize_uint8_generic(src.data(), (int)w, (int)h, 0, out.data(), (int)nw, (int)nh, 0, 4, 3, 0,
-                             STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR, nullptr);
-  return out;
 }
 
 HRESULT FillTexture(IDirect3DTexture9* texture, D3DFORMAT format, const std::vector<ImageLevel>& levels) {
@@ -135,7 +99,7 @@ HRESULT CreateFromBytes(IDirect3DDevice9* device, const BYTE* data, size_t size,
           if (texel == colorKey) std::memset(&bgra[i], 0, 4);
         }
       }
-      bgra = Resize(bgra, top.width, top.height, w, h, filter);
+      bgra = ResizeBgra(bgra, top.width, top.height, w, h, filter);
       bw = w;
       bh = h;
       ImageLevel level{w, h, {}};
@@ -149,7 +113,7 @@ HRESULT CreateFromBytes(IDirect3DDevice9* device, const BYTE* data, size_t size,
     }
     while (levels.size() < levelCount) {
       const UINT nw = std::max(1u, bw / 2), nh = std::max(1u, bh / 2);
-      bgra = BoxDown(bgra, bw, bh, nw, nh);
+      bgra = HalveBgra(bgra, bw, bh, nw, nh);
       bw = nw;
       bh = nh;
       ImageLevel level{nw, nh, {}};
@@ -174,15 +138,7 @@ HRESULT CreateFromBytes(IDirect3DDevice9* device, const BYTE* data, size_t size,
     return hr;
   }
 
-  if (srcInfo) {
-    srcInfo->Width = top.width;
-    srcInfo->Height = top.height;
-    srcInfo->Depth = 1;
-    srcInfo->MipLevels = (UINT)image.levels.size();
-    srcInfo->Format = image.format;
-    srcInfo->ResourceType = D3DRTYPE_TEXTURE;
-    srcInfo->ImageFileFormat = image.fileFormat;
-  }
+  if (srcInfo) DescribeImage(image, srcInfo);
   *out = texture.Detach();
   return S_OK;
 }

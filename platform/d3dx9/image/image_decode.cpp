@@ -360,6 +360,16 @@ HRESULT DecodeImage(const BYTE* data, size_t size, DecodedImage* out) {
   return DecodeStb(data, size, format, out);
 }
 
+void DescribeImage(const DecodedImage& image, D3DXIMAGE_INFO* info) {
+  info->Width = image.levels[0].width;
+  info->Height = image.levels[0].height;
+  info->Depth = 1;
+  info->MipLevels = (UINT)image.levels.size();
+  info->Format = image.format;
+  info->ResourceType = D3DRTYPE_TEXTURE;
+  info->ImageFileFormat = image.fileFormat;
+}
+
 HRESULT ReadImageInfo(const BYTE* data, size_t size, D3DXIMAGE_INFO* info) {
   if (!data || size == 0 || !info) return D3DXERR_INVALIDDATA;
   D3DXIMAGE_FILEFORMAT format;

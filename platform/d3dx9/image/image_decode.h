@@ -24,6 +24,10 @@ struct DecodedImage {
 // S_OK or D3DXERR_INVALIDDATA (unknown, truncated or inconsistent file).
 HRESULT DecodeImage(const BYTE* data, size_t size, DecodedImage* out);
 
+// What D3DX reports of a decoded image: its top level's size, its format,
+// level count and file format.
+void DescribeImage(const DecodedImage& image, D3DXIMAGE_INFO* info);
+
 // Only the header: size, format, levels. S_OK or D3DXERR_INVALIDDATA.
 HRESULT ReadImageInfo(const BYTE* data, size_t size, D3DXIMAGE_INFO* info);
 
