@@ -11,3 +11,4 @@
 #include "d3dx9/tex.h"
 #include "d3dx9/effect.h"
 #include "d3dx9/font.h"
+#include "d3dx9/line.h"
