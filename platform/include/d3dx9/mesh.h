@@ -152,3 +152,41 @@ HRESULT WINAPI D3DXComputeBoundingBox(const D3DXVECTOR3* pFirstPosition, DWORD N
 // farthest of them.
 HRESULT WINAPI D3DXComputeBoundingSphere(const D3DXVECTOR3* pFirstPosition, DWORD NumVertices, DWORD dwStride,
                                          D3DXVECTOR3* pCenter, FLOAT* pRadius);
+
+typedef struct _D3DXINTERSECTINFO {
+  DWORD FaceIndex;
+  FLOAT U;
+  FLOAT V;
+  FLOAT Dist;
+} D3DXINTERSECTINFO, *LPD3DXINTERSECTINFO;
+
+// Whether the ray pRayPos + t pRayDir (t >= 0) meets the triangle, from
+// either side; where: p0 + U (p1 - p0) + V (p2 - p0) at t = Dist.
+BOOL WINAPI D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2,
+                             const D3DXVECTOR3* pRayPos, const D3DXVECTOR3* pRayDir, FLOAT* pU, FLOAT* pV,
+                             FLOAT* pDist);
+// The nearest face of the mesh the ray meets; ppAllHits (may be null) gets
+// every hit in face order as D3DXINTERSECTINFO records, null when there is none.
+HRESULT WINAPI D3DXIntersect(LPD3DXBASEMESH pMesh, const D3DXVECTOR3* pRayPos, const D3DXVECTOR3* pRayDir,
+                             BOOL* pHit, DWORD* pFaceIndex, FLOAT* pU, FLOAT* pV, FLOAT* pDist,
+                             LPD3DXBUFFER* ppAllHits, DWORD* pCountOfHits);
+// The same among the faces of one attribute.
+HRESULT WINAPI D3DXIntersectSubset(LPD3DXBASEMESH pMesh, DWORD AttribId, const D3DXVECTOR3* pRayPos,
+                                   const D3DXVECTOR3* pRayDir, BOOL* pHit, DWORD* pFaceIndex, FLOAT* pU, FLOAT* pV,
+                                   FLOAT* pDist, LPD3DXBUFFER* ppAllHits, DWORD* pCountOfHits);
+
+// Vertex normals from the faces around each vertex, each face weighted by its
+// angle at the vertex (clockwise front faces). With pAdjacency, vertices at the same
+// position share their normal; without it, each vertex has its own.
+HRESULT WINAPI D3DXComputeNormals(LPD3DXBASEMESH pMesh, const DWORD* pAdjacency);
+
+#define D3DXF_FILEFORMAT_BINARY 0
+#define D3DXF_FILEFORMAT_TEXT 1
+#define D3DXF_FILEFORMAT_COMPRESSED 2
+
+// Writes the mesh as an X file (text or binary; compressed is refused):
+// positions, faces, normals, first texture coordinates, vertex colours, and
+// a material list of NumMaterials materials (one default material when none).
+HRESULT WINAPI D3DXSaveMeshToX(LPCSTR pFilename, LPD3DXMESH pMesh, const DWORD* pAdjacency,
+                               const D3DXMATERIAL* pMaterials, const D3DXEFFECTINSTANCE* pEffectInstances,
+                               DWORD NumMaterials, DWORD Format);
