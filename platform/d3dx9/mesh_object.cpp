@@ -387,6 +387,13 @@ bool ReadMesh(ID3DXMesh* mesh, MeshData* data) {
   return own && own->Read(data);
 }
 
+HRESULT ReplaceMesh(ID3DXMesh* mesh, const MeshData& data) {
+  Mesh* own = dynamic_cast<Mesh*>(mesh);
+  if (!own || data.fvf != mesh->GetFVF() || data.NumFaces() == 0 || data.NumVertices() == 0 || !IndicesValid(data))
+    return D3DERR_INVALIDCALL;
+  return own->Init(data);
+}
+
 }  // namespace prism::d3dx9
 
 HRESULT WINAPI D3DXCreateMeshFVF(DWORD NumFaces, DWORD NumVertices, DWORD Options, DWORD FVF,

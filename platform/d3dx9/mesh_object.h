@@ -17,4 +17,9 @@ HRESULT CreateMesh(IDirect3DDevice9* device, DWORD options, const MeshData& data
 // a buffer that cannot be read.
 bool ReadMesh(ID3DXMesh* mesh, MeshData* data);
 
+// The mesh's contents replaced by the data (same FVF; the counts may
+// change), in new buffers of the mesh's pools; D3DERR_INVALIDCALL for a
+// foreign mesh or data it cannot hold.
+HRESULT ReplaceMesh(ID3DXMesh* mesh, const MeshData& data);
+
 }  // namespace prism::d3dx9

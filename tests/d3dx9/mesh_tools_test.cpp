@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,84 @@ TEST_F(MeshToolsTest, SavedXFilesLoadBackTheSame) {
             D3DERR_INVALIDCALL);  // faces of material 1 without it
   EXPECT_EQ(D3DXSaveMeshToX(nullptr, mesh, nullptr, nullptr, nullptr, 0, D3DXF_FILEFORMAT_TEXT), D3DERR_INVALIDCALL);
   mesh->Release();
+}
+
+TEST_F(MeshToolsTest, WeldingJoinsWhatIsEqualWithinTheEpsilons) {
+  const struct {
+    const char* name;
+    DWORD flags;
+    DWORD vertices;  // left in the mesh
+    size_t distinct;  // vertices the faces use
+  } cases[] = {
+      {"position alone", D3DXWELDEPSILONS_WELDALL, 8, 8},
+      {"every component", 0, 24, 24},  // the sides' normals differ
+      {"kept in place", D3DXWELDEPSILONS_WELDALL | D3DXWELDEPSILONS_DONOTREMOVEVERTICES, 24, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ID3DXMesh* box = nullptr;
+    ASSERT_EQ(D3DXCreateBox(m_device, 2, 2, 2, &box, nullptr), D3D_OK);
+    const auto before = Vertices<D3DXVECTOR3[2]>(box);
+    const auto beforeIndices = Indices(box);
+    std::vector<DWORD> adjacency(12 * 3), faceRemap(12);
+    ID3DXBuffer* vertexRemap = nullptr;
+    ASSERT_EQ(D3DXWeldVertices(box, c.flags, nullptr, nullptr, adjacency.data(), faceRemap.data(), &vertexRemap),
+              D3D_OK);
+    EXPECT_EQ(box->GetNumVertices(), c.vertices);
+    ASSERT_EQ(box->GetNumFaces(), 12u);
+    const auto after = Vertices<D3DXVECTOR3[2]>(box);
+    const auto indices = Indices(box);
+    EXPECT_EQ(std::set<DWORD>(indices.begin(), indices.end()).size(), c.distinct);
+    // Every corner is still where it was.
+    for (size_t i = 0; i < indices.size(); ++i) EXPECT_EQ(after[indices[i]][0], before[beforeIndices[i]][0]) << i;
+    ASSERT_NE(vertexRemap, nullptr);
+    ASSERT_EQ(vertexRemap->GetBufferSize(), c.vertices * sizeof(DWORD));
+    const DWORD* old = static_cast<const DWORD*>(vertexRemap->GetBufferPointer());
+    for (DWORD i = 0; i < c.vertices; ++i) EXPECT_EQ(after[i][0], before[old[i]][0]);
+    for (DWORD f = 0; f < 12; ++f) EXPECT_EQ(faceRemap[f], f);
+    EXPECT_EQ(D3DXValidMesh(box, adjacency.data(), nullptr), D3D_OK);
+    vertexRemap->Release();
+    box->Release();
+  }
+}
+
+TEST_F(MeshToolsTest, ValidMeshNamesWhatIsWrong) {
+  ID3DXMesh* box = nullptr;
+  ID3DXBuffer* adjacency = nullptr;
+  ASSERT_EQ(D3DXCreateBox(m_device, 1, 1, 1, &box, &adjacency), D3D_OK);
+  std::vector<DWORD> adj(static_cast<DWORD*>(adjacency->GetBufferPointer()),
+                         static_cast<DWORD*>(adjacency->GetBufferPointer()) + 36);
+  adjacency->Release();
+  ID3DXBuffer* report = reinterpret_cast<ID3DXBuffer*>(1);
+  EXPECT_EQ(D3DXValidMesh(box, adj.data(), &report), D3D_OK);
+  EXPECT_EQ(report, nullptr);
+
+  std::vector<DWORD> wrong = adj;
+  wrong[0] = 40;  // no such face
+  EXPECT_EQ(D3DXValidMesh(box, wrong.data(), &report), D3DXERR_INVALIDMESH);
+  ASSERT_NE(report, nullptr);
+  EXPECT_NE(std::string(static_cast<const char*>(report->GetBufferPointer())).find("neighbour 40"), std::string::npos);
+  report->Release();
+
+  WORD* indices = nullptr;
+  ASSERT_EQ(box->LockIndexBuffer(0, reinterpret_cast<void**>(&indices)), D3D_OK);
+  indices[1] = indices[0];  // face 0 collapses: a warning only
+  box->UnlockIndexBuffer();
+  EXPECT_EQ(D3DXValidMesh(box, nullptr, &report), D3D_OK);
+  ASSERT_NE(report, nullptr);
+  EXPECT_NE(std::string(static_cast<const char*>(report->GetBufferPointer())).find("face 0 has two equal corners"),
+            std::string::npos);
+  report->Release();
+  ASSERT_EQ(box->LockIndexBuffer(0, reinterpret_cast<void**>(&indices)), D3D_OK);
+  indices[5] = 99;  // past the 24 vertices
+  box->UnlockIndexBuffer();
+  EXPECT_EQ(D3DXValidMesh(box, nullptr, &report), D3DXERR_INVALIDMESH);
+  ASSERT_NE(report, nullptr);
+  EXPECT_NE(std::string(static_cast<const char*>(report->GetBufferPointer())).find("face 1 names vertex 99"),
+            std::string::npos);
+  report->Release();
+  EXPECT_EQ(D3DXValidMesh(nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+  box->Release();
 }
 
 }  // namespace

@@ -190,3 +190,37 @@ HRESULT WINAPI D3DXComputeNormals(LPD3DXBASEMESH pMesh, const DWORD* pAdjacency)
 HRESULT WINAPI D3DXSaveMeshToX(LPCSTR pFilename, LPD3DXMESH pMesh, const DWORD* pAdjacency,
                                const D3DXMATERIAL* pMaterials, const D3DXEFFECTINSTANCE* pEffectInstances,
                                DWORD NumMaterials, DWORD Format);
+
+typedef struct _D3DXWELDEPSILONS {
+  FLOAT Position;
+  FLOAT BlendWeights;
+  FLOAT Normal;
+  FLOAT PSize;
+  FLOAT Specular;
+  FLOAT Diffuse;
+  FLOAT Texcoord[8];
+  FLOAT Tangent;
+  FLOAT Binormal;
+  FLOAT TessFactor;
+} D3DXWELDEPSILONS, *LPD3DXWELDEPSILONS;
+
+#define D3DXWELDEPSILONS_WELDALL 0x1
+#define D3DXWELDEPSILONS_WELDPARTIALMATCHES 0x2
+#define D3DXWELDEPSILONS_DONOTREMOVEVERTICES 0x4
+#define D3DXWELDEPSILONS_DONOTSPLIT 0x8
+
+// Vertices whose position, normal, colours and texture coordinates each lie
+// within the epsilons (null: 1e-6 for all) become one (WELDALL: by position
+// alone); the vertices no face uses any more are removed unless
+// DONOTREMOVEVERTICES. Faces keep their order (pFaceRemap is the identity);
+// pVertexRemap receives the old vertex of each new one. Partial matches are
+// not welded.
+HRESULT WINAPI D3DXWeldVertices(LPD3DXMESH pMesh, DWORD Flags, const D3DXWELDEPSILONS* pEpsilons,
+                                const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
+                                LPD3DXBUFFER* pVertexRemap);
+
+// D3D_OK for a mesh whose faces name its vertices and whose adjacency (may be
+// null) names faces that name each face back; D3DXERR_INVALIDMESH otherwise.
+// ppErrorsAndWarnings (may be null) receives one line per problem found,
+// faces with two equal corners among them (a warning).
+HRESULT WINAPI D3DXValidMesh(LPD3DXMESH pMeshIn, const DWORD* pAdjacency, LPD3DXBUFFER* ppErrorsAndWarnings);
