@@ -319,4 +319,21 @@ TEST_F(MeshToolsTest, ValidMeshNamesWhatIsWrong) {
   box->Release();
 }
 
+TEST_F(MeshToolsTest, BoundsOfStridedPositions) {
+  // Corners of a 2 x 4 x 6 box off the origin, each followed by a normal.
+  std::vector<D3DXVECTOR3[2]> corners(8);
+  for (int i = 0; i < 8; ++i) corners[i][0] = D3DXVECTOR3(i & 1 ? 2.0f : 0.0f, i & 2 ? 5.0f : 1.0f, i & 4 ? 3.0f : -3.0f);
+  D3DXVECTOR3 centre, low, high;
+  float radius = 0;
+  ASSERT_EQ(D3DXComputeBoundingSphere(&corners[0][0], 8, 24, &centre, &radius), D3D_OK);
+  EXPECT_EQ(centre, D3DXVECTOR3(1, 3, 0));  // the corners' average
+  EXPECT_FLOAT_EQ(radius, std::sqrt(14.0f));
+  ASSERT_EQ(D3DXComputeBoundingBox(&corners[0][0], 8, 24, &low, &high), D3D_OK);
+  EXPECT_EQ(low, D3DXVECTOR3(0, 1, -3));
+  EXPECT_EQ(high, D3DXVECTOR3(2, 5, 3));
+  EXPECT_EQ(D3DXComputeBoundingSphere(nullptr, 8, 24, &centre, &radius), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXComputeBoundingSphere(&corners[0][0], 0, 24, &centre, &radius), D3DERR_INVALIDCALL);
+  EXPECT_EQ(D3DXComputeBoundingBox(&corners[0][0], 8, 24, nullptr, &high), D3DERR_INVALIDCALL);
+}
+
 }  // namespace
