@@ -164,6 +164,20 @@ TEST_F(FontTest, MetricsDescriptionAndGlyphs) {
   ASSERT_EQ(m_font->GetDescA(&desc), D3D_OK);
   EXPECT_EQ(desc.Height, -16);
   EXPECT_STREQ(desc.FaceName, "Arial");
+  D3DXFONT_DESCW wide{};
+  ASSERT_EQ(m_font->GetDescW(&wide), D3D_OK);
+  EXPECT_EQ(std::wstring(wide.FaceName), L"Arial");
+  ID3DXFont* fromWide = nullptr;
+  ASSERT_EQ(D3DXCreateFontIndirectW(m_device, &wide, &fromWide), D3D_OK);
+  ASSERT_EQ(fromWide->GetDescA(&desc), D3D_OK);
+  EXPECT_STREQ(desc.FaceName, "Arial");
+  EXPECT_EQ(desc.Height, -16);
+  fromWide->Release();
+  ASSERT_EQ(D3DXCreateFontW(m_device, -12, 0, FW_BOLD, 1, TRUE, 0, 0, 0, 0, L"Courier New", &fromWide), D3D_OK);
+  ASSERT_EQ(fromWide->GetDescA(&desc), D3D_OK);
+  EXPECT_STREQ(desc.FaceName, "Courier New");
+  EXPECT_EQ(desc.Italic, TRUE);
+  fromWide->Release();
 
   EXPECT_EQ(m_font->PreloadCharacters(32, 126), D3D_OK);
   EXPECT_EQ(m_font->PreloadTextA("Hello", -1), D3D_OK);

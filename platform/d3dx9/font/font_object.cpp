@@ -271,3 +271,25 @@ HRESULT WINAPI D3DXCreateFontA(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width
   std::strncpy(desc.FaceName, pFaceName, LF_FACESIZE - 1);
   return D3DXCreateFontIndirectA(pDevice, &desc, ppFont);
 }
+
+HRESULT WINAPI D3DXCreateFontIndirectW(LPDIRECT3DDEVICE9 pDevice, const D3DXFONT_DESCW* pDesc, LPD3DXFONT* ppFont) {
+  if (!ppFont) return D3DERR_INVALIDCALL;
+  *ppFont = nullptr;
+  if (!pDesc) return D3DERR_INVALIDCALL;
+  D3DXFONT_DESCA desc{};
+  std::memcpy(&desc, pDesc, offsetof(D3DXFONT_DESCA, FaceName));
+  for (int i = 0; i < LF_FACESIZE - 1 && pDesc->FaceName[i]; ++i)
+    desc.FaceName[i] = prism::gdi::UnicodeToAnsi((uint32_t)pDesc->FaceName[i]);
+  return D3DXCreateFontIndirectA(pDevice, &desc, ppFont);
+}
+
+HRESULT WINAPI D3DXCreateFontW(LPDIRECT3DDEVICE9 pDevice, INT Height, UINT Width, UINT Weight, UINT MipLevels,
+                               BOOL Italic, DWORD CharSet, DWORD OutputPrecision, DWORD Quality,
+                               DWORD PitchAndFamily, LPCWSTR pFaceName, LPD3DXFONT* ppFont) {
+  if (!ppFont) return D3DERR_INVALIDCALL;
+  *ppFont = nullptr;
+  if (!pFaceName) return D3DERR_INVALIDCALL;
+  const std::string face = prism::d3dx9::Narrow(pFaceName, std::min<size_t>(std::wcslen(pFaceName), LF_FACESIZE - 1));
+  return D3DXCreateFontA(pDevice, Height, Width, Weight, MipLevels, Italic, CharSet, OutputPrecision, Quality,
+                         PitchAndFamily, face.c_str(), ppFont);
+}
