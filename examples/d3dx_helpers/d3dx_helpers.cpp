@@ -189,26 +189,26 @@ LRESULT WINAPI MsgProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_KEYDOWN:
       if (wParam == VK_F12) g_bSaveShot = TRUE;
-      if (wParam == VK_ESCAPE) PostMessageA(hWnd, WM_CLOSE, 0, 0);
+      if (wParam == VK_ESCAPE) PostMessage(hWnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
   }
-  return DefWindowProcA(hWnd, msg, wParam, lParam);
+  return DefWindowProc(hWnd, msg, wParam, lParam);
 }
 
 INT WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, INT) {
-  WNDCLASSA wc;
+  WNDCLASS wc;
   ZeroMemory(&wc, sizeof(wc));
   wc.style = CS_CLASSDC;
   wc.lpfnWndProc = MsgProc;
   wc.hInstance = hInst;
   wc.lpszClassName = "D3DXHelpers";
-  RegisterClassA(&wc);
+  RegisterClass(&wc);
   RECT rc = {0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
   AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, FALSE);
-  HWND hWnd = CreateWindowExA(0, "D3DXHelpers", "D3DX helpers", WS_OVERLAPPEDWINDOW, 100, 100, rc.right - rc.left,
+  HWND hWnd = CreateWindow("D3DXHelpers", "D3DX helpers", WS_OVERLAPPEDWINDOW, 100, 100, rc.right - rc.left,
                            rc.bottom - rc.top, NULL, NULL, hInst, NULL);
   int result = 1;
   if (SUCCEEDED(InitD3D(hWnd)) && SUCCEEDED(InitObjects())) {
@@ -221,9 +221,9 @@ INT WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, INT) {
     MSG msg;
     ZeroMemory(&msg, sizeof(msg));
     while (msg.message != WM_QUIT) {
-      if (PeekMessageA(&msg, NULL, 0U, 0U, PM_REMOVE)) {
+      if (PeekMessage(&msg, NULL, 0U, 0U, PM_REMOVE)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessage(&msg);
         continue;
       }
       QueryPerformanceCounter(&now);
@@ -236,8 +236,6 @@ INT WINAPI WinMain(HINSTANCE hInst, HINSTANCE, LPSTR, INT) {
     result = 0;
   }
   Cleanup();
-  UnregisterClassA("D3DXHelpers", hInst);
+  UnregisterClass("D3DXHelpers", hInst);
   return result;
 }
-
-int main() { return WinMain(GetModuleHandleA(NULL), NULL, NULL, 0); }
