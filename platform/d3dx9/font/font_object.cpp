@@ -23,9 +23,9 @@ std::string Narrow(LPCWSTR text, size_t length) {
   return out;
 }
 
-class Font final : public d3d9::DeviceChild<ID3DXFont> {
+class FontObject final : public d3d9::DeviceChild<ID3DXFont> {
  public:
-  Font(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc) : DeviceChild(device), m_desc(desc) {}
+  FontObject(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc) : DeviceChild(device), m_desc(desc) {}
 
   HRESULT Init() {
     LOGFONTA logFont{};
@@ -132,7 +132,7 @@ class Font final : public d3d9::DeviceChild<ID3DXFont> {
   STDMETHODIMP OnResetDevice() override { return m_sprite->OnResetDevice(); }
 
  private:
-  ~Font() override {
+  ~FontObject() override {
     m_glyphs.reset();
     if (m_dc) {
       SelectObject(m_dc, m_oldFont);
@@ -241,7 +241,7 @@ HRESULT WINAPI D3DXCreateFontIndirectA(LPDIRECT3DDEVICE9 pDevice, const D3DXFONT
   if (!ppFont) return D3DERR_INVALIDCALL;
   *ppFont = nullptr;
   if (!pDevice || !pDesc) return D3DERR_INVALIDCALL;
-  auto* font = new (std::nothrow) prism::d3dx9::Font(pDevice, *pDesc);
+  auto* font = new (std::nothrow) prism::d3dx9::FontObject(pDevice, *pDesc);
   if (!font) return E_OUTOFMEMORY;
   const HRESULT hr = font->Init();
   if (FAILED(hr)) {
