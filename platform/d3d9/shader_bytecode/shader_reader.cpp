@@ -343,11 +343,49 @@ class Reader {
                                    type == kTexCrdOrOutput));
       if (!writable) return Fail("register cannot be written");
     }
+    if (!CheckOperandKinds(ins)) return false;
     for (const auto& source : ins.sources) {
       const uint8_t t = source.type;
       if (t == kRastOut || t == kAttrOut || t == kColorOut || t == kDepthOut) return Fail("output register read");
       if (!ps && t == kTexCrdOrOutput) return Fail("output register read");
     }
+    return true;
+  }
+
+  // Operands that must be registers of one kind: samplers, labels, loop
+  // counters, integer and boolean constants and the predicate; and these
+  // kinds nowhere else.
+  bool CheckOperandKinds(const Instruction& ins) {
+    const auto& s = ins.sources;
+    auto is = [&](size_t i, uint8_t a, uint8_t b = 0xFF) { return s[i].type == a || s[i].type == b; };
+    bool ok = true;
+    std::vector<bool> special(s.size(), false);
+    auto want = [&](size_t i, uint8_t a, uint8_t b = 0xFF) {
+      ok = ok && is(i, a, b);
+      special[i] = true;
+    };
+    switch (ins.opcode) {
+      case kTex:
+        if (m_version >= V(2, 0)) want(1, kSampler);
+        break;
+      case kTexLdl: case kTexLdd: want(1, kSampler); break;
+      case kLoop: want(0, kLoopCounter); want(1, kConstInt); break;
+      case kRep: want(0, kConstInt); break;
+      case kIf: want(0, kConstBool, kPredicate); break;
+      case kCall: case kLabel: want(0, kLabelReg); break;
+      case kCallNz: want(0, kLabelReg); want(1, kConstBool, kPredicate); break;
+      case kBreakP: want(0, kPredicate); break;
+      default: break;
+    }
+    if (!ok) return Fail("operand of the wrong register kind");
+    for (size_t i = 0; i < s.size(); ++i)
+      if (!special[i] && (is(i, kSampler, kLabelReg) || is(i, kConstBool)))
+        return Fail("operand of the wrong register kind");
+    const unsigned m = ins.destination.number;
+    if ((ins.opcode == kTexM3x2Tex || ins.opcode == kTexM3x2Depth) && m < 1) return Fail("texm3x2 without its pad");
+    if ((ins.opcode == kTexM3x3Tex || ins.opcode == kTexM3x3 || ins.opcode == kTexM3x3Spec ||
+         ins.opcode == kTexM3x3VSpec) && m < 2)
+      return Fail("texm3x3 without its pads");
     return true;
   }
 
