@@ -7,4 +7,5 @@
 #include "d3dx9/math.h"
 #include "d3dx9/mesh.h"
 #include "d3dx9/tex.h"
+#include "d3dx9/shader.h"
 #include "d3dx9/effect.h"

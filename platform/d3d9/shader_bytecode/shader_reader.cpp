@@ -147,6 +147,7 @@ class Reader {
   }
 
   bool Fail(const char* what) {
+    m_shader.failedAt = m_at;
     char text[160];
     std::snprintf(text, sizeof text, "token %zu: %s", m_at, what);
     m_error = text;
@@ -179,6 +180,7 @@ class Reader {
 
   bool ReadParameters(uint32_t token, size_t start) {
     Instruction ins;
+    ins.offset = start;
     ins.opcode = OpcodeOf(token);
     ins.controls = ControlsOf(token);
     ins.coIssue = (token & kInstructionCoIssue) != 0;
@@ -392,14 +394,20 @@ class Reader {
   // Loops, reps and ifs nest and close; labels only after the main body.
   bool CheckNesting() {
     std::vector<uint16_t> open;
+    std::vector<size_t> openedAt;
     for (const auto& ins : m_shader.instructions) {
+      m_at = ins.offset;
       switch (ins.opcode) {
-        case kLoop: case kRep: case kIf: case kIfC: open.push_back(ins.opcode); break;
+        case kLoop: case kRep: case kIf: case kIfC:
+          open.push_back(ins.opcode);
+          openedAt.push_back(ins.offset);
+          break;
         case kEndLoop: case kEndRep: case kEndIf: {
           const uint16_t want = ins.opcode == kEndLoop ? kLoop : ins.opcode == kEndRep ? kRep : kIf;
           if (open.empty() || (open.back() != want && !(want == kIf && open.back() == kIfC)))
             return Fail("unbalanced flow control");
           open.pop_back();
+          openedAt.pop_back();
           break;
         }
         case kElse:
@@ -418,7 +426,11 @@ class Reader {
       }
       if (open.size() > 64) return Fail("flow control nested too deep");
     }
-    if (!open.empty()) return Fail("unbalanced flow control");
+    if (!open.empty()) {
+      m_at = openedAt.back();
+      return Fail("unbalanced flow control");
+    }
+    m_at = m_shader.tokenCount - 1;
     return true;
   }
 
@@ -433,6 +445,17 @@ class Reader {
 };
 
 }  // namespace
+
+bool InstructionForm(uint16_t opcode, ShaderStage stage, uint8_t major, uint8_t minor, bool& destination,
+                     int& sources, int& literals) {
+  const int version = V(major, minor);
+  const Form form = FormOf(opcode, stage, version);
+  destination = form.destination;
+  sources = form.sources;
+  literals = form.literals;
+  return version >= form.minVersion && version <= form.maxVersion &&
+         (stage == ShaderStage::Pixel ? form.pixel : form.vertex);
+}
 
 unsigned FloatConstantCount(ShaderStage stage, uint8_t major) {
   if (stage == ShaderStage::Vertex) return 256;

@@ -37,6 +37,7 @@ struct DestinationParameter {
 };
 
 struct Instruction {
+  size_t offset = 0;  // of its instruction token in the stream
   uint16_t opcode = kNop;
   uint8_t controls = 0;  // comparison of ifc/breakc/setp; texld's project (1) and bias (2) bits
   bool coIssue = false;
@@ -62,6 +63,7 @@ struct ParsedShader {
   std::vector<Instruction> instructions;
   std::vector<Comment> comments;
   size_t tokenCount = 0;  // the whole stream, version and end token included
+  size_t failedAt = 0;    // when refused: the token the reader stopped at
 };
 
 // Reads tokens[0..maxTokens) up to the end token. Nothing past maxTokens is
@@ -69,6 +71,12 @@ struct ParsedShader {
 // version, opcode, register, count, a comment or an instruction running past
 // the end, no end token) is refused with a message naming what and where.
 bool ReadShader(const uint32_t* tokens, size_t maxTokens, ParsedShader& shader, std::string& error);
+
+// Whether an opcode of a model writes a destination and how many source and
+// literal tokens follow it; false for an opcode the model does not have (dcl
+// has its own form: a usage token and a destination).
+bool InstructionForm(uint16_t opcode, ShaderStage stage, uint8_t major, uint8_t minor, bool& destination,
+                     int& sources, int& literals);
 
 // Number of float, integer and boolean constant registers of a shader model.
 unsigned FloatConstantCount(ShaderStage stage, uint8_t major);

@@ -227,9 +227,9 @@ std::vector<DrawCase> DrawCases() {
                    attribute,
                    {11, 2, 9, 9}});
 
-  cases.push_back({"vs_2_x rep with breakc, then ifc",
+  cases.push_back({"vs_2_x rep with break_ge, then if_lt",
                    {"vs_2_x\ndefi i0, 10, 0, 0, 0\ndcl_position v0\nmov oPos, v0\nmov r1, c0\nrep i0\n"
-                    "add r1.x, r1.x, c3.y\nbreakc_ge r1.x, c3.z\nendrep\nifc_lt r1.x, c3.w\nmov r1.y, c3.z\nendif\n"
+                    "add r1.x, r1.x, c3.y\nbreak_ge r1.x, c3.z\nendrep\nif_lt r1.x, c3.w\nmov r1.y, c3.z\nendif\n"
                     "mov oT0, r1\n",
                     Stream(kVS, 2, 1)
                         .Op(kDefI, {Dst(kConstInt, 0), 10, 0, 0, 0})
@@ -371,9 +371,9 @@ std::vector<DrawCase> DrawCases() {
   texkill("ps_2_0 texkill of a negative coordinate discards", {.25f, -.5f, 0, 1}, kClear);
   texkill("ps_2_0 texkill of non-negative coordinates keeps", {.25f, .5f, 0, 1}, {.5f, .25f, 1, 1});
 
-  cases.push_back({"ps_2_x setp_lt, predicated mov, ifc_gt and dsx",
+  cases.push_back({"ps_2_x setp_lt, predicated mov, if_gt and dsx",
                    FeedRegisters(),
-                   {"ps_2_x\ndcl t0\nsetp_lt p0, t0, c0\nmov r0, c1\n(p0) mov r0, c2\nifc_gt t0.x, c0.y\n"
+                   {"ps_2_x\ndcl t0\nsetp_lt p0, t0, c0\nmov r0, c1\n(p0) mov r0, c2\nif_gt t0.x, c0.y\n"
                     "add r0.z, r0.z, c3.x\nendif\ndsx r1, c1\nadd oC0, r0, r1\n",
                     Stream(kPS, 2, 1)
                         .Dcl(0x80000000u, Dst(kAddrOrTexture, 0))
