@@ -66,6 +66,14 @@ std::string Swizzle(uint8_t swizzle) {
   return s;
 }
 
+// A global vec4 array, zero from the start (initialised where it is declared,
+// so no stage reads it before main() has run).
+std::string ZeroArray(const char* name, unsigned count) {
+  std::string s = "vec4 " + std::string(name) + "[" + std::to_string(count) + "] = vec4[](";
+  for (unsigned i = 0; i < count; ++i) s += i ? ", vec4(0.0)" : "vec4(0.0)";
+  return s + ");\n";
+}
+
 std::string Mask(uint8_t mask) {
   std::string s = ".";
   for (int i = 0; i < 4; ++i)
@@ -596,10 +604,10 @@ class Translator {
     }
     // Registers, global so that subroutines share them.
     for (unsigned n : m_temps) Append(g, "vec4 r%u = vec4(0.0);\n", n);
-    Append(g, "vec4 v[%u];\n", InputCount());
+    g += ZeroArray("v", InputCount());
     g += "ivec4 a0 = ivec4(0);\nint aL = 0;\nbvec4 p0 = bvec4(false);\n";
-    if (m_tRegisters) g += "vec4 t[8];\n";
-    if (!m_texCoordsRead.empty()) g += "vec4 tc[8];\n";
+    if (m_tRegisters) g += ZeroArray("t", 8);
+    if (!m_texCoordsRead.empty()) g += ZeroArray("tc", 8);
     g += m_ps ? PixelInterface() : VertexInterface();
     g += "vec4 prism_lit(vec4 s) {\n"
          "  float p = clamp(s.w, -128.0, 128.0);\n"
@@ -621,7 +629,7 @@ class Translator {
     std::string g;
     for (const auto& in : m_out.inputs) Append(g, "layout(location = %d) in vec4 %s;\n", in.location, in.name.c_str());
     if (m_version >= V(3, 0)) {
-      g += "vec4 o[12];\n";
+      g += ZeroArray("o", 12);
       for (const auto& o : m_vsOutputs) {
         if (o.usage == kUsagePosition && o.index == 0) continue;
         if (o.usage == kUsagePSize) continue;
@@ -687,7 +695,7 @@ class Translator {
     if (m_version >= V(3, 0)) {
       for (const auto& in : m_psInputs)
         fills += "  v[" + std::to_string(in.number) + "] = " + input(in.usage, in.index) + ";\n";
-      g += "vec4 prism_vpos;\nfloat prism_vface;\n";
+      g += "vec4 prism_vpos = vec4(0.0);\nfloat prism_vface = 1.0;\n";
       fills += "  prism_vpos = vec4(floor(gl_FragCoord.xy), 0.0, 0.0);\n  prism_vface = gl_FrontFacing ? 1.0 : -1.0;\n";
     } else {
       for (int n = 0; n < 2; ++n)  // v0 and v1 are the colours, declared or not (ps_1_x)
@@ -699,7 +707,7 @@ class Translator {
     m_pixelFills = fills;
     if (m_version < V(2, 0)) m_colorOut.insert(0);
     for (unsigned n : m_colorOut) Append(g, "layout(location = %u) out vec4 prism_oC%u;\n", n, n);
-    Append(g, "vec4 oC[4];\n");
+    g += ZeroArray("oC", 4);
     return g;
   }
 
