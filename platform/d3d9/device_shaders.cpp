@@ -208,7 +208,9 @@ bool PipelineImpl::PrepareShaders() {
     Changed(kDirtyProgram);
   }
   for (int s = 0; s < 2; ++s) {
-    if (!stages[s] || !shaderRegistersDirty[s]) continue;
+    if (!stages[s]) continue;
+    // ps_1_x bump matrices are texture-stage states, read at every draw.
+    if (!shaderRegistersDirty[s] && !stages[s]->usesBumpEnvironment) continue;
     FillRegisterBlock(shaders.stages[s], *stages[s], state, registerBlock);
     constants.Set(s, registerBlock.data(), registerBlock.size());
     shaderRegistersDirty[s] = false;

@@ -97,12 +97,14 @@ void FillRegisterBlock(const ShaderRegisterFile& file, const bytecode::Translate
   const auto& block = shader.registers;
   bytes.resize(block.size);
   std::memcpy(bytes.data(), file.floats, block.floatCount * 16u);
-  std::memcpy(bytes.data() + block.intOffset, file.ints, sizeof file.ints);
-  uint32_t mask = 0;
-  for (unsigned i = 0; i < kBoolRegisterCount; ++i)
-    if (file.bools[i]) mask |= 1u << i;
-  std::memcpy(bytes.data() + block.boolOffset, &mask, sizeof mask);
-  if (block.size > block.bumpOffset) {
+  if (block.intOffset) std::memcpy(bytes.data() + block.intOffset, file.ints, sizeof file.ints);
+  if (block.boolOffset) {
+    uint32_t mask = 0;
+    for (unsigned i = 0; i < kBoolRegisterCount; ++i)
+      if (file.bools[i]) mask |= 1u << i;
+    std::memcpy(bytes.data() + block.boolOffset, &mask, sizeof mask);
+  }
+  if (block.bumpOffset) {
     for (int stage = 0; stage < kStageCount; ++stage) {
       const DWORD* ts = device.stageStates[stage];
       const float bump[8] = {BitsFloat(ts[D3DTSS_BUMPENVMAT00]), BitsFloat(ts[D3DTSS_BUMPENVMAT01]),

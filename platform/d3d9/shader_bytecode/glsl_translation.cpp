@@ -571,17 +571,36 @@ class Translator {
   void Assemble() {
     std::string& g = m_out.glsl;
     g = "#version 330 core\n";
-    const unsigned floats = FloatConstantCount(m_shader.stage, m_shader.major);
+    // The block holds only what the shader reads: the float registers up to
+    // the highest one (all of the model's when addressed relatively), the
+    // integer and boolean registers and the bump matrices when used.
+    const unsigned modelFloats = FloatConstantCount(m_shader.stage, m_shader.major);
+    unsigned floats = 1;
+    for (unsigned n = 0; n < modelFloats; ++n)
+      if (m_out.floatsRead.test(n)) floats = n + 1;
+    if (m_floatRelative) floats = modelFloats;
     auto& block = m_out.registers;
     block.blockName = std::string("prism_") + (m_ps ? "ps" : "vs") + "_registers";
     block.floatCount = floats;
-    block.intOffset = floats * 16u;
-    block.boolOffset = block.intOffset + 16 * 16;
-    block.bumpOffset = block.boolOffset + 16;
-    block.size = block.bumpOffset + (m_ps && m_version < V(2, 0) ? 16 * 16 : 0);
-    Append(g, "layout(std140) uniform %s {\n  vec4 %sc[%u];\n  ivec4 %si[16];\n  uint %sb;\n", block.blockName.c_str(),
-           m_prefix.c_str(), floats, m_prefix.c_str(), m_prefix.c_str());
-    if (m_ps && m_version < V(2, 0)) g += "  vec4 ps_bump[16];\n";
+    size_t at = floats * 16u;
+    Append(g, "layout(std140) uniform %s {\n  vec4 %sc[%u];\n", block.blockName.c_str(), m_prefix.c_str(), floats);
+    block.intOffset = block.boolOffset = block.bumpOffset = 0;
+    if (m_out.intsRead) {
+      block.intOffset = at;
+      at += 16 * 16;
+      Append(g, "  ivec4 %si[16];\n", m_prefix.c_str());
+    }
+    if (m_out.boolsRead) {
+      block.boolOffset = at;
+      at += 16;
+      Append(g, "  uint %sb;\n", m_prefix.c_str());
+    }
+    if (m_out.usesBumpEnvironment) {
+      block.bumpOffset = at;
+      at += 16 * 16;
+      g += "  vec4 ps_bump[16];\n";
+    }
+    block.size = at;
     g += "};\n";
     for (const auto& [n, words] : m_floatDefs)
       Append(g, "const vec4 prism_def%u = vec4(%s, %s, %s, %s);\n", n, Float(AsFloat(words[0])).c_str(),

@@ -28,10 +28,12 @@ struct SamplerUse {
 };
 
 // The stage's constant registers as one std140 uniform block named
-// `blockName`: float registers at 0 (floatCount vec4s), integer registers at
-// intOffset (16 ivec4s), the boolean registers as one bit mask (bit n = b#n)
-// at boolOffset, and for ps_1_x the bump-environment matrices of stages 0-7
-// at bumpOffset (two vec4s each: 00 01 10 11, then luminance scale and offset).
+// `blockName`, holding only what the shader reads: float registers 0 to
+// floatCount - 1 at 0; when read, the 16 integer registers (ivec4s) at
+// intOffset, the boolean registers as one bit mask (bit n = b#n) at
+// boolOffset, and for ps_1_x the bump-environment matrices of stages 0-7 at
+// bumpOffset (two vec4s each: 00 01 10 11, then luminance scale and offset);
+// an offset is 0 when its part is absent.
 struct RegisterBlock {
   std::string blockName;
   unsigned floatCount = 0;

@@ -23,7 +23,7 @@ std::vector<uint8_t> BlockBytes(const TranslatedShader& shader, const Registers&
   for (const auto& [n, value] : registers.floats)
     if (n < shader.registers.floatCount) std::memcpy(bytes.data() + n * 16, value.data(), 16);
   const uint32_t bools = registers.bools;
-  std::memcpy(bytes.data() + shader.registers.boolOffset, &bools, 4);
+  if (shader.registers.boolOffset) std::memcpy(bytes.data() + shader.registers.boolOffset, &bools, 4);
   return bytes;
 }
 
@@ -145,6 +145,7 @@ TEST(ShaderReflection, InputsSamplersAndRegistersRead) {
   EXPECT_EQ(vs->inputs[1].usage, kUsageTexCoord);
   EXPECT_EQ(vs->inputs[1].location, 1);
   for (unsigned n = 0; n < 20; ++n) EXPECT_EQ(vs->floatsRead.test(n), n >= 10 && n <= 14) << "c" << n;
+  EXPECT_EQ(vs->registers.floatCount, 15u);  // the block ends at the highest register read
   ASSERT_EQ(vs->outputs.size(), 1u);
   EXPECT_EQ(vs->outputs[0].name, "prism_v_TEXCOORD0");
 
@@ -153,6 +154,7 @@ TEST(ShaderReflection, InputsSamplersAndRegistersRead) {
   auto rel = prism::d3d9::bytecode::TranslateTokens(relative.data(), relative.size(), error);
   ASSERT_TRUE(rel) << error;
   EXPECT_TRUE(rel->floatsRead.all());
+  EXPECT_EQ(rel->registers.floatCount, 256u);
 
   // vs_3_0: a vertex sampler and semantic outputs; the ps_2_0 table entry: a 2D sampler.
   for (const DrawCase& c : cases) {
@@ -166,7 +168,7 @@ TEST(ShaderReflection, InputsSamplersAndRegistersRead) {
       ASSERT_TRUE(p3);
       ASSERT_EQ(p3->inputs.size(), 2u);
       EXPECT_EQ(p3->inputs[0].name, "prism_v_TEXCOORD2");
-      EXPECT_EQ(p3->registers.floatCount, 224u);
+      EXPECT_EQ(p3->registers.intOffset, 0u);  // no integer registers read: none in the block
     }
   }
 }
