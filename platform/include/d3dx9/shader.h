@@ -56,3 +56,25 @@ HRESULT WINAPI D3DXAssembleShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMA
                                   DWORD Flags, LPD3DXBUFFER* ppShader, LPD3DXBUFFER* ppErrorMsgs);
 HRESULT WINAPI D3DXAssembleShaderFromFileA(LPCSTR pSrcFile, const D3DXMACRO* pDefines, LPD3DXINCLUDE pInclude,
                                            DWORD Flags, LPD3DXBUFFER* ppShader, LPD3DXBUFFER* ppErrorMsgs);
+
+// A vertex input or output, or a pixel input or output, by usage (D3DDECLUSAGE) and index.
+typedef struct _D3DXSEMANTIC {
+  UINT Usage;
+  UINT UsageIndex;
+} D3DXSEMANTIC, *LPD3DXSEMANTIC;
+
+// The version token of a shader (0 for null), and its size in bytes up to
+// and including the end token (0 for null or a stream that is no shader).
+DWORD WINAPI D3DXGetShaderVersion(const DWORD* pFunction);
+UINT WINAPI D3DXGetShaderSize(const DWORD* pFunction);
+// The semantics a shader declares or writes; with a null pSemantics only the
+// count. pSemantics must hold MAXD3DDECLLENGTH entries.
+HRESULT WINAPI D3DXGetShaderInputSemantics(const DWORD* pFunction, D3DXSEMANTIC* pSemantics, UINT* pCount);
+HRESULT WINAPI D3DXGetShaderOutputSemantics(const DWORD* pFunction, D3DXSEMANTIC* pSemantics, UINT* pCount);
+// The highest shader models the device runs ("vs_3_0", "ps_3_0"); null for no device.
+LPCSTR WINAPI D3DXGetVertexShaderProfile(IDirect3DDevice9* pDevice);
+LPCSTR WINAPI D3DXGetPixelShaderProfile(IDirect3DDevice9* pDevice);
+// The shader as assembly text, which D3DXAssembleShader turns back into the
+// same tokens; pComments, when given, comes first as a comment line.
+HRESULT WINAPI D3DXDisassembleShader(const DWORD* pShader, BOOL EnableColorCode, LPCSTR pComments,
+                                     LPD3DXBUFFER* ppDisassembly);
