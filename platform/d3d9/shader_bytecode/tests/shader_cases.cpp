@@ -29,9 +29,10 @@ ShaderText PassTexCoord() {
           Stream(kPS, 2, 0).Dcl(0x80000000u, Dst(kAddrOrTexture, 0)).Op(kMov, {Dst(kColorOut, 0), t(0)}).End()};
 }
 
-// The vertex stage of the pixel cases: oD0 = c0, oD1 = c1, oT0 = c2, oT1 = c3.
+// The vertex stage of the pixel cases: oD0 = c0, oD1 = c1, oT0-oT3 = c2-c5.
 ShaderText FeedRegisters() {
-  return {"vs_1_1\ndcl_position v0\nmov oPos, v0\nmov oD0, c0\nmov oD1, c1\nmov oT0, c2\nmov oT1, c3\n",
+  return {"vs_1_1\ndcl_position v0\nmov oPos, v0\nmov oD0, c0\nmov oD1, c1\nmov oT0, c2\nmov oT1, c3\n"
+          "mov oT2, c4\nmov oT3, c5\n",
           Stream(kVS, 1, 1)
               .Dcl(DclUsage(kUsagePosition), Dst(kInput, 0))
               .Op(kMov, {kOPos, v(0)})
@@ -39,10 +40,14 @@ ShaderText FeedRegisters() {
               .Op(kMov, {Dst(kAttrOut, 1), c(1)})
               .Op(kMov, {kOT0, c(2)})
               .Op(kMov, {Dst(kTexCrdOrOutput, 1), c(3)})
+              .Op(kMov, {Dst(kTexCrdOrOutput, 2), c(4)})
+              .Op(kMov, {Dst(kTexCrdOrOutput, 3), c(5)})
               .End()};
 }
 
-Registers Feed(Vec4 d0, Vec4 d1, Vec4 t0, Vec4 t1) { return {{{0, d0}, {1, d1}, {2, t0}, {3, t1}}, 0}; }
+Registers Feed(Vec4 d0, Vec4 d1, Vec4 t0, Vec4 t1, Vec4 t2 = {}, Vec4 t3 = {}) {
+  return {{{0, d0}, {1, d1}, {2, t0}, {3, t1}, {4, t2}, {5, t3}}, 0};
+}
 
 }  // namespace
 
@@ -133,6 +138,43 @@ std::vector<DrawCase> DrawCases() {
                    {},
                    attribute,
                    {8, 10, 12, 14}});
+
+  cases.push_back({"vs_1_1 expp of a replicated scalar",
+                   {"vs_1_1\ndcl_position v0\nmov oPos, v0\nexpp oT0, c0.x\n",
+                    Stream(kVS, 1, 1)
+                        .Dcl(DclUsage(kUsagePosition), Dst(kInput, 0))
+                        .Op(kMov, {kOPos, v(0)})
+                        .Op(kExpP, {kOT0, c(0, kXXXX)})
+                        .End()},
+                   PassTexCoord(),
+                   {{{0, {2.5f, 0, 0, 0}}}},
+                   {},
+                   attribute,
+                   {4, .5f, 5.656854f, 1}});
+
+  cases.push_back({"vs_1_1 frc, m3x2, sge, dst and max",
+                   {"vs_1_1\ndcl_position v0\nmov oPos, v0\nfrc r1, c1\nm3x2 r2.xy, c2, c3\nsge r3, c1, c5\n"
+                    "dst r4, c6, c7\nmax r5, r1, r3\nmov oT0.x, r2.y\nadd oT0.y, r4.y, r5.y\nmul oT0.z, r4.z, r5.x\n"
+                    "add oT0.w, r1.x, r3.w\n",
+                    Stream(kVS, 1, 1)
+                        .Dcl(DclUsage(kUsagePosition), Dst(kInput, 0))
+                        .Op(kMov, {kOPos, v(0)})
+                        .Op(kFrc, {R(1), c(1)})
+                        .Op(kM3x2, {R(2, kXY), c(2), c(3)})
+                        .Op(kSge, {R(3), c(1), c(5)})
+                        .Op(kDst, {R(4), c(6), c(7)})
+                        .Op(kMax, {R(5), r(1), r(3)})
+                        .Op(kMov, {Dst(kTexCrdOrOutput, 0, kX), r(2, kYYYY)})
+                        .Op(kAdd, {Dst(kTexCrdOrOutput, 0, kY), r(4, kYYYY), r(5, kYYYY)})
+                        .Op(kMul, {Dst(kTexCrdOrOutput, 0, kZ), r(4, kZZZZ), r(5, kXXXX)})
+                        .Op(kAdd, {Dst(kTexCrdOrOutput, 0, kW), r(1, kXXXX), r(3, kWWWW)})
+                        .End()},
+                   PassTexCoord(),
+                   {{{1, {1.25f, -.25f, 2, 0}}, {2, {1, 2, 3, 0}}, {3, {1, 0, 0, 0}}, {4, {0, 1, 1, 0}},
+                     {5, {1, 0, 3, 0}}, {6, {9, 2, 3, 9}}, {7, {9, 4, 9, 5}}}},
+                   {},
+                   attribute,
+                   {5, 8.75f, 3, 1.25f}});
 
   auto flowControl = [&](const char* name, uint16_t bools, Vec4 expected) {
     cases.push_back({name,
@@ -319,6 +361,49 @@ std::vector<DrawCase> DrawCases() {
                    {{{0, {1, -1, 0, -.5f}}, {1, {.1f, .2f, .3f, .4f}}, {2, {0, 0, 0, .75f}}}},
                    attribute,
                    {.25f, .2f, 1, .4f}});
+
+  cases.push_back({"ps_1_1 texm3x2pad and texm3x2tex: a coordinate from two dot products",
+                   FeedRegisters(),
+                   {"ps_1_1\ntex t0\ntexm3x2pad t1, t0\ntexm3x2tex t2, t0\nmov r0, t2\n",
+                    Stream(kPS, 1, 1)
+                        .Op(kTex, {Dst(kAddrOrTexture, 0)})
+                        .Op(kTexM3x2Pad, {Dst(kAddrOrTexture, 1), t(0)})
+                        .Op(kTexM3x2Tex, {Dst(kAddrOrTexture, 2), t(0)})
+                        .Op(kMov, {R(0), t(2)})
+                        .End()},
+                   Feed({}, {}, {.25f, .25f, 0, 1}, {.75f, 0, 0, 0}, {.25f, 0, 0, 0}),
+                   {},
+                   attribute,
+                   {0, 1, 0, 1}});
+
+  cases.push_back({"ps_1_2 texm3x3pad twice and texm3x3",
+                   FeedRegisters(),
+                   {"ps_1_2\ntex t0\ntexm3x3pad t1, t0\ntexm3x3pad t2, t0\ntexm3x3 t3, t0\nmov r0, t3\n",
+                    Stream(kPS, 1, 2)
+                        .Op(kTex, {Dst(kAddrOrTexture, 0)})
+                        .Op(kTexM3x3Pad, {Dst(kAddrOrTexture, 1), t(0)})
+                        .Op(kTexM3x3Pad, {Dst(kAddrOrTexture, 2), t(0)})
+                        .Op(kTexM3x3, {Dst(kAddrOrTexture, 3), t(0)})
+                        .Op(kMov, {R(0), t(3)})
+                        .End()},
+                   Feed({}, {}, {.25f, .25f, 0, 1}, {.25f, 9, 9, 0}, {.5f, 9, 9, 0}, {.75f, 9, 9, 0}),
+                   {},
+                   attribute,
+                   {.25f, .5f, .75f, 1}});
+
+  cases.push_back({"ps_1_2 texreg2gb and texdp3",
+                   FeedRegisters(),
+                   {"ps_1_2\ntexcoord t0\ntexreg2gb t1, t0\ntexdp3 t2, t0\nadd r0, t1, t2\n",
+                    Stream(kPS, 1, 2)
+                        .Op(kTexCoord, {Dst(kAddrOrTexture, 0)})
+                        .Op(kTexReg2Gb, {Dst(kAddrOrTexture, 1), t(0)})
+                        .Op(kTexDp3, {Dst(kAddrOrTexture, 2), t(0)})
+                        .Op(kAdd, {R(0), t(1), t(2)})
+                        .End()},
+                   Feed({}, {}, {.25f, .75f, .25f, 0}, {}, {1, 0, 0, 0}),
+                   {},
+                   attribute,
+                   {.25f, 1.25f, .25f, 1.25f}});
 
   cases.push_back({"ps_1_4 texcrd, texld of the destination's stage, phase",
                    FeedRegisters(),
