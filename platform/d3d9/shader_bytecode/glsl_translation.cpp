@@ -117,6 +117,7 @@ class Translator {
         error = "call of a label that is not defined";
         return false;
       }
+    if (m_ps && m_version < V(2, 0)) Temp(0);  // r0 is the colour ps_1_x leaves
     Assemble();
     return true;
   }

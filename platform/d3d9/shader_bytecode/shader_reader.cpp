@@ -3,6 +3,7 @@
 #include "shader_reader.h"
 
 #include <cstdio>
+#include <set>
 
 namespace prism::d3d9::bytecode {
 namespace {
@@ -252,7 +253,15 @@ class Reader {
                               : (type == kInput || (m_version >= V(3, 0) && type == kTexCrdOrOutput));
       if (!allowed) return Fail("register cannot be declared");
       if (ps && m_version < V(2, 0)) return Fail("dcl in ps_1_x");
+      // One semantic per register and one register per semantic (output
+      // packing by write mask is not taken).
+      if (type != kMiscType && (type != kAddrOrTexture || !ps)) {
+        const uint32_t semantic = (type == kTexCrdOrOutput ? 0x10000u : 0u) | uint32_t{ins.usage} << 8 | ins.usageIndex;
+        const bool semantics = !ps || m_version >= V(3, 0);
+        if (semantics && !m_semantics.insert(semantic).second) return Fail("semantic declared twice");
+      }
     }
+    if (!m_declared.insert(uint32_t{type} << 16 | ins.destination.number).second) return Fail("register declared twice");
     return true;
   }
 
@@ -337,6 +346,25 @@ class Reader {
     if (ins.opcode == kDefB) return type == kConstBool || Fail("defb of a register other than b#");
     if (ins.opcode == kSetP && type != kPredicate) return Fail("setp writes p0 only");
     if (ins.opcode == kMova && type != kAddrOrTexture) return Fail("mova writes a0 only");
+    const bool textureOp = ins.opcode == kTexCoord || ins.opcode == kTex ||
+                           (ins.opcode >= kTexBem && ins.opcode <= kTexM3x3VSpec) ||
+                           (ins.opcode >= kTexReg2Rgb && ins.opcode <= kTexDepth);
+    if (ps && m_version < V(2, 0) && textureOp && ins.opcode != kTexDepth) {
+      // ps_1_1-1_3 write texture registers; ps_1_4 temporaries.
+      const uint8_t want = m_version >= V(1, 4) ? kTemp : kAddrOrTexture;
+      if (type != want) return Fail("texture instruction writes the wrong register kind");
+      for (const auto& source : ins.sources)
+        if (m_version < V(1, 4) && source.type != kAddrOrTexture && !(ins.opcode == kTexM3x3Spec && source.type == kConst))
+          return Fail("texture instruction reads the wrong register kind");
+    }
+    if (ins.opcode >= kM4x4 && ins.opcode <= kM3x2 && !ins.sources[1].relative) {
+      // The matrix takes as many registers as it has rows.
+      const unsigned rows = ins.opcode == kM4x4 || ins.opcode == kM3x4 ? 4 : ins.opcode == kM3x2 ? 2 : 3;
+      const auto& m = ins.sources[1];
+      if (m.number + rows > RegisterCount(m.type, m_shader.stage, m_version)) return Fail("matrix rows out of range");
+    }
+    if (ins.opcode == kTexDepth && type != kTemp) return Fail("texdepth writes r5 only");
+    if (ins.opcode == kTexKill && type != kTemp && type != kAddrOrTexture) return Fail("texkill of a register other than r# or t#");
     if (ins.hasDestination && ins.opcode != kTexKill) {
       const bool writable = type == kTemp || type == kPredicate ||
                             (ps ? (type == kColorOut || type == kDepthOut ||
@@ -395,12 +423,14 @@ class Reader {
   bool CheckNesting() {
     std::vector<uint16_t> open;
     std::vector<size_t> openedAt;
+    std::vector<bool> hasElse;
     for (const auto& ins : m_shader.instructions) {
       m_at = ins.offset;
       switch (ins.opcode) {
         case kLoop: case kRep: case kIf: case kIfC:
           open.push_back(ins.opcode);
           openedAt.push_back(ins.offset);
+          hasElse.push_back(false);
           break;
         case kEndLoop: case kEndRep: case kEndIf: {
           const uint16_t want = ins.opcode == kEndLoop ? kLoop : ins.opcode == kEndRep ? kRep : kIf;
@@ -408,10 +438,13 @@ class Reader {
             return Fail("unbalanced flow control");
           open.pop_back();
           openedAt.pop_back();
+          hasElse.pop_back();
           break;
         }
         case kElse:
           if (open.empty() || (open.back() != kIf && open.back() != kIfC)) return Fail("else outside if");
+          if (hasElse.back()) return Fail("a second else in one if");
+          hasElse.back() = true;
           break;
         case kBreak: case kBreakC: case kBreakP: {
           bool inLoop = false;
@@ -441,6 +474,7 @@ class Reader {
   size_t m_at = 0;
   size_t m_limit = m_count;  // the end of the instruction being read
   bool m_ranOut = false;     // a read stopped at m_limit
+  std::set<uint32_t> m_declared, m_semantics;
   int m_version = 0;
 };
 

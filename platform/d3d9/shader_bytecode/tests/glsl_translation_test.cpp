@@ -133,6 +133,27 @@ TEST_F(DrawnShaders, EveryModelsInstructionsGiveThePublishedResults) {
   }
 }
 
+// Streams at the edges of what the reader takes, which the driver must
+// compile as they come out (found by fuzzing: r0 never written in ps_1_x, the
+// last registers of a model as a matrix).
+TEST_F(DrawnShaders, EdgeStreamsCompile) {
+  const std::vector<uint32_t> streams[] = {
+      Stream(ShaderStage::Pixel, 1, 1).Op(kTex, {Dst(kAddrOrTexture, 0)}).End(),
+      Stream(ShaderStage::Vertex, 1, 1).Op(kM4x4, {Dst(kRastOut, 0), Src(kInput, 0), Src(kConst, 252)}).End(),
+      Stream(ShaderStage::Vertex, 3, 0).Op(kMov, {Dst(kTexCrdOrOutput, 11), Src(kInput, 15)}).End(),
+      Stream(ShaderStage::Pixel, 2, 0).Op(kTexKill, {Dst(kTemp, 11, 0x8)}).End(),
+  };
+  for (const auto& tokens : streams) {
+    std::string error, log;
+    auto shader = prism::d3d9::bytecode::TranslateTokens(tokens.data(), tokens.size(), error);
+    ASSERT_TRUE(shader) << error;
+    const GLuint compiled = prism::d3d9::CompileGLShader(
+        shader->stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, shader->glsl, log);
+    EXPECT_NE(compiled, 0u) << log << shader->glsl;
+    glDeleteShader(compiled);
+  }
+}
+
 TEST(ShaderReflection, InputsSamplersAndRegistersRead) {
   const auto cases = DrawCases();
   std::string error;

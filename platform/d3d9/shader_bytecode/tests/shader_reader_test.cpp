@@ -85,6 +85,26 @@ TEST(ShaderReader, MalformedStreamsAreRefusedWithTheReason) {
        "parameter token"},
       {"a sampler of an unknown type",
        Stream(ShaderStage::Pixel, 2, 0).Dcl(0x80000000u | (7u << 27), Dst(kSampler, 0)).End(), "sampler type"},
+      {"a register declared twice",
+       Stream(ShaderStage::Vertex, 2, 0)
+           .Dcl(DclUsage(kUsagePosition), Dst(kInput, 0))
+           .Dcl(DclUsage(kUsageNormal), Dst(kInput, 0))
+           .End(),
+       "declared twice"},
+      {"one semantic on two outputs",
+       Stream(ShaderStage::Vertex, 3, 0)
+           .Dcl(DclUsage(kUsageFog), Dst(kTexCrdOrOutput, 1))
+           .Dcl(DclUsage(kUsageFog), Dst(kTexCrdOrOutput, 2))
+           .End(),
+       "semantic declared twice"},
+      {"a second else", Stream(ShaderStage::Vertex, 2, 0).Op(kIf, {Src(kConstBool, 0)}).Op(kElse, {}).Op(kElse, {}).Op(kEndIf, {}).End(),
+       "second else"},
+      {"m4x4 rows past the last input",
+       Stream(ShaderStage::Vertex, 1, 1).Op(kM4x4, {Dst(kTemp, 0), Src(kInput, 0), Src(kInput, 14)}).End(),
+       "matrix rows out of range"},
+      {"texkill of a constant", Stream(ShaderStage::Pixel, 2, 0).Op(kTexKill, {Dst(kConst, 3)}).End(), "texkill"},
+      {"tex into a temporary in ps_1_1", Stream(ShaderStage::Pixel, 1, 1).Op(kTex, {Dst(kTemp, 0)}).End(),
+       "wrong register kind"},
       {"relative addressing of a temporary",
        Stream(ShaderStage::Vertex, 2, 0)
            .Op(kMov, {Dst(kTemp, 0), Src(kTemp, 1) | kParameterRelative, Src(kAddrOrTexture, 0)})
