@@ -195,6 +195,10 @@ class Reader {
       if (m_version < form.minVersion || m_version > form.maxVersion || (ps ? !form.pixel : !form.vertex))
         return Fail("instruction not available in this shader model");
       if (ins.coIssue && !(ps && m_version < V(2, 0))) return Fail("co-issue outside ps_1_x");
+      // A co-issued instruction pairs with the one before it, which is not co-issued itself.
+      if (ins.coIssue && (m_shader.instructions.empty() || m_shader.instructions.back().coIssue ||
+                          !m_shader.instructions.back().hasDestination))
+        return Fail("co-issue without an instruction to pair with");
       if (ins.predicated && m_version < V(2, 1)) return Fail("predication below model 2.x");
       ++m_at;
       if (form.destination) {

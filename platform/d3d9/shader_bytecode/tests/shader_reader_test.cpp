@@ -85,6 +85,13 @@ TEST(ShaderReader, MalformedStreamsAreRefusedWithTheReason) {
        "parameter token"},
       {"a sampler of an unknown type",
        Stream(ShaderStage::Pixel, 2, 0).Dcl(0x80000000u | (7u << 27), Dst(kSampler, 0)).End(), "sampler type"},
+      {"three instructions co-issued",
+       Stream(ShaderStage::Pixel, 1, 1)
+           .Op(kMov, {Dst(kTemp, 0, 0x7), Src(kTemp, 1)})
+           .Op(kMov, {Dst(kTemp, 0, 0x8), Src(kTemp, 1)}, kInstructionCoIssue)
+           .Op(kMov, {Dst(kTemp, 1), Src(kTemp, 0)}, kInstructionCoIssue)
+           .End(),
+       "co-issue without"},
       {"a register declared twice",
        Stream(ShaderStage::Vertex, 2, 0)
            .Dcl(DclUsage(kUsagePosition), Dst(kInput, 0))
