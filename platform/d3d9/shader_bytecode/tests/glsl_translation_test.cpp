@@ -142,6 +142,29 @@ TEST_F(DrawnShaders, EdgeStreamsCompile) {
       Stream(ShaderStage::Vertex, 1, 1).Op(kM4x4, {Dst(kRastOut, 0), Src(kInput, 0), Src(kConst, 252)}).End(),
       Stream(ShaderStage::Vertex, 3, 0).Op(kMov, {Dst(kTexCrdOrOutput, 11), Src(kInput, 15)}).End(),
       Stream(ShaderStage::Pixel, 2, 0).Op(kTexKill, {Dst(kTemp, 11, 0x8)}).End(),
+      // Inputs and outputs addressed by the loop counter.
+      Stream(ShaderStage::Vertex, 3, 0)
+          .Op(kDefI, {Dst(kConstInt, 0), 2, 0, 1, 0})
+          .Dcl(DclUsage(kUsagePosition), Dst(kInput, 0))
+          .Dcl(DclUsage(kUsagePosition), Dst(kTexCrdOrOutput, 0))
+          .Dcl(DclUsage(kUsageTexCoord), Dst(kTexCrdOrOutput, 1))
+          .Dcl(DclUsage(kUsageTexCoord, 1), Dst(kTexCrdOrOutput, 2))
+          .Op(kLoop, {Src(kLoopCounter, 0), Src(kConstInt, 0)})
+          .Op(kMov, {Dst(kTexCrdOrOutput, 1) | kParameterRelative, Src(kLoopCounter, 0, kXXXX),
+                     Src(kInput, 0) | kParameterRelative, Src(kLoopCounter, 0, kXXXX)})
+          .Op(kEndLoop, {})
+          .End(),
+      Stream(ShaderStage::Pixel, 3, 0)
+          .Op(kDefI, {Dst(kConstInt, 0), 2, 0, 1, 0})
+          .Dcl(DclUsage(kUsageTexCoord), Dst(kInput, 0))
+          .Dcl(DclUsage(kUsageTexCoord, 1), Dst(kInput, 1))
+          .Op(kMov, {Dst(kTemp, 0), Src(kConst, 0)})
+          .Op(kLoop, {Src(kLoopCounter, 0), Src(kConstInt, 0)})
+          .Op(kAdd, {Dst(kTemp, 0), Src(kTemp, 0), Src(kInput, 0) | kParameterRelative,
+                     Src(kLoopCounter, 0, kXXXX)})
+          .Op(kEndLoop, {})
+          .Op(kMov, {Dst(kColorOut, 0), Src(kTemp, 0)})
+          .End(),
   };
   for (const auto& tokens : streams) {
     std::string error, log;
