@@ -106,28 +106,42 @@ HRESULT SetRegisters(PipelineImpl& p, int stage, RegisterKind kind, UINT start, 
 
 }  // namespace
 
-#define PRISM_SHADER_CONSTANTS(Stage, StageIndex)                                                                 \
-  STDMETHODIMP Device::Set##Stage##ShaderConstantF(UINT start, const float* data, UINT count) {                  \
-    return SetRegisters(m_pipeline.Impl(), StageIndex, RegisterKind::Float, start, data, count);                 \
-  }                                                                                                               \
-  STDMETHODIMP Device::Get##Stage##ShaderConstantF(UINT start, float* data, UINT count) {                        \
-    return GetShaderRegisters(m_pipeline.Impl().shaders, StageIndex, RegisterKind::Float, start, data, count);   \
-  }                                                                                                               \
-  STDMETHODIMP Device::Set##Stage##ShaderConstantI(UINT start, const int* data, UINT count) {                    \
-    return SetRegisters(m_pipeline.Impl(), StageIndex, RegisterKind::Int, start, data, count);                   \
-  }                                                                                                               \
-  STDMETHODIMP Device::Get##Stage##ShaderConstantI(UINT start, int* data, UINT count) {                          \
-    return GetShaderRegisters(m_pipeline.Impl().shaders, StageIndex, RegisterKind::Int, start, data, count);     \
-  }                                                                                                               \
-  STDMETHODIMP Device::Set##Stage##ShaderConstantB(UINT start, const BOOL* data, UINT count) {                   \
-    return SetRegisters(m_pipeline.Impl(), StageIndex, RegisterKind::Bool, start, data, count);                  \
-  }                                                                                                               \
-  STDMETHODIMP Device::Get##Stage##ShaderConstantB(UINT start, BOOL* data, UINT count) {                         \
-    return GetShaderRegisters(m_pipeline.Impl().shaders, StageIndex, RegisterKind::Bool, start, data, count);    \
-  }
-PRISM_SHADER_CONSTANTS(Vertex, kShaderStageVertex)
-PRISM_SHADER_CONSTANTS(Pixel, kShaderStagePixel)
-#undef PRISM_SHADER_CONSTANTS
+STDMETHODIMP Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
+  return SetRegisters(m_pipeline.Impl(), kShaderStageVertex, RegisterKind::Float, start, data, count);
+}
+STDMETHODIMP Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
+  return GetShaderRegisters(m_pipeline.Impl().shaders, kShaderStageVertex, RegisterKind::Float, start, data, count);
+}
+STDMETHODIMP Device::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
+  return SetRegisters(m_pipeline.Impl(), kShaderStageVertex, RegisterKind::Int, start, data, count);
+}
+STDMETHODIMP Device::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
+  return GetShaderRegisters(m_pipeline.Impl().shaders, kShaderStageVertex, RegisterKind::Int, start, data, count);
+}
+STDMETHODIMP Device::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  return SetRegisters(m_pipeline.Impl(), kShaderStageVertex, RegisterKind::Bool, start, data, count);
+}
+STDMETHODIMP Device::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
+  return GetShaderRegisters(m_pipeline.Impl().shaders, kShaderStageVertex, RegisterKind::Bool, start, data, count);
+}
+STDMETHODIMP Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
+  return SetRegisters(m_pipeline.Impl(), kShaderStagePixel, RegisterKind::Float, start, data, count);
+}
+STDMETHODIMP Device::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
+  return GetShaderRegisters(m_pipeline.Impl().shaders, kShaderStagePixel, RegisterKind::Float, start, data, count);
+}
+STDMETHODIMP Device::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
+  return SetRegisters(m_pipeline.Impl(), kShaderStagePixel, RegisterKind::Int, start, data, count);
+}
+STDMETHODIMP Device::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
+  return GetShaderRegisters(m_pipeline.Impl().shaders, kShaderStagePixel, RegisterKind::Int, start, data, count);
+}
+STDMETHODIMP Device::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
+  return SetRegisters(m_pipeline.Impl(), kShaderStagePixel, RegisterKind::Bool, start, data, count);
+}
+STDMETHODIMP Device::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {
+  return GetShaderRegisters(m_pipeline.Impl().shaders, kShaderStagePixel, RegisterKind::Bool, start, data, count);
+}
 
 // --- the pipeline's part -----------------------------------------------------
 
