@@ -463,19 +463,6 @@ STDMETHODIMP Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) 
 }
 STDMETHODIMP Device::SetFVF(DWORD FVF) { return m_pipeline.SetFVF(FVF); }
 STDMETHODIMP Device::GetFVF(DWORD* pFVF) { return m_pipeline.GetFVF(pFVF); }
-// Shader bytecode is not supported: programs come from effects.
-STDMETHODIMP Device::CreateVertexShader(const DWORD*, IDirect3DVertexShader9** ppShader) {
-  if (ppShader) *ppShader = nullptr;
-  return D3DERR_NOTAVAILABLE;
-}
-STDMETHODIMP Device::SetVertexShader(IDirect3DVertexShader9* pShader) { return m_pipeline.SetVertexShader(pShader); }
-STDMETHODIMP Device::GetVertexShader(IDirect3DVertexShader9** ppShader) { return m_pipeline.GetVertexShader(ppShader); }
-STDMETHODIMP Device::SetVertexShaderConstantF(UINT, const float*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetVertexShaderConstantF(UINT, float*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::SetVertexShaderConstantI(UINT, const int*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetVertexShaderConstantI(UINT, int*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::SetVertexShaderConstantB(UINT, const BOOL*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetVertexShaderConstantB(UINT, BOOL*, UINT) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                      UINT Stride) {
   return m_pipeline.SetStreamSource(StreamNumber, pStreamData, OffsetInBytes, Stride);
@@ -492,18 +479,6 @@ STDMETHODIMP Device::GetStreamSourceFreq(UINT StreamNumber, UINT* pSetting) {
 }
 STDMETHODIMP Device::SetIndices(IDirect3DIndexBuffer9* pIndexData) { return m_pipeline.SetIndices(pIndexData); }
 STDMETHODIMP Device::GetIndices(IDirect3DIndexBuffer9** ppIndexData) { return m_pipeline.GetIndices(ppIndexData); }
-STDMETHODIMP Device::CreatePixelShader(const DWORD*, IDirect3DPixelShader9** ppShader) {
-  if (ppShader) *ppShader = nullptr;
-  return D3DERR_NOTAVAILABLE;
-}
-STDMETHODIMP Device::SetPixelShader(IDirect3DPixelShader9* pShader) { return m_pipeline.SetPixelShader(pShader); }
-STDMETHODIMP Device::GetPixelShader(IDirect3DPixelShader9** ppShader) { return m_pipeline.GetPixelShader(ppShader); }
-STDMETHODIMP Device::SetPixelShaderConstantF(UINT, const float*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetPixelShaderConstantF(UINT, float*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::SetPixelShaderConstantI(UINT, const int*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetPixelShaderConstantI(UINT, int*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::SetPixelShaderConstantB(UINT, const BOOL*, UINT) { return D3DERR_INVALIDCALL; }
-STDMETHODIMP Device::GetPixelShaderConstantB(UINT, BOOL*, UINT) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::DrawRectPatch(UINT, const float*, const D3DRECTPATCH_INFO*) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::DrawTriPatch(UINT, const float*, const D3DTRIPATCH_INFO*) { return D3DERR_INVALIDCALL; }
 STDMETHODIMP Device::DeletePatch(UINT) { return D3DERR_INVALIDCALL; }

@@ -152,6 +152,8 @@ void PipelineImpl::ReleaseGL() {
   if (!glReady) return;
   programs.ReleaseGL();
   constants.ReleaseGL();
+  shaderPrograms.ReleaseGL();
+  programOverride = effectOverride;
   vertexStream.ReleaseGL();
   indexStream.ReleaseGL();
   glDeleteSamplers(kPixelSamplerCount, samplers);
@@ -258,7 +260,7 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
       boundSamplers[i] = samplers[i];
     }
   }
-  if (!BindProgram(layout)) return D3DERR_INVALIDCALL;
+  if (!PrepareShaders() || !BindProgram(layout)) return D3DERR_INVALIDCALL;
   if (!glKnown || (dirty & kDirtyRaster)) ApplyRasterState();
   ApplyViewport(layout.pretransformed);
   BindTextures(programOverride ? kStageCount : key.stageCount);

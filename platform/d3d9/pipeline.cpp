@@ -90,6 +90,9 @@ void Pipeline::ResetState(UINT backBufferWidth, UINT backBufferHeight, bool auto
   p.backBufferWidth = backBufferWidth;
   p.backBufferHeight = backBufferHeight;
   p.programOverride = nullptr;
+  p.effectOverride = nullptr;
+  p.shaders = ShaderState{};
+  p.shaderRegistersDirty[0] = p.shaderRegistersDirty[1] = true;
   p.beforeDraw = nullptr;
   p.beforeDrawContext = nullptr;
   p.Changed(kDirtyAll);
@@ -99,6 +102,8 @@ bool Pipeline::HasLiveStateBlocks() const { return !m_impl->liveBlocks.empty(); 
 
 void Pipeline::SetProgramOverride(const ProgramOverride* program) {
   m_impl->programOverride = program;
+  m_impl->effectOverride = program;
+  m_impl->shaderRegistersDirty[0] = m_impl->shaderRegistersDirty[1] = true;
   m_impl->Changed(kDirtyProgram);
 }
 
@@ -319,26 +324,6 @@ HRESULT Pipeline::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
 HRESULT Pipeline::GetVertexDeclaration(IDirect3DVertexDeclaration9** ppDecl) {
   if (!ppDecl) return D3DERR_INVALIDCALL;
   AddRefOut(m_impl->state.declaration, ppDecl);
-  return D3D_OK;
-}
-
-HRESULT Pipeline::SetVertexShader(IDirect3DVertexShader9* pShader) {
-  return pShader ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-HRESULT Pipeline::GetVertexShader(IDirect3DVertexShader9** ppShader) {
-  if (!ppShader) return D3DERR_INVALIDCALL;
-  *ppShader = nullptr;
-  return D3D_OK;
-}
-
-HRESULT Pipeline::SetPixelShader(IDirect3DPixelShader9* pShader) {
-  return pShader ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
-HRESULT Pipeline::GetPixelShader(IDirect3DPixelShader9** ppShader) {
-  if (!ppShader) return D3DERR_INVALIDCALL;
-  *ppShader = nullptr;
   return D3D_OK;
 }
 

@@ -53,6 +53,8 @@ class Pipeline {
   // A texture, vertex buffer or index buffer is being destroyed: unbind it
   // from the device state and from every state block.
   void ForgetObject(const IUnknown* object);
+  // A shader is being destroyed: unset it from the device and every state block.
+  void ForgetShader(const IUnknown* shader);
 
   // Render, sampler and texture-stage states.
   HRESULT SetRenderState(D3DRENDERSTATETYPE State, DWORD Value);

@@ -6,9 +6,12 @@
 #include "device_state.h"
 #include "draw_counters.h"
 #include "fixed_function.h"
+#include "shader_programs.h"
+#include "shader_registers.h"
 #include "vertex_layout.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace prism::d3d9 {
@@ -56,7 +59,13 @@ class PipelineImpl {
   StateBlock* recording = nullptr;  // between BeginStateBlock and EndStateBlock
   std::vector<StateBlock*> liveBlocks;
   IDirect3DDevice9* device = nullptr;
-  const ProgramOverride* programOverride = nullptr;
+  const ProgramOverride* programOverride = nullptr;  // the effect's, else the bytecode shaders'
+  const ProgramOverride* effectOverride = nullptr;
+  ShaderState shaders;                // bytecode shaders and their registers (device_shaders.cpp)
+  ShaderPrograms shaderPrograms;
+  std::map<const void*, int> liveShaders;  // this device's shaders and their stages
+  bool shaderRegistersDirty[2] = {true, true};
+  std::vector<uint8_t> registerBlock;  // scratch for a stage's register block
   void (*beforeDraw)(void* context) = nullptr;  // see SetBeforeDraw
   void* beforeDrawContext = nullptr;
   unsigned dirty = kDirtyAll;
@@ -120,6 +129,10 @@ class PipelineImpl {
   }
   void ApplyBlock(const DeviceState& from, const StateMask& mask);
   void RemoveBlock(StateBlock* block);
+  void ApplyShaderBlock(const ShaderState& from, const ShaderStateMask& mask);
+  // The draw's program from the bytecode shaders set, unless an effect's is
+  // installed; their register blocks handed to the constant buffers.
+  bool PrepareShaders();
 
   // Draw path (draw.cpp, draw_gl_state.cpp).
   void InitGL();

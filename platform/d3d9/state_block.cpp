@@ -25,12 +25,14 @@ HRESULT StateBlock::GetDevice(IDirect3DDevice9** ppDevice) { return GetDeviceRef
 HRESULT StateBlock::Capture() {
   if (!m_pipeline || m_pipeline->recording) return D3DERR_INVALIDCALL;
   CopyState(m_pipeline->state, m_state, m_mask);
+  CopyShaderState(m_pipeline->shaders, m_shaders, m_shaderMask);
   return D3D_OK;
 }
 
 HRESULT StateBlock::Apply() {
   if (!m_pipeline || m_pipeline->recording) return D3DERR_INVALIDCALL;
   m_pipeline->ApplyBlock(m_state, m_mask);
+  m_pipeline->ApplyShaderBlock(m_shaders, m_shaderMask);
   return D3D_OK;
 }
 
@@ -67,16 +69,19 @@ HRESULT Pipeline::CreateStateBlock(D3DSTATEBLOCKTYPE Type, IDirect3DStateBlock9*
   *ppSB = nullptr;
   if (p.recording) return D3DERR_INVALIDCALL;
   StateMask mask;
+  ShaderStateMask shaderMask;
   switch (Type) {
-    case D3DSBT_ALL: mask.SetAll(); break;
-    case D3DSBT_PIXELSTATE: mask.SetPixelStates(); break;
-    case D3DSBT_VERTEXSTATE: mask.SetVertexStates(); break;
+    case D3DSBT_ALL: mask.SetAll(); shaderMask.SetStage(kShaderStageVertex); shaderMask.SetStage(kShaderStagePixel); break;
+    case D3DSBT_PIXELSTATE: mask.SetPixelStates(); shaderMask.SetStage(kShaderStagePixel); break;
+    case D3DSBT_VERTEXSTATE: mask.SetVertexStates(); shaderMask.SetStage(kShaderStageVertex); break;
     default: return D3DERR_INVALIDCALL;
   }
   auto* block = new (std::nothrow) StateBlock(p.device, &p);
   if (!block) return E_OUTOFMEMORY;
   block->Mask() = mask;
+  block->ShaderMask() = shaderMask;
   CopyState(p.state, block->State(), mask);
+  CopyShaderState(p.shaders, block->Shaders(), shaderMask);
   *ppSB = block;
   return D3D_OK;
 }

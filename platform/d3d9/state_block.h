@@ -4,6 +4,7 @@
 
 #include "com_object.h"
 #include "device_state.h"
+#include "shader_registers.h"
 
 namespace prism::d3d9 {
 
@@ -19,6 +20,8 @@ class StateBlock final : public DeviceChild<IDirect3DStateBlock9> {
 
   DeviceState& State() { return m_state; }
   StateMask& Mask() { return m_mask; }
+  ShaderState& Shaders() { return m_shaders; }
+  ShaderStateMask& ShaderMask() { return m_shaderMask; }
   // The pipeline is going away first (device teardown): stop referring to it.
   void Detach() { m_pipeline = nullptr; }
 
@@ -28,6 +31,8 @@ class StateBlock final : public DeviceChild<IDirect3DStateBlock9> {
   PipelineImpl* m_pipeline;
   DeviceState m_state;
   StateMask m_mask;
+  ShaderState m_shaders;
+  ShaderStateMask m_shaderMask;
 };
 
 }  // namespace prism::d3d9

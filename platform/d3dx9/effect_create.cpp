@@ -14,6 +14,7 @@
 #include "effect_preprocessor.h"
 #include "effect_state_eval.h"
 #include "shader_program.h"
+#include "shader_source.h"
 
 namespace prism::d3dx9 {
 
@@ -21,17 +22,6 @@ namespace {
 
 // Texture stages the device binds for a program (sampler i reads unit i).
 constexpr size_t kTextureUnits = 8;
-
-HRESULT ErrorBuffer(const std::vector<Diagnostic>& errors, LPD3DXBUFFER* ppErrors) {
-  if (!ppErrors) return D3D_OK;
-  std::string text;
-  for (const Diagnostic& d : errors) text += FormatDiagnostic(d) + "\n";
-  ID3DXBuffer* buffer = nullptr;
-  if (FAILED(D3DXCreateBuffer(static_cast<DWORD>(text.size() + 1), &buffer)) || !buffer) return E_OUTOFMEMORY;
-  std::memcpy(buffer->GetBufferPointer(), text.c_str(), text.size() + 1);
-  *ppErrors = buffer;
-  return D3D_OK;
-}
 
 class EffectContentBuilder {
  public:
@@ -250,25 +240,8 @@ class EffectContentBuilder {
 HRESULT CreateEffect(IDirect3DDevice9* device, const std::string& source, const std::string& name,
                      const D3DXMACRO* defines, LPD3DXINCLUDE include, DWORD flags, LPD3DXEFFECT* ppEffect,
                      LPD3DXBUFFER* ppErrors) {
-  std::vector<std::pair<std::string, std::string>> macros;
-  for (const D3DXMACRO* m = defines; m && m->Name; ++m)
-    macros.emplace_back(m->Name, m->Definition ? m->Definition : "");
-  IncludeOpener open = [include](const std::string& file, const std::string& includer, std::string& contents,
-                                 std::string& shown) {
-    shown = file;
-    if (include) {
-      LPCVOID data = nullptr;
-      UINT bytes = 0;
-      if (FAILED(include->Open(D3DXINC_LOCAL, file.c_str(), nullptr, &data, &bytes)) || (!data && bytes)) return false;
-      contents.assign(static_cast<const char*>(data), bytes);
-      include->Close(data);
-      return true;
-    }
-    const std::string path = FindIncludeFile(includer, file);
-    if (path.empty() || FAILED(ReadEffectFile(path, contents))) return false;
-    shown = path;
-    return true;
-  };
+  const auto macros = MacroList(defines);
+  const IncludeOpener open = OpenIncludes(include);
 
   std::vector<Diagnostic> errors;
   PreprocessedSource pp;

@@ -123,7 +123,7 @@ const PixelStage* PixelStageCached(const CompiledShader& ps) {
   for (auto& usage : o.location)
     for (int& location : usage) location = -1;
   o.pixelSource = stage->glsl.c_str();
-  o.pixelSourceId = static_cast<unsigned>(cache->size() + 1);
+  o.pixelSourceId = d3d9::NewProgramSourceId();
   stage->blockName = ps.blockName;
   o.pixelBlockName = stage->blockName.empty() ? nullptr : stage->blockName.c_str();
   o.pixelBlockBinding = kPixelBlockBinding;
@@ -166,7 +166,7 @@ const VertexStage* VertexStageCached(const CompiledShader& vs) {
     if (in.usage >= 0 && in.usage < d3d9::kUsageCount && in.usageIndex >= 0 && in.usageIndex < d3d9::kUsageIndexCount)
       o.location[in.usage][in.usageIndex] = in.location;
   o.vertexSource = stage->glsl.c_str();
-  o.vertexSourceId = static_cast<unsigned>(cache->size() + 1);
+  o.vertexSourceId = d3d9::NewProgramSourceId();
   o.vertexBlockName = stage->blockName.empty() ? nullptr : stage->blockName.c_str();
   o.vertexBlockBinding = kVertexBlockBinding;
   o.positionFixupName = kPositionFixupUniform;

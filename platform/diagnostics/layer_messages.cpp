@@ -31,6 +31,8 @@ constexpr MessageEntry kCatalogue[] = {
      "a generated fixed-function program was refused; its info log follows; the draw fails"},
     {Message::BadPresentChoice, "BadPresentChoice", "PRISM_PRESENT=\"{}\" is not \"cairo\"; ignored",
      "on the desktop, PRISM_PRESENT is set to anything else (empty too); frames are shown the default way"},
+    {Message::ShaderProgramFailed, "ShaderProgramFailed", "shader program refused by the GL driver:\n{}",
+     "the GLSL translated from a program's shader tokens did not compile or link; the driver's log follows; the draw fails"},
     {Message::PresentWindowSurface, "PresentWindowSurface", "presenting with GL into an EGL window surface",
      "once, at the first frame shown this way: blitted in GL into the client area's X window and swapped"},
     {Message::PresentReadBack, "PresentReadBack", "presenting by reading frames back into a cairo surface",

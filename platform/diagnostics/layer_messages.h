@@ -24,6 +24,7 @@ enum class Message {
   FixedFunctionCompileFailed,
   FixedFunctionLinkFailed,
   BadPresentChoice,
+  ShaderProgramFailed,
   PresentWindowSurface,
   PresentReadBack,
   DisplayLost,

@@ -9,6 +9,7 @@
 #include "d3dx9/shape.h"
 #include "d3dx9/sprite.h"
 #include "d3dx9/tex.h"
+#include "d3dx9/shader.h"
 #include "d3dx9/effect.h"
 #include "d3dx9/font.h"
 #include "d3dx9/line.h"

@@ -157,7 +157,7 @@ TEST_F(PipelineState, BadArgumentsAreInvalidCalls) {
   EXPECT_EQ(m_device->SetClipPlane(6, nullptr), D3DERR_INVALIDCALL);
   const RECT inverted = {10, 10, 5, 20};
   EXPECT_EQ(m_device->SetScissorRect(&inverted), D3DERR_INVALIDCALL);
-  // Only null shaders exist in this layer; a non-null one is refused unread.
+  // A pointer that is no shader of this device is refused unread.
   auto* shader = reinterpret_cast<IDirect3DVertexShader9*>(&matrix);
   EXPECT_EQ(m_device->SetVertexShader(shader), D3DERR_INVALIDCALL);
   EXPECT_EQ(m_device->SetVertexShader(nullptr), D3D_OK);

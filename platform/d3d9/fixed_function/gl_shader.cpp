@@ -58,6 +58,11 @@ void BindProgramInterface(GLuint program, const char* blockName, unsigned bindin
   }
 }
 
+unsigned NewProgramSourceId() {
+  static unsigned last = 0;
+  return ++last;
+}
+
 bool LinkEffectProgram(const std::string& vertexSource, const std::string& pixelSource, const char* vertexBlock,
                        const char* pixelBlock, const char* const* samplerNames, unsigned samplerCount,
                        const char* positionFixupName, ProgramOverride& program, std::string& log) {

@@ -60,6 +60,10 @@ struct ProgramOverride {
   const char* positionFixupName = nullptr;
 };
 
+// A new process-wide number naming a stage's source (pixelSourceId,
+// vertexSourceId): effects and bytecode shaders draw their numbers from here.
+unsigned NewProgramSourceId();
+
 // Links the GL program of an effect pass from the GLSL of both stages, in the
 // current context: the vertex and pixel blocks (when named) on
 // kEffectConstantBinding, pixel sampler i on texture unit i. Sets

@@ -5,6 +5,7 @@
 #include <d3d9.h>
 
 #include "core.h"
+#include "shader.h"
 
 struct D3DXMATRIX;
 struct D3DXVECTOR4;
@@ -14,48 +15,6 @@ struct IDirect3DBaseTexture9;
 // Names or handles of parameters, techniques and passes.
 typedef LPCSTR D3DXHANDLE;
 typedef D3DXHANDLE* LPD3DXHANDLE;
-
-typedef struct _D3DXMACRO {
-  LPCSTR Name;
-  LPCSTR Definition;
-} D3DXMACRO, *LPD3DXMACRO;
-
-typedef enum _D3DXINCLUDE_TYPE {
-  D3DXINC_LOCAL = 0,
-  D3DXINC_SYSTEM = 1,
-  D3DXINC_FORCE_DWORD = 0x7fffffff,
-} D3DXINCLUDE_TYPE;
-
-// Caller-supplied opener of #include files (not reference counted).
-struct ID3DXInclude {
-  STDMETHOD(Open)
-  (D3DXINCLUDE_TYPE IncludeType, LPCSTR pFileName, LPCVOID pParentData, LPCVOID* ppData, UINT* pBytes) PURE;
-  STDMETHOD(Close)(LPCVOID pData) PURE;
-
- protected:
-  virtual ~ID3DXInclude() = default;
-};
-typedef ID3DXInclude* LPD3DXINCLUDE;
-
-// Shader compile flags.
-#define D3DXSHADER_DEBUG (1 << 0)
-#define D3DXSHADER_SKIPVALIDATION (1 << 1)
-#define D3DXSHADER_SKIPOPTIMIZATION (1 << 2)
-#define D3DXSHADER_PACKMATRIX_ROWMAJOR (1 << 3)
-#define D3DXSHADER_PACKMATRIX_COLUMNMAJOR (1 << 4)
-#define D3DXSHADER_PARTIALPRECISION (1 << 5)
-#define D3DXSHADER_FORCE_VS_SOFTWARE_NOOPT (1 << 6)
-#define D3DXSHADER_FORCE_PS_SOFTWARE_NOOPT (1 << 7)
-#define D3DXSHADER_NO_PRESHADER (1 << 8)
-#define D3DXSHADER_AVOID_FLOW_CONTROL (1 << 9)
-#define D3DXSHADER_PREFER_FLOW_CONTROL (1 << 10)
-#define D3DXSHADER_ENABLE_BACKWARDS_COMPATIBILITY (1 << 12)
-#define D3DXSHADER_IEEE_STRICTNESS (1 << 13)
-#define D3DXSHADER_OPTIMIZATION_LEVEL0 (1 << 14)
-#define D3DXSHADER_OPTIMIZATION_LEVEL1 0
-#define D3DXSHADER_OPTIMIZATION_LEVEL2 ((1 << 14) | (1 << 15))
-#define D3DXSHADER_OPTIMIZATION_LEVEL3 (1 << 15)
-#define D3DXSHADER_USE_LEGACY_D3DX9_31_DLL (1 << 16)
 
 // Effect flags (creation and Begin).
 #define D3DXFX_DONOTSAVESTATE (1 << 0)
