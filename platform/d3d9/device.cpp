@@ -141,7 +141,7 @@ HRESULT Device::CreateFramebuffer() {
 void Device::DestroyFramebuffer() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   m_framebuffers.Clear();
-  m_drawFramebufferKnown = false;
+  InvalidateDrawFramebuffer();
   const GLuint framebuffers[] = {m_fbo, m_resolveFbo, m_frontFbo, m_readScratch, m_drawScratch};
   const GLuint renderbuffers[] = {m_colour, m_depth, m_resolveColour, m_frontColour};
   glDeleteFramebuffers(5, framebuffers);
@@ -154,7 +154,7 @@ void Device::DestroyFramebuffer() {
 bool Device::BindRenderTarget() {
   MakeCurrent();
   const GLuint framebuffer = DrawFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  m_pipeline.UseFramebuffer(framebuffer);
   return framebuffer != 0;
 }
 
@@ -190,6 +190,7 @@ bool Device::ReadBackBuffer(GLenum format, GLenum type, void* pixels, UINT pitch
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  m_pipeline.ForgetFramebuffer();  // the draws' framebuffer may be another
   CheckGL("glReadPixels");
   return true;
 }

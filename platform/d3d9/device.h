@@ -205,7 +205,12 @@ class Device final : public ComObject<IDirect3DDevice9> {
   void BlitImages(const GLImage& from, const RECT& fromRect, const GLImage& to, const RECT& toRect, GLbitfield mask,
                   GLenum filter, bool depthHasStencil);
   // A render target's GL image changed (a swap chain's back buffer after Present).
-  void InvalidateDrawFramebuffer() { m_drawFramebufferKnown = false; }
+  // The framebuffer of draws may have changed, or another one is bound: the
+  // next draw works it out and binds it again.
+  void InvalidateDrawFramebuffer() {
+    m_drawFramebufferKnown = false;
+    m_pipeline.ForgetFramebuffer();
+  }
   // Pixel transfers between a surface's GL image and memory in the format's
   // Direct3D layout, rows top first `pitch` bytes apart, for the rectangle
   // given (the memory holds only that rectangle). The image is single-sampled.

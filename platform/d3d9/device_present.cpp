@@ -75,7 +75,7 @@ void Device::FlipToFront() {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
   // Framebuffers holding the back buffer now hold the other colour buffer.
-  m_drawFramebufferKnown = false;
+  InvalidateDrawFramebuffer();
   m_presentPending = true;
   ReleaseHeldFront();
 }
@@ -166,6 +166,7 @@ bool Device::ShowInWindowSurface(HWND target, const FrontBuffer& front, const br
   const bool shown = surface->Show(m_context, front.framebuffer, static_cast<int>(front.width),
                                    static_cast<int>(front.height), native, interval, &bound);
   glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+  m_pipeline.ForgetFramebuffer();  // the draws' framebuffer may be another
   // The viewport and scissor GL gave the context with the surface are not the device's.
   if (bound) m_pipeline.ForgetGLState();
   if (!shown) WindowSurface::Discard(surface);

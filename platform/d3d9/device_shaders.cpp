@@ -226,7 +226,8 @@ bool PipelineImpl::PrepareShaders() {
     // ps_1_x bump matrices are texture-stage states, read at every draw.
     if (!shaderRegistersDirty[s] && !stages[s]->usesBumpEnvironment) continue;
     FillRegisterBlock(shaders.stages[s], *stages[s], state, registerBlock);
-    constants.Set(s, registerBlock.data(), registerBlock.size());
+    constants.Reserve(s, registerBlock.size());
+    constants.Write(s, 0, registerBlock.data(), registerBlock.size());
     shaderRegistersDirty[s] = false;
   }
   return true;

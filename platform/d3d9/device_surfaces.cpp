@@ -178,7 +178,7 @@ STDMETHODIMP Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DC
     right = std::min(right, scissor.right);
     bottom = std::min(bottom, scissor.bottom);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  m_pipeline.UseFramebuffer(framebuffer);
   glEnable(GL_SCISSOR_TEST);
   auto clearArea = [&](LONG l, LONG t, LONG r, LONG b) {
     l = std::max(l, left);

@@ -24,7 +24,7 @@ void Device::UseImplicitTargets() {
   m_targets[0] = m_backBuffer;
   for (int i = 1; i < kMaxRenderTargets; ++i) m_targets[i] = nullptr;
   m_depthStencil = m_pp.EnableAutoDepthStencil ? m_autoDepth : nullptr;
-  m_drawFramebufferKnown = false;
+  InvalidateDrawFramebuffer();
 }
 
 void Device::FitViewportToTarget() {
@@ -72,7 +72,7 @@ GLuint Device::DrawFramebuffer() {
 void Device::ForgetGLImage(const GLImage& image) {
   if (!image || !MakeCurrent()) return;
   m_framebuffers.DropUsing(image);
-  m_drawFramebufferKnown = false;
+  InvalidateDrawFramebuffer();
 }
 
 void Device::ForgetSurface(SurfaceBase* surface) {
@@ -84,7 +84,7 @@ void Device::ForgetSurface(SurfaceBase* surface) {
     if (m_targets[i] == surface) m_targets[i] = nullptr;
   if (m_depthStencil == surface) m_depthStencil = nullptr;
   ForgetGLImage(surface->Image());
-  m_drawFramebufferKnown = false;
+  InvalidateDrawFramebuffer();
 }
 
 STDMETHODIMP Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
@@ -97,7 +97,7 @@ STDMETHODIMP Device::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9*
     return D3DERR_INVALIDCALL;
   }
   m_targets[RenderTargetIndex] = surface;
-  m_drawFramebufferKnown = false;
+  InvalidateDrawFramebuffer();
   if (RenderTargetIndex == 0) FitViewportToTarget();
   return D3D_OK;
 }
@@ -122,7 +122,7 @@ STDMETHODIMP Device::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
     if (surface->Desc().Width < target.Width || surface->Desc().Height < target.Height) return D3DERR_INVALIDCALL;
   }
   m_depthStencil = surface;
-  m_drawFramebufferKnown = false;
+  InvalidateDrawFramebuffer();
   return D3D_OK;
 }
 

@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -37,34 +38,20 @@ bool Primitives(D3DPRIMITIVETYPE type, UINT count, GLenum& mode, UINT& vertices)
   }
 }
 
-UINT VertexBufferSize(IDirect3DVertexBuffer9* buffer) {
-  D3DVERTEXBUFFER_DESC desc = {};
-  return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
-}
-
-// Bytes a vertex of the layout reads from a stream: the end of its last element.
-uint64_t StreamExtent(const VertexLayout& layout, int stream) {
-  uint64_t extent = 0;
-  for (int i = 0; i < layout.count; ++i) {
-    const VertexAttribute& a = layout.attributes[i];
-    if (a.stream == stream && a.offset + DeclTypeSize(a.type) > extent) extent = a.offset + DeclTypeSize(a.type);
-  }
-  return extent;
-}
-
 // The bytes vertices first .. first + count - 1 of a stream read, from begin
 // to just before end.
 struct ByteRange {
   UINT begin = 0, end = 0;
 };
 
-// Those bytes, or nothing when they do not lie inside the stream's buffer.
-std::optional<ByteRange> VertexBytes(const VertexLayout& layout, int stream, const StreamBinding& binding,
-                                     uint64_t first, uint64_t count) {
+// Those bytes, or nothing when they do not lie inside the stream's buffer of
+// `size` bytes; `extent` is what one vertex reads from the stream.
+std::optional<ByteRange> VertexBytes(UINT extent, const StreamBinding& binding, UINT size, uint64_t first,
+                                     uint64_t count) {
   if (count == 0) return ByteRange{};
   const uint64_t from = binding.offset + first * binding.stride;
-  const uint64_t to = binding.offset + (first + count - 1) * binding.stride + StreamExtent(layout, stream);
-  if (to > VertexBufferSize(binding.buffer)) return std::nullopt;
+  const uint64_t to = binding.offset + (first + count - 1) * binding.stride + extent;
+  if (to > size) return std::nullopt;
   return ByteRange{static_cast<UINT>(from), static_cast<UINT>(to)};
 }
 
@@ -94,11 +81,6 @@ UINT InstanceCount(const VertexLayout& layout, const StreamBinding* streams) {
     if (frequency & D3DSTREAMSOURCE_INSTANCEDATA) instanceData = true;
   }
   return instanceData ? instances : 0;
-}
-
-UINT IndexBufferSize(IDirect3DIndexBuffer9* buffer) {
-  D3DINDEXBUFFER_DESC desc = {};
-  return SUCCEEDED(buffer->GetDesc(&desc)) ? desc.Size : 0;
 }
 
 }  // namespace
@@ -167,27 +149,91 @@ void PipelineImpl::ReleaseGL() {
 
 void PipelineImpl::ForgetGLState() {
   glKnown = false;
+  framebufferKnown = false;
   clearTouchedRaster = false;
   for (bool& known : samplerKnown) known = false;
+  // No GL name is ~0u: every unit's binding is issued again when next used.
+  for (unsigned& texture : boundTextures) texture = ~0u;
+  for (unsigned& sampler : boundSamplers) sampler = ~0u;
+  activeTextureUnit = -1;
   attribsKnown = false;
   constants.ForgetBindings();
-  dirty = kDirtyAll;
+  Changed(kDirtyAll);
+}
+
+void PipelineImpl::UseFramebuffer(unsigned fbo) {
+  if (framebufferKnown && boundFramebuffer == fbo) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  boundFramebuffer = fbo;
+  framebufferKnown = true;
 }
 
 const VertexLayout* PipelineImpl::CurrentLayout() {
+  const VertexLayout* layout = nullptr;
   if (state.declaration) {
     VertexDeclaration* declaration = AsVertexDeclaration(state.declaration);
-    return declaration ? &declaration->Layout() : nullptr;
+    layout = declaration ? &declaration->Layout() : nullptr;
+  } else {
+    if (!fvfLayoutValid || fvfLayoutCode != state.fvf) {
+      fvfLayoutCode = state.fvf;
+      fvfLayoutValid = true;
+      if (!LayoutFromFVF(state.fvf, fvfLayout)) fvfLayout = VertexLayout();
+    }
+    layout = fvfLayout.count ? &fvfLayout : nullptr;
   }
-  if (!fvfLayoutValid || fvfLayoutCode != state.fvf) {
-    fvfLayoutCode = state.fvf;
-    fvfLayoutValid = true;
-    if (!LayoutFromFVF(state.fvf, fvfLayout)) fvfLayout = VertexLayout();
+  if (layout && (dirty & kDirtyAttribs)) {
+    // What one vertex reads from each stream: the end of its last element there.
+    for (UINT& extent : streamExtent) extent = 0;
+    for (int i = 0; i < layout->count; ++i) {
+      const VertexAttribute& a = layout->attributes[i];
+      streamExtent[a.stream] = std::max<UINT>(streamExtent[a.stream], a.offset + DeclTypeSize(a.type));
+    }
   }
-  return fvfLayout.count ? &fvfLayout : nullptr;
+  return layout;
+}
+
+VertexBuffer* PipelineImpl::BoundVertexBuffer(int stream, UINT* size) {
+  auto& r = resolvedStreams[stream];
+  IDirect3DVertexBuffer9* bound = state.streams[stream].buffer;
+  if (r.bound != bound) {
+    r.bound = bound;
+    r.object = dynamic_cast<VertexBuffer*>(bound);
+    D3DVERTEXBUFFER_DESC desc = {};
+    r.size = r.object && SUCCEEDED(r.object->GetDesc(&desc)) ? desc.Size : 0;
+  }
+  *size = r.size;
+  return r.object;
+}
+
+IndexBuffer* PipelineImpl::IndexBufferBound(UINT* size, D3DFORMAT* format) {
+  auto& r = resolvedIndices;
+  if (r.bound != state.indices) {
+    r.bound = state.indices;
+    r.object = dynamic_cast<IndexBuffer*>(state.indices);
+    D3DINDEXBUFFER_DESC desc = {};
+    r.size = r.object && SUCCEEDED(r.object->GetDesc(&desc)) ? desc.Size : 0;
+    r.format = r.object ? r.object->Format() : D3DFMT_UNKNOWN;
+  }
+  *size = r.size;
+  *format = r.format;
+  return r.object;
+}
+
+void PipelineImpl::ForgetResolvedBuffers() {
+  for (auto& r : resolvedStreams) r = {};
+  resolvedIndices = {};
 }
 
 void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource* streams) {
+  if (attribsKnown && !(dirty & kDirtyAttribs) && attribLayout == &layout && attribProgram == programOverride) {
+    bool same = true;
+    for (int i = 0; i < kStreamCount && same; ++i)
+      same = !(layout.streamMask & (1u << i)) || streams[i] == attribStreams[i];
+    if (same) return;
+  }
+  attribLayout = &layout;
+  attribProgram = programOverride;
+  for (int i = 0; i < kStreamCount; ++i) attribStreams[i] = streams[i];
   uint32_t wanted = 0;
   unsigned boundBuffer = ~0u;
   for (int i = 0; i < layout.count; ++i) {
@@ -248,17 +294,14 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
   GLenum mode = GL_TRIANGLES;
   UINT vertexCount = 0;
   if (!Primitives(type, primitiveCount, mode, vertexCount)) return D3DERR_INVALIDCALL;
-  glBindVertexArray(vao);
   if (!glKnown) {
+    glBindVertexArray(vao);
+    boundIndexBuffer = 0;
     // Direct3D's conventions (see pipeline.h): upper-left origin, depth 0..1,
     // clockwise front faces as seen in the render target.
     if (clipControl) glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glFrontFace(clipControl ? GL_CW : GL_CCW);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    for (int i = 0; i < kPixelSamplerCount; ++i) {
-      glBindSampler(i, samplers[i]);
-      boundSamplers[i] = samplers[i];
-    }
   }
   if (!PrepareShaders() || !BindProgram(layout)) return D3DERR_INVALIDCALL;
   if (!glKnown || (dirty & kDirtyRaster)) ApplyRasterState();
@@ -266,10 +309,13 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
   BindTextures(programOverride ? kStageCount : key.stageCount);
   BindAttributes(layout, streams);
   glKnown = true;
-  dirty &= ~(kDirtyRaster | kDirtyUniforms);
+  dirty &= ~(kDirtyRaster | kDirtyUniforms | kDirtyAttribs);
 
   if (indexed) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    if (boundIndexBuffer != indexBuffer) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+      boundIndexBuffer = indexBuffer;
+    }
     if (instances > 0)
       glDrawElementsInstancedBaseVertex(mode, static_cast<GLsizei>(vertexCount), indexType,
                                         reinterpret_cast<const void*>(indexOffset), static_cast<GLsizei>(instances),
@@ -303,11 +349,13 @@ HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
   for (int i = 0; i < kStreamCount; ++i) {
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
-    if (!binding.buffer) return D3DERR_INVALIDCALL;
-    const std::optional<ByteRange> bytes = VertexBytes(*layout, i, binding, StartVertex, vertexCount);
+    UINT size = 0;
+    VertexBuffer* buffer = p.BoundVertexBuffer(i, &size);
+    if (!buffer) return D3DERR_INVALIDCALL;
+    const std::optional<ByteRange> bytes = VertexBytes(p.streamExtent[i], binding, size, StartVertex, vertexCount);
     if (!bytes) return D3DERR_INVALIDCALL;
     size_t contents = 0;
-    streams[i] = {GLBufferOf(binding.buffer, bytes->begin, bytes->end, &contents, binding.stride), binding.offset,
+    streams[i] = {buffer->GLNameForDraw(bytes->begin, bytes->end, &contents, binding.stride), binding.offset,
                   binding.stride};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
     PlaceContents(*layout, contents, streams[i], vertexShift);
@@ -323,13 +371,14 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   UINT indexCount;
   if (!p.glReady || !Primitives(PrimitiveType, primCount, mode, indexCount)) return D3DERR_INVALIDCALL;
   const VertexLayout* layout = p.CurrentLayout();
-  IDirect3DIndexBuffer9* indices = p.state.indices;
-  if (!layout || !indices) return D3DERR_INVALIDCALL;
+  if (!layout || !p.state.indices) return D3DERR_INVALIDCALL;
   if (primCount == 0) return D3D_OK;
-  const D3DFORMAT format = IndexFormatOf(indices);
+  UINT indexBytes = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  IndexBuffer* indices = p.IndexBufferBound(&indexBytes, &format);
   const UINT indexSize = format == D3DFMT_INDEX32 ? 4 : 2;
-  if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
-  if ((uint64_t(startIndex) + indexCount) * indexSize > IndexBufferSize(indices)) return D3DERR_INVALIDCALL;
+  if (!indices || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)) return D3DERR_INVALIDCALL;
+  if ((uint64_t(startIndex) + indexCount) * indexSize > indexBytes) return D3DERR_INVALIDCALL;
   // Instancing: the indexed-data stream's frequency counts the instances (0:
   // not instanced); instance-data streams advance every so many instances.
   const UINT instances = InstanceCount(*layout, p.state.streams);
@@ -338,29 +387,32 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   for (int i = 0; i < kStreamCount; ++i) {
     if (!(layout->streamMask & (1u << i))) continue;
     const StreamBinding& binding = p.state.streams[i];
-    if (!binding.buffer) return D3DERR_INVALIDCALL;
+    UINT size = 0;
+    VertexBuffer* buffer = p.BoundVertexBuffer(i, &size);
+    if (!buffer) return D3DERR_INVALIDCALL;
     const UINT divisor = instances && (binding.frequency & D3DSTREAMSOURCE_INSTANCEDATA)
                              ? binding.frequency & ~D3DSTREAMSOURCE_INSTANCEDATA
                              : 0;
     if (divisor) {
       // Instance data: one element per `divisor` instances, from the stream's start.
-      if (!VertexBytes(*layout, i, binding, 0, (instances + divisor - 1) / divisor)) return D3DERR_INVALIDCALL;
+      if (!VertexBytes(p.streamExtent[i], binding, size, 0, (instances + divisor - 1) / divisor))
+        return D3DERR_INVALIDCALL;
     } else {
       // The vertices the indices may reach, as the caller declared them; the
       // whole buffer is brought up to date, as indices may reach further.
       const int64_t first = int64_t(BaseVertexIndex) + MinVertexIndex;
-      if (first < 0 || !VertexBytes(*layout, i, binding, uint64_t(first), NumVertices)) return D3DERR_INVALIDCALL;
+      if (first < 0 || !VertexBytes(p.streamExtent[i], binding, size, uint64_t(first), NumVertices))
+        return D3DERR_INVALIDCALL;
     }
     size_t contents = 0;
-    streams[i] = {GLBufferOf(binding.buffer, 0, ~0u, &contents, binding.stride), binding.offset, binding.stride,
-                  divisor};
+    streams[i] = {buffer->GLNameForDraw(0, ~0u, &contents, binding.stride), binding.offset, binding.stride, divisor};
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
     PlaceContents(*layout, contents, streams[i], vertexShift);
   }
   size_t indexContents = 0;
-  const unsigned indexBuffer =
-      GLBufferOf(indices, startIndex * indexSize, static_cast<UINT>((uint64_t(startIndex) + indexCount) * indexSize),
-                 &indexContents, indexSize);
+  const unsigned indexBuffer = indices->GLNameForDraw(
+      startIndex * indexSize, static_cast<UINT>((uint64_t(startIndex) + indexCount) * indexSize), &indexContents,
+      indexSize);
   if (!indexBuffer) return D3DERR_INVALIDCALL;
   return p.Draw(PrimitiveType, primCount, streams, *layout, true, indexBuffer,
                 indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexContents + size_t(startIndex) * indexSize,
@@ -378,7 +430,7 @@ HRESULT Pipeline::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
   const VertexLayout* layout = p.CurrentLayout();
   if (!layout || layout->streamMask != 1) return D3DERR_INVALIDCALL;
   if (PrimitiveCount == 0) return D3D_OK;
-  glBindVertexArray(p.vao);
+  if (!p.glKnown) glBindVertexArray(p.vao);
   const size_t size = size_t(vertexCount) * VertexStreamZeroStride;
   const size_t offset = p.vertexStream.Append(pVertexStreamZeroData, size, VertexStreamZeroStride);
   // The vertices start at a whole vertex of the stream (Append aligns them).
@@ -405,7 +457,7 @@ HRESULT Pipeline::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
   const VertexLayout* layout = p.CurrentLayout();
   if (!layout || layout->streamMask != 1) return D3DERR_INVALIDCALL;
   if (PrimitiveCount == 0) return D3D_OK;
-  glBindVertexArray(p.vao);
+  if (!p.glKnown) glBindVertexArray(p.vao);
   // Only the vertices the indices may reach are copied; the base vertex
   // shifts the indices back onto them.
   const size_t stride = VertexStreamZeroStride;
@@ -413,6 +465,7 @@ HRESULT Pipeline::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
   const size_t vertexOffset = p.vertexStream.Append(vertices, NumVertices * stride, stride);
   const UINT indexSize = IndexDataFormat == D3DFMT_INDEX32 ? 4 : 2;
   const size_t indexOffset = p.indexStream.Append(pIndexData, size_t(indexCount) * indexSize, indexSize);
+  p.boundIndexBuffer = p.indexStream.Name();  // Append bound it to the vertex array
   StreamSource streams[kStreamCount];
   streams[0] = {p.vertexStream.Name(), 0, VertexStreamZeroStride};
   const INT firstVertex = static_cast<INT>(vertexOffset / stride);

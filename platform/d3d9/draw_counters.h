@@ -10,7 +10,8 @@ struct DrawCounters {
   unsigned primitives = 0;  // primitives of those calls together
   unsigned lastPrimitiveCount = 0;
   D3DPRIMITIVETYPE lastPrimitiveType = D3DPT_FORCE_DWORD;  // none yet
-  unsigned constantUploads = 0;  // effect uniform blocks uploaded to GL by those calls
+  unsigned constantUploads = 0;  // ranges of stage constants uploaded to GL by those calls
+  unsigned long long constantBytes = 0;  // and their bytes
 };
 
 }  // namespace prism::d3d9

@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -255,11 +256,16 @@ void PipelineImpl::ForgetClearedState() {
 }
 
 void PipelineImpl::BindTextures(int stageCount) {
-  for (int i = 0; i < stageCount && i < kPixelSamplerCount; ++i) {
-    // Whatever else in the layer binds a texture forgets the GL state after it.
+  // Only units whose texture or sampler states changed since they were bound;
+  // whatever else in the layer binds a texture forgets the GL state after it.
+  const unsigned used = (1u << std::min(stageCount, kPixelSamplerCount)) - 1;
+  const unsigned todo = dirtyUnits & used;
+  dirtyUnits &= ~todo;
+  for (int i = 0; i < kPixelSamplerCount; ++i) {
+    if (!(todo & (1u << i))) continue;
     const GLuint texture = GLTextureOf(state.textures[i]);
-    if (!glKnown || boundTextures[i] != texture) {
-      if (!glKnown || activeTextureUnit != i) glActiveTexture(GL_TEXTURE0 + i);
+    if (boundTextures[i] != texture) {
+      if (activeTextureUnit != i) glActiveTexture(GL_TEXTURE0 + i);
       activeTextureUnit = i;
       glBindTexture(GL_TEXTURE_2D, texture);
       boundTextures[i] = texture;

@@ -1,5 +1,6 @@
 // The program of a draw: the effect's override or the fixed-function program
-// of the current state, with its uniforms uploaded when the state changed.
+// of the current state, made current and given its uniforms only when they
+// changed.
 #include "effect_hooks.h"
 #include "pipeline_impl.h"
 
@@ -19,9 +20,9 @@ namespace {
 // tie rule is.
 constexpr float kPixelCentreOffset = 0.5f - 1.0f / 256.0f;
 
-void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
-  // Row-vector Direct3D matrices read as column-major GL matrices are their
-  // transposes, so M * v in GLSL is v * M in Direct3D terms.
+// Row-vector Direct3D matrices read as column-major GL matrices are their
+// transposes, so M * v in GLSL is v * M in Direct3D terms.
+void UploadTransformUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   const D3DMATRIX& world = state.transforms[kTransformWorld0];
   if (p.worldViewProj >= 0) {
     const D3DMATRIX wvp = MultiplyMatrix(MultiplyMatrix(world, state.transforms[kTransformView]),
@@ -33,7 +34,21 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
     const D3DMATRIX worldView = MultiplyMatrix(world, state.transforms[kTransformView]);
     glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView.m[0][0]);
   }
+  if (p.cameraPosition >= 0 || p.towardViewer >= 0) {
+    // The view matrix is rotation then translation: the camera sits at
+    // -t R^T, and looks along its third column.
+    const D3DMATRIX& v = state.transforms[kTransformView];
+    const float t[3] = {v._41, v._42, v._43};
+    float camera[3], toward[3] = {-v._13, -v._23, -v._33};
+    for (int i = 0; i < 3; ++i) camera[i] = -(t[0] * v.m[i][0] + t[1] * v.m[i][1] + t[2] * v.m[i][2]);
+    const float length = std::sqrt(toward[0] * toward[0] + toward[1] * toward[1] + toward[2] * toward[2]);
+    for (float& c : toward) c = length > 0.0f ? c / length : 0.0f;
+    if (p.cameraPosition >= 0) glUniform3fv(p.cameraPosition, 1, camera);
+    if (p.towardViewer >= 0) glUniform3fv(p.towardViewer, 1, toward);
+  }
+}
 
+void UploadViewportUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   const D3DVIEWPORT9& v = state.viewport;
   const float width = static_cast<float>(std::max<DWORD>(v.Width, 1));
   const float height = static_cast<float>(std::max<DWORD>(v.Height, 1));
@@ -46,7 +61,9 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   }
   if (p.pixelOffset >= 0)
     glUniform2f(p.pixelOffset, 2.0f * kPixelCentreOffset / width, -2.0f * kPixelCentreOffset / height);
+}
 
+void UploadOtherUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   const DWORD* rs = state.renderStates;
   float color[4];
   if (p.textureFactor >= 0) {
@@ -73,18 +90,6 @@ void UploadUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
   }
   if (p.materialSpecular >= 0) glUniform4fv(p.materialSpecular, 1, &m.Specular.r);
   if (p.materialPower >= 0) glUniform1f(p.materialPower, m.Power);
-  if (p.cameraPosition >= 0 || p.towardViewer >= 0) {
-    // The view matrix is rotation then translation: the camera sits at
-    // -t R^T, and looks along its third column.
-    const D3DMATRIX& v = state.transforms[kTransformView];
-    const float t[3] = {v._41, v._42, v._43};
-    float camera[3], toward[3] = {-v._13, -v._23, -v._33};
-    for (int i = 0; i < 3; ++i) camera[i] = -(t[0] * v.m[i][0] + t[1] * v.m[i][1] + t[2] * v.m[i][2]);
-    const float length = std::sqrt(toward[0] * toward[0] + toward[1] * toward[1] + toward[2] * toward[2]);
-    for (float& c : toward) c = length > 0.0f ? c / length : 0.0f;
-    if (p.cameraPosition >= 0) glUniform3fv(p.cameraPosition, 1, camera);
-    if (p.towardViewer >= 0) glUniform3fv(p.towardViewer, 1, toward);
-  }
   if (p.key.lightCount) {
     float diffuse[kLightCount][4], ambient[kLightCount][4], position[kLightCount][3],
         direction[kLightCount][3], attenuation[kLightCount][4], specular[kLightCount][4], spot[kLightCount][4];
@@ -129,14 +134,35 @@ void SetPositionFixup(int location, const D3DVIEWPORT9& viewport, bool clipContr
 
 }  // namespace
 
+void PipelineImpl::UseProgram(unsigned program) {
+  if (glKnown && boundProgram == program) return;
+  glUseProgram(program);
+  boundProgram = program;
+}
+
+void PipelineImpl::SetFixupOnce(unsigned program, int location) {
+  if (location < 0) return;
+  // A uniform belongs to its program: set again after another program's, or a new viewport.
+  const uint64_t revision = uniformRevision[kUniformsViewport];
+  if (glKnown && fixupProgram == program && fixupRevision == revision) return;
+  SetPositionFixup(location, state.viewport, clipControl);
+  fixupProgram = program;
+  fixupRevision = revision;
+}
+
+void PipelineImpl::UploadConstants() {
+  if (beforeDraw) beforeDraw(beforeDrawContext);
+  const ConstantStorage::Uploaded uploaded = constants.Upload();
+  counters.constantUploads += uploaded.ranges;
+  counters.constantBytes += uploaded.bytes;
+}
+
 bool PipelineImpl::BindProgram(const VertexLayout& layout) {
   unsigned clipDistances = 0;
   if (programOverride && programOverride->program) {
-    if (beforeDraw) beforeDraw(beforeDrawContext);
-    counters.constantUploads += constants.Upload();
-    glUseProgram(programOverride->program);
-    if (programOverride->positionFixup >= 0)
-      SetPositionFixup(programOverride->positionFixup, state.viewport, clipControl);
+    UploadConstants();
+    UseProgram(programOverride->program);
+    SetFixupOnce(programOverride->program, programOverride->positionFixup);
   } else {
     const unsigned pixelSourceId = programOverride ? programOverride->pixelSourceId : 0;
     const unsigned vertexSourceId = programOverride ? programOverride->vertexSourceId : 0;
@@ -145,20 +171,21 @@ bool PipelineImpl::BindProgram(const VertexLayout& layout) {
       MakeFixedFunctionKey(state, layout, !clipControl, key);
       key.pixelSourceId = pixelSourceId;
       if (vertexSourceId) UseEffectVertexStage(state, vertexSourceId, key);
+      keyProgram = programs.Get(key, programOverride);
       keyValid = true;
     }
-    if (programOverride) {
-      if (beforeDraw) beforeDraw(beforeDrawContext);
-      counters.constantUploads += constants.Upload();
-    }
-    FixedFunctionProgram* program = programs.Get(key, programOverride);
+    if (programOverride) UploadConstants();
+    FixedFunctionProgram* program = keyProgram;
     if (!program) return false;
-    // Every draw: effects may have made another program current.
-    glUseProgram(program->program);
-    if (program->positionFixup >= 0) SetPositionFixup(program->positionFixup, state.viewport, clipControl);
-    if (program->uniformRevision != uniformRevision) {
-      UploadUniforms(state, *program);
-      program->uniformRevision = uniformRevision;
+    UseProgram(program->program);
+    SetFixupOnce(program->program, program->positionFixup);
+    using Upload = void (*)(const DeviceState&, const FixedFunctionProgram&);
+    static constexpr Upload kUploads[kUniformGroupCount] = {UploadTransformUniforms, UploadViewportUniforms,
+                                                            UploadOtherUniforms};
+    for (int group = 0; group < kUniformGroupCount; ++group) {
+      if (program->uniformRevision[group] == uniformRevision[group]) continue;
+      kUploads[group](state, *program);
+      program->uniformRevision[group] = uniformRevision[group];
     }
     clipDistances = key.clipPlanes;
   }

@@ -1,7 +1,7 @@
 // The seam between the effect system (platform/d3dx9) and the device's draw
 // path (platform/d3d9): an effect hands the device its GL program, drawn in
 // place of the fixed-function one with its vertex inputs bound by Direct3D
-// semantic, and its constants, which the device uploads and binds.
+// semantic, and its constants, which it writes into the device's storage.
 #pragma once
 
 #include <d3d9.h>
@@ -13,6 +13,8 @@
 
 namespace prism::d3d9 {
 
+class ConstantStorage;
+
 // Makes the device's GL context current; false for a null or foreign device.
 bool MakeDeviceCurrent(IDirect3DDevice9* device);
 
@@ -20,17 +22,15 @@ bool MakeDeviceCurrent(IDirect3DDevice9* device);
 // until cleared) instead of the fixed-function program, until called again
 // with nullptr. Textures and sampler states of stages 0-7 are still bound by
 // the device at draw time, so an effect binds its samplers to texture units
-// and sets textures with IDirect3DDevice9::SetTexture.
-//
-// The device re-issues glUseProgram on every draw (it caches no program
-// binding), as programs are linked outside its draw path.
+// and sets textures with IDirect3DDevice9::SetTexture. Programs linked
+// outside the draw path leave the current program as they found it.
 void SetProgramOverride(IDirect3DDevice9* device, const ProgramOverride* program);
 
-// The bytes of an effect stage's uniform block (stage 0 vertex, 1 pixel), laid
-// out as the program's block: the device keeps a copy, and the next draw with
-// an effect program uploads it into a buffer of the device and binds it to
-// kEffectConstantBinding[stage], unless the device holds these bytes already.
-void SetEffectConstants(IDirect3DDevice9* device, int stage, const void* bytes, size_t size);
+// The device's per-stage constant storage (see constant_storage.h), which an
+// effect writes its stages' blocks into: stage 0 vertex, 1 pixel, laid out as
+// the program's block. Draws upload what changed. Null for a null or foreign
+// device; valid as long as the device.
+ConstantStorage* ConstantStorageOf(IDirect3DDevice9* device);
 
 // Draws with a program override first call beforeDraw(context), so an effect
 // can hand over constants changed since it last did. A null beforeDraw

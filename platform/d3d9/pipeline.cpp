@@ -39,6 +39,32 @@ void AddRefOut(T* object, T** out) {
 
 }  // namespace
 
+unsigned RenderStateDirtyBits(D3DRENDERSTATETYPE state) {
+  switch (state) {
+    // GL raster state alone (ApplyRasterState): no program is made from these.
+    case D3DRS_ZENABLE: case D3DRS_ZWRITEENABLE: case D3DRS_ZFUNC:
+    case D3DRS_ALPHABLENDENABLE: case D3DRS_SRCBLEND: case D3DRS_DESTBLEND: case D3DRS_BLENDOP:
+    case D3DRS_SEPARATEALPHABLENDENABLE: case D3DRS_SRCBLENDALPHA: case D3DRS_DESTBLENDALPHA:
+    case D3DRS_BLENDOPALPHA: case D3DRS_BLENDFACTOR:
+    case D3DRS_CULLMODE: case D3DRS_FILLMODE:
+    case D3DRS_STENCILENABLE: case D3DRS_STENCILFAIL: case D3DRS_STENCILZFAIL: case D3DRS_STENCILPASS:
+    case D3DRS_STENCILFUNC: case D3DRS_STENCILREF: case D3DRS_STENCILMASK: case D3DRS_STENCILWRITEMASK:
+    case D3DRS_TWOSIDEDSTENCILMODE: case D3DRS_CCW_STENCILFAIL: case D3DRS_CCW_STENCILZFAIL:
+    case D3DRS_CCW_STENCILPASS: case D3DRS_CCW_STENCILFUNC:
+    case D3DRS_COLORWRITEENABLE: case D3DRS_DEPTHBIAS: case D3DRS_SLOPESCALEDEPTHBIAS:
+    case D3DRS_POINTSIZE: case D3DRS_POINTSIZE_MIN: case D3DRS_POINTSIZE_MAX:
+    case D3DRS_MULTISAMPLEANTIALIAS: case D3DRS_MULTISAMPLEMASK: case D3DRS_DITHERENABLE:
+    case D3DRS_SCISSORTESTENABLE:
+      return kDirtyRaster;
+    // Uniform values of the fixed-function programs.
+    case D3DRS_TEXTUREFACTOR: case D3DRS_ALPHAREF: case D3DRS_AMBIENT:
+      return kDirtyOtherUniforms;
+    // The rest may shape a program (lighting, alpha test, clip planes, ...).
+    default:
+      return kDirtyRaster | kDirtyProgram | kDirtyUniforms;
+  }
+}
+
 Pipeline* PipelineOf(IDirect3DDevice9* device) {
   if (!device) return nullptr;
   for (const auto& [owner, pipeline] : Registry())
@@ -50,8 +76,9 @@ void SetProgramOverride(IDirect3DDevice9* device, const ProgramOverride* program
   if (Pipeline* pipeline = PipelineOf(device)) pipeline->SetProgramOverride(program);
 }
 
-void SetEffectConstants(IDirect3DDevice9* device, int stage, const void* bytes, size_t size) {
-  if (Pipeline* pipeline = PipelineOf(device)) pipeline->Impl().constants.Set(stage, bytes, size);
+ConstantStorage* ConstantStorageOf(IDirect3DDevice9* device) {
+  Pipeline* pipeline = PipelineOf(device);
+  return pipeline ? &pipeline->Impl().constants : nullptr;
 }
 
 void SetBeforeDraw(IDirect3DDevice9* device, void (*beforeDraw)(void* context), void* context) {
@@ -83,6 +110,8 @@ void Pipeline::InitGL() { m_impl->InitGL(); }
 void Pipeline::ReleaseGL() { m_impl->ReleaseGL(); }
 void Pipeline::ForgetGLState() { m_impl->ForgetGLState(); }
 void Pipeline::ForgetClearedState() { m_impl->ForgetClearedState(); }
+void Pipeline::UseFramebuffer(unsigned fbo) { m_impl->UseFramebuffer(fbo); }
+void Pipeline::ForgetFramebuffer() { m_impl->framebufferKnown = false; }
 
 void Pipeline::ResetState(UINT backBufferWidth, UINT backBufferHeight, bool autoDepthStencil) {
   PipelineImpl& p = *m_impl;
@@ -104,7 +133,7 @@ void Pipeline::SetProgramOverride(const ProgramOverride* program) {
   m_impl->programOverride = program;
   m_impl->effectOverride = program;
   m_impl->shaderRegistersDirty[0] = m_impl->shaderRegistersDirty[1] = true;
-  m_impl->Changed(kDirtyProgram);
+  m_impl->Changed(kDirtyProgram | kDirtyAttribs);
 }
 
 void Pipeline::SetDevice(IDirect3DDevice9* owner) {
@@ -119,6 +148,9 @@ void Pipeline::ForgetObject(const IUnknown* object) {
   PipelineImpl& p = *m_impl;
   ForgetBinding(p.state, object);
   for (StateBlock* block : p.liveBlocks) ForgetBinding(block->State(), object);
+  // Another object may come to live at this address.
+  p.ForgetResolvedBuffers();
+  p.attribLayout = nullptr;
   p.Changed(kDirtyAll);
 }
 
@@ -135,7 +167,7 @@ HRESULT Pipeline::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
   }
   if (p.state.renderStates[index] == Value) return D3D_OK;
   p.state.renderStates[index] = Value;
-  p.Changed(kDirtyRaster | kDirtyProgram | kDirtyUniforms);
+  p.Changed(RenderStateDirtyBits(State));
   return D3D_OK;
 }
 
@@ -158,7 +190,8 @@ HRESULT Pipeline::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD
   }
   if (p.state.samplerStates[slot][type] == Value) return D3D_OK;
   p.state.samplerStates[slot][type] = Value;
-  return D3D_OK;  // sampler objects are compared against this state at draw time
+  if (slot < kPixelSamplerCount) p.UnitChanged(slot);  // its sampler object is updated at the next draw
+  return D3D_OK;
 }
 
 HRESULT Pipeline::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) {
@@ -204,7 +237,8 @@ HRESULT Pipeline::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMa
   }
   if (SameMatrix(p.state.transforms[slot], *pMatrix)) return D3D_OK;
   p.state.transforms[slot] = *pMatrix;
-  p.Changed(kDirtyUniforms);
+  const bool transform = slot == kTransformWorld0 || slot == kTransformView || slot == kTransformProjection;
+  p.Changed(transform ? kDirtyTransformUniforms : kDirtyOtherUniforms);
   return D3D_OK;
 }
 
@@ -236,7 +270,7 @@ HRESULT Pipeline::SetViewport(const D3DVIEWPORT9* pViewport) {
   }
   if (std::memcmp(&p.state.viewport, pViewport, sizeof *pViewport) == 0) return D3D_OK;
   p.state.viewport = *pViewport;
-  p.Changed(kDirtyUniforms);
+  p.Changed(kDirtyViewportUniforms);
   return D3D_OK;
 }
 
@@ -261,6 +295,7 @@ HRESULT Pipeline::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
   // Presence of a texture shapes the fixed-function program.
   const bool presenceChanged = (p.state.textures[slot] == nullptr) != (pTexture == nullptr);
   p.state.textures[slot] = pTexture;
+  if (slot < kPixelSamplerCount) p.UnitChanged(slot);
   if (presenceChanged) p.Changed(kDirtyProgram);
   return D3D_OK;
 }
@@ -285,7 +320,7 @@ HRESULT Pipeline::SetFVF(DWORD FVF) {
   if (p.state.fvf == FVF && !p.state.declaration) return D3D_OK;
   p.state.fvf = FVF;
   p.state.declaration = nullptr;
-  p.Changed(kDirtyProgram);
+  p.Changed(kDirtyProgram | kDirtyAttribs);
   return D3D_OK;
 }
 
@@ -317,7 +352,7 @@ HRESULT Pipeline::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
   if (p.state.declaration == pDecl && (pDecl || p.state.fvf == 0)) return D3D_OK;
   p.state.declaration = pDecl;
   p.state.fvf = 0;
-  p.Changed(kDirtyProgram);
+  p.Changed(kDirtyProgram | kDirtyAttribs);
   return D3D_OK;
 }
 
@@ -408,7 +443,7 @@ HRESULT Pipeline::SetMaterial(const D3DMATERIAL9* pMaterial) {
     return D3D_OK;
   }
   p.state.material = *pMaterial;
-  p.Changed(kDirtyUniforms);
+  p.Changed(kDirtyOtherUniforms);
   return D3D_OK;
 }
 
@@ -479,7 +514,7 @@ HRESULT Pipeline::SetClipPlane(DWORD Index, const float* pPlane) {
   }
   if (std::memcmp(p.state.clipPlanes[Index], pPlane, 4 * sizeof(float)) == 0) return D3D_OK;
   std::memcpy(p.state.clipPlanes[Index], pPlane, 4 * sizeof(float));
-  p.Changed(kDirtyUniforms);
+  p.Changed(kDirtyOtherUniforms);
   return D3D_OK;
 }
 

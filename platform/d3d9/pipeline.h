@@ -50,6 +50,13 @@ class Pipeline {
   void ForgetGLState();
   // Clear set the write masks and the scissor: only those are issued again.
   void ForgetClearedState();
+  // Binds fbo to GL_FRAMEBUFFER for drawing and clearing, unless GL holds it
+  // already: the one place the framebuffer of draws is bound and cached.
+  // Whatever binds another framebuffer either binds this one again before it
+  // returns or calls ForgetGLState.
+  void UseFramebuffer(unsigned fbo);
+  // Another framebuffer was bound: UseFramebuffer binds again.
+  void ForgetFramebuffer();
   // A texture, vertex buffer or index buffer is being destroyed: unbind it
   // from the device state and from every state block.
   void ForgetObject(const IUnknown* object);

@@ -2,7 +2,7 @@
 // objects of the draw path and what was last issued to GL.
 #pragma once
 
-#include "constant_buffers.h"
+#include "constant_storage.h"
 #include "device_state.h"
 #include "draw_counters.h"
 #include "fixed_function.h"
@@ -18,13 +18,25 @@ namespace prism::d3d9 {
 
 class StateBlock;
 struct ProgramOverride;
+class VertexBuffer;
+class IndexBuffer;
 
 enum DirtyBits : unsigned {
-  kDirtyRaster = 1u << 0,    // GL raster state from render states and scissor
-  kDirtyProgram = 1u << 1,   // the fixed-function key
-  kDirtyUniforms = 1u << 2,  // fixed-function uniform values (a new revision)
+  kDirtyRaster = 1u << 0,   // GL raster state from render states and scissor
+  kDirtyProgram = 1u << 1,  // the fixed-function key
+  // Fixed-function uniform values of one group (a new revision of it).
+  kDirtyTransformUniforms = 1u << 2,
+  kDirtyViewportUniforms = 1u << 3,
+  kDirtyOtherUniforms = 1u << 4,
+  kDirtyUniforms = kDirtyTransformUniforms | kDirtyViewportUniforms | kDirtyOtherUniforms,
+  kDirtyAttribs = 1u << 5,   // vertex layout, streams or the program's input locations
+  kDirtyTextures = 1u << 6,  // every texture unit's texture and sampler (see dirtyUnits)
   kDirtyAll = ~0u,
 };
+
+// What changing a render state redoes at the next draw: states that only set
+// GL raster state never touch the fixed-function key or its uniforms.
+unsigned RenderStateDirtyBits(D3DRENDERSTATETYPE state);
 
 // Attribute locations used: the 16 every GL 3.3 implementation offers.
 constexpr int kMaxAttribs = 16;
@@ -51,6 +63,19 @@ struct StreamSource {
   size_t offset = 0;
   UINT stride = 0;
   UINT divisor = 0;  // instances per element of an instance-data stream; 0: per vertex
+  bool operator==(const StreamSource&) const = default;
+};
+
+// A bound vertex or index buffer as the draw path knows it, worked out once
+// when a new buffer is bound rather than at every draw: the layer's own
+// object (null for another implementation's, which cannot be drawn), its size
+// and, for indices, its format.
+template <class Interface, class Object>
+struct ResolvedBuffer {
+  Interface* bound = nullptr;
+  Object* object = nullptr;
+  UINT size = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
 };
 
 class PipelineImpl {
@@ -69,7 +94,7 @@ class PipelineImpl {
   void (*beforeDraw)(void* context) = nullptr;  // see SetBeforeDraw
   void* beforeDrawContext = nullptr;
   unsigned dirty = kDirtyAll;
-  uint64_t uniformRevision = 1;
+  uint64_t uniformRevision[kUniformGroupCount] = {1, 1, 1};
   UINT backBufferWidth = 0;
   UINT backBufferHeight = 0;
   DrawCounters counters;
@@ -84,13 +109,22 @@ class PipelineImpl {
   unsigned boundSamplers[kPixelSamplerCount] = {};  // bound to each unit: its sampler, or 0 without a texture
   StreamBuffer vertexStream;
   StreamBuffer indexStream;
-  ConstantBuffers constants;  // the effect stages' uniform blocks
+  ConstantStorage constants;  // the programmable stages' constants
   FixedFunctionCache programs;
   FixedFunctionKey key = {};
   bool keyValid = false;
 
   // What GL holds now (valid only while glKnown).
   bool glKnown = false;
+  unsigned boundFramebuffer = 0;  // GL_FRAMEBUFFER, see UseFramebuffer
+  bool framebufferKnown = false;
+  unsigned boundProgram = 0;
+  unsigned boundIndexBuffer = 0;  // the VAO's element array buffer
+  // The program whose position fix-up was last set, at which viewport revision.
+  unsigned fixupProgram = 0;
+  uint64_t fixupRevision = 0;
+  // The fixed-function program of the current key (valid with keyValid).
+  FixedFunctionProgram* keyProgram = nullptr;
   DWORD appliedRenderStates[kRenderStateCount] = {};
   RECT appliedScissor = {};
   D3DVIEWPORT9 appliedViewport = {};
@@ -116,6 +150,19 @@ class PipelineImpl {
   bool clearTouchedRaster = false;
   DWORD appliedSamplerStates[kPixelSamplerCount][kSamplerStateCount] = {};
   bool samplerKnown[kPixelSamplerCount] = {};
+  // Units whose texture or sampler states changed since the draw that bound them.
+  unsigned dirtyUnits = (1u << kPixelSamplerCount) - 1;
+
+  // The buffers bound now, resolved when they were bound (see ResolvedBuffer).
+  ResolvedBuffer<IDirect3DVertexBuffer9, VertexBuffer> resolvedStreams[kStreamCount];
+  ResolvedBuffer<IDirect3DIndexBuffer9, IndexBuffer> resolvedIndices;
+  // The attribute pointers as the last draw gave them: the same layout with
+  // the same streams and program inputs needs no attribute call at all.
+  const VertexLayout* attribLayout = nullptr;
+  const ProgramOverride* attribProgram = nullptr;
+  StreamSource attribStreams[kStreamCount] = {};
+  // Bytes one vertex of the current layout reads from each stream.
+  UINT streamExtent[kStreamCount] = {};
 
   // The layout of the current FVF, rebuilt when the code changes.
   VertexLayout fvfLayout;
@@ -125,8 +172,12 @@ class PipelineImpl {
   // A setting of the device changed: what it affects is redone at the next draw.
   void Changed(unsigned bits) {
     dirty |= bits;
-    if (bits & kDirtyUniforms) ++uniformRevision;
+    if (bits & kDirtyTransformUniforms) ++uniformRevision[kUniformsTransform];
+    if (bits & kDirtyViewportUniforms) ++uniformRevision[kUniformsViewport];
+    if (bits & kDirtyOtherUniforms) ++uniformRevision[kUniformsOther];
+    if (bits & kDirtyTextures) dirtyUnits = (1u << kPixelSamplerCount) - 1;
   }
+  void UnitChanged(int unit) { dirtyUnits |= 1u << unit; }
   void ApplyBlock(const DeviceState& from, const StateMask& mask);
   void RemoveBlock(StateBlock* block);
   void ApplyShaderBlock(const ShaderState& from, const ShaderStateMask& mask);
@@ -140,12 +191,23 @@ class PipelineImpl {
   void ForgetGLState();
   void ForgetClearedState();
   const VertexLayout* CurrentLayout();
+  // The layer's object behind stream i's / the index buffer's binding, or null.
+  VertexBuffer* BoundVertexBuffer(int stream, UINT* size);
+  IndexBuffer* IndexBufferBound(UINT* size, D3DFORMAT* format);
+  void ForgetResolvedBuffers();
+  // Binds fbo for drawing unless GL holds it already.
+  void UseFramebuffer(unsigned fbo);
+  void UseProgram(unsigned program);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
                const VertexLayout& layout, bool indexed, unsigned indexBuffer, unsigned indexType,
                size_t indexOffset, INT baseVertex, UINT firstVertex, UINT instances = 0);
   void ApplyRasterState();
   void ApplyViewport(bool pretransformed);
   bool BindProgram(const VertexLayout& layout);
+  // The position fix-up of the program at location, unless it holds this viewport's.
+  void SetFixupOnce(unsigned program, int location);
+  // An effect's pending constants handed over, then what changed uploaded.
+  void UploadConstants();
   void BindTextures(int stageCount);
   void BindAttributes(const VertexLayout& layout, const StreamSource* streams);
 };

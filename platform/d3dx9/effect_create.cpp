@@ -210,15 +210,17 @@ class EffectContentBuilder {
     }
     auto numeric = [](D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; };
     auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
+    // Each stage's members name the parameters that stage reads, and no others.
+    auto member = [&](const UniformMember& m) { return m.read ? ParameterIndex(m.name, numeric) : -1; };
     if (pp.vs)
-      for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(ParameterIndex(m.name, numeric));
+      for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(member(m));
     if (!pp.ps) {
       // A vertex shader alone feeds the device's fixed-function texture stages.
       pp.vertexStage = VertexStageCached(*pp.vs);
       pi.programmable = true;
       return true;
     }
-    for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(ParameterIndex(m.name, numeric));
+    for (const UniformMember& m : pp.ps->uniforms) pp.psMembers.push_back(member(m));
     if (pp.ps->samplers.size() > kTextureUnits) {
       pi.unsupported = "a pixel shader reading more than " + std::to_string(kTextureUnits) + " samplers";
       return true;

@@ -2,6 +2,8 @@
 // pass protocol (states, textures, program and constants on the device).
 #include "effect_object.h"
 
+#include "d3d9/constant_storage.h"
+
 #include "effect_pass_states.h"
 #include "effect_state_eval.h"
 
@@ -30,6 +32,25 @@ Effect::Effect(IDirect3DDevice9* device, EffectContent content) : DeviceChild(de
   m_handles.assign(count + 1, 0);
   m_savedStates.resize(m_content.techniques.size());
   if (!m_content.techniques.empty()) m_technique = 0;
+  m_constants = d3d9::ConstantStorageOf(device);
+  for (TechniqueInfo& t : m_content.techniques) {
+    for (PassInfo& pass : t.passes) {
+      for (const StateAssignment& a : pass.states) {
+        if (a.info->kind == StateKind::Texture) {
+          pass.textures.emplace_back(a.index, TextureIndex(a.parameter.empty() ? nullptr : Value(a.parameter.c_str())));
+        } else if (a.info->kind == StateKind::SamplerObject) {
+          const ParameterDecl* sampler = SamplerOf(a);
+          const bool named = sampler && !sampler->samplerTexture.empty();
+          pass.textures.emplace_back(a.index, TextureIndex(named ? Value(sampler->samplerTexture.c_str()) : nullptr));
+        }
+      }
+      for (size_t unit = 0; unit < pass.program.samplers.size(); ++unit) {
+        const int s = pass.program.samplers[unit];
+        pass.textures.emplace_back(static_cast<DWORD>(unit),
+                                   TextureIndex(s >= 0 ? Value(m_content.declarations[s].samplerTexture.c_str()) : nullptr));
+      }
+    }
+  }
 }
 
 Effect::~Effect() {
@@ -197,14 +218,18 @@ STDMETHODIMP_(D3DXHANDLE) Effect::GetAnnotationByName(D3DXHANDLE hObject, LPCSTR
 
 // --- Values ------------------------------------------------------------------
 
-HRESULT Effect::Changed(const ParameterValue&) {
+HRESULT Effect::Changed(ParameterValue& v) {
+  if (!v.pending) {
+    v.pending = true;
+    m_changed.push_back(&v);
+  }
   if (m_pass >= 0) m_constantsDirty = true;
   return D3D_OK;
 }
 
 void Effect::BeforeDraw(void* effect) {
   auto* self = static_cast<Effect*>(effect);
-  if (self->m_constantsDirty && self->m_pass >= 0) self->SendConstants();
+  if (self->m_constantsDirty && self->m_pass >= 0) self->SendConstants(false);
 }
 
 STDMETHODIMP Effect::SetValue(D3DXHANDLE hParameter, LPCVOID pData, UINT Bytes) {
@@ -462,7 +487,7 @@ STDMETHODIMP Effect::BeginPass(UINT Pass) {
 STDMETHODIMP Effect::CommitChanges() {
   if (m_pass < 0) return D3DERR_INVALIDCALL;
   ApplyExpressionStates();
-  SendConstants();
+  if (m_constantsDirty) SendConstants(false);
   ApplyTextures();
   return D3D_OK;
 }
@@ -470,7 +495,7 @@ STDMETHODIMP Effect::CommitChanges() {
 STDMETHODIMP Effect::EndPass() {
   if (m_pass < 0) return D3DERR_INVALIDCALL;
   // Draws between EndPass and End still use the pass's program.
-  if (m_constantsDirty) SendConstants();
+  if (m_constantsDirty) SendConstants(false);
   m_pass = -1;
   return D3D_OK;
 }
@@ -566,7 +591,7 @@ void Effect::ApplyPass() {
   if (pass.programmable && pp.vertexStage) program = &pp.vertexStage->override;
   d3d9::SetProgramOverride(device, program);
   d3d9::SetBeforeDraw(device, &Effect::BeforeDraw, this);
-  SendConstants();
+  SendConstants(true);
 }
 
 void Effect::ApplyExpressionStates() {
@@ -589,40 +614,32 @@ void Effect::ApplyExpressionStates() {
 
 void Effect::ApplyTextures() {
   IDirect3DDevice9* device = Device();
-  const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
-  for (const StateAssignment& a : pass.states) {
-    const ParameterValue* v = nullptr;
-    if (a.info->kind == StateKind::Texture) {
-      v = a.parameter.empty() ? nullptr : Value(a.parameter.c_str());
-    } else if (a.info->kind == StateKind::SamplerObject) {
-      const ParameterDecl* s = SamplerOf(a);
-      v = s && !s->samplerTexture.empty() ? Value(s->samplerTexture.c_str()) : nullptr;
-    } else {
-      continue;
-    }
-    device->SetTexture(a.index, v ? v->texture.Get() : nullptr);
-  }
-  for (size_t unit = 0; unit < pass.program.samplers.size(); ++unit) {
-    int s = pass.program.samplers[unit];
-    ParameterValue* texture = s >= 0 ? Value(m_content.declarations[s].samplerTexture.c_str()) : nullptr;
-    device->SetTexture(static_cast<DWORD>(unit), texture ? texture->texture.Get() : nullptr);
-  }
+  for (const auto& [unit, index] : m_content.techniques[m_technique].passes[m_pass].textures)
+    device->SetTexture(unit, index >= 0 ? m_content.values[index].texture.Get() : nullptr);
 }
 
-void Effect::SendConstants() {
+void Effect::SendConstants(bool all) {
   m_constantsDirty = false;
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
   const PassProgram& pp = pass.program;
-  if (!pass.programmable || (!pp.linked && !pp.pixelStage && !pp.vertexStage)) return;
-  const CompiledShader* stages[2] = {pp.vs.get(), pp.ps.get()};
-  const std::vector<int>* members[2] = {&pp.vsMembers, &pp.psMembers};
-  for (int s = 0; s < 2; ++s) {
-    if (!stages[s] || stages[s]->blockName.empty()) continue;
-    m_memberValues.clear();
-    for (int index : *members[s]) m_memberValues.push_back(index >= 0 ? &m_content.values[index] : nullptr);
-    PackBlock(*stages[s], m_memberValues, m_block);
-    d3d9::SetEffectConstants(Device(), s, m_block.data(), m_block.size());
+  if (m_constants && pass.programmable && (pp.linked || pp.pixelStage || pp.vertexStage)) {
+    const CompiledShader* stages[2] = {pp.vs.get(), pp.ps.get()};
+    const std::vector<int>* members[2] = {&pp.vsMembers, &pp.psMembers};
+    for (int s = 0; s < 2; ++s) {
+      if (!stages[s] || stages[s]->blockName.empty()) continue;
+      const CompiledShader& shader = *stages[s];
+      m_constants->Reserve(s, shader.blockSize);
+      for (size_t m = 0; m < shader.uniforms.size() && m < members[s]->size(); ++m) {
+        const int index = (*members[s])[m];
+        if (index < 0 || (!all && !m_content.values[index].pending)) continue;
+        const UniformMember& u = shader.uniforms[m];
+        PackMember(u, m_content.values[index], m_member);
+        m_constants->Write(s, u.offset, m_member.data(), m_member.size());
+      }
+    }
   }
+  for (ParameterValue* v : m_changed) v->pending = false;
+  m_changed.clear();
 }
 
 }  // namespace prism::d3dx9

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "d3d9/com_object.h"
@@ -34,6 +35,9 @@ struct PassInfo {
   bool programmable = false;
   PassProgram program;
   std::string unsupported;  // what the device cannot run in the pass; empty when it runs
+  // The textures the pass sets, in order: texture stage and the index of the
+  // texture parameter (-1 for none), worked out once from the names.
+  std::vector<std::pair<DWORD, int>> textures;
 };
 
 struct TechniqueInfo {
@@ -128,12 +132,17 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   const std::vector<size_t>* AnnotationsOf(D3DXHANDLE h);
 
   // A numeric value changed: a running pass sees it at its next draw.
-  HRESULT Changed(const ParameterValue& v);
+  HRESULT Changed(ParameterValue& v);
   void ApplyPass();
   // Sets the pass's states that are expressions, from the parameters now.
   void ApplyExpressionStates();
   void ApplyTextures();
-  void SendConstants();
+  // Writes the pass's stage constants into the device's storage: every member
+  // each stage reads (`all`), or those of values changed since the last time.
+  void SendConstants(bool all);
+  int TextureIndex(const ParameterValue* v) const {
+    return v ? static_cast<int>(v - m_content.values.data()) : -1;
+  }
   // Installed on the device for draws of a pass: hands over pending changes.
   static void BeforeDraw(void* effect);
   // The state block holding every state the current technique changes
@@ -151,9 +160,11 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   int m_pass = -1;  // the applied pass, -1 outside a pass
   DWORD m_beginFlags = 0;
   bool m_constantsDirty = false;
-  // Packing scratch, kept so steady-state hand-overs do not allocate.
-  std::vector<uint8_t> m_block;
-  std::vector<const ParameterValue*> m_memberValues;
+  d3d9::ConstantStorage* m_constants = nullptr;  // the device's, null for a foreign device
+  // Values changed since the last hand-over (each once), and packing scratch:
+  // kept, so steady-state hand-overs do not allocate.
+  std::vector<ParameterValue*> m_changed;
+  std::vector<uint8_t> m_member;
   // Per technique: the blocks with and without sampler states.
   std::vector<std::array<d3d9::ComPtr<IDirect3DStateBlock9>, 2>> m_savedStates;
   IDirect3DStateBlock9* m_restore = nullptr;  // the block End applies

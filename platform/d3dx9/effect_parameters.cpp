@@ -111,29 +111,31 @@ ParameterValue MakeAnnotationValue(const Annotation& a) {
   return v;
 }
 
-void PackBlock(const CompiledShader& shader, const std::vector<const ParameterValue*>& memberValues,
-               std::vector<uint8_t>& block) {
-  block.assign(shader.blockSize, 0);
-  for (size_t m = 0; m < shader.uniforms.size() && m < memberValues.size(); ++m) {
-    const ParameterValue* v = memberValues[m];
-    if (!v || !v->IsNumeric()) continue;
-    const UniformMember& u = shader.uniforms[m];
-    const UINT perElement = v->rows * v->columns;
-    const UINT elements = u.elements ? u.elements : 1;
-    for (UINT e = 0; e < elements && e < (v->elements ? v->elements : 1); ++e) {
-      const size_t base = u.offset + static_cast<size_t>(e) * u.arrayStride;
-      const size_t first = static_cast<size_t>(e) * perElement;
-      if (u.columns <= 1) {
-        for (UINT k = 0; k < u.vectorSize && k < perElement; ++k)
-          Put(block, base + k * 4, Convert(*v, first + k, u.base));
-        continue;
-      }
-      // GLSL column c is HLSL row c, GLSL row r is HLSL column r.
-      for (UINT c = 0; c < u.columns && c < v->rows; ++c) {
-        for (UINT r = 0; r < u.vectorSize && r < v->columns; ++r) {
-          size_t at = u.rowMajor ? base + r * u.matrixStride + c * 4 : base + c * u.matrixStride + r * 4;
-          Put(block, at, Convert(*v, first + c * v->columns + r, u.base));
-        }
+size_t MemberSpan(const UniformMember& u) {
+  size_t element = u.vectorSize * 4;
+  if (u.columns > 1)
+    element = u.rowMajor ? (u.vectorSize - 1) * size_t(u.matrixStride) + u.columns * 4
+                         : (u.columns - 1) * size_t(u.matrixStride) + u.vectorSize * 4;
+  return u.elements ? (u.elements - 1) * size_t(u.arrayStride) + element : element;
+}
+
+void PackMember(const UniformMember& u, const ParameterValue& v, std::vector<uint8_t>& out) {
+  out.assign(MemberSpan(u), 0);
+  if (!v.IsNumeric()) return;
+  const UINT perElement = v.rows * v.columns;
+  const UINT elements = u.elements ? u.elements : 1;
+  for (UINT e = 0; e < elements && e < (v.elements ? v.elements : 1); ++e) {
+    const size_t base = static_cast<size_t>(e) * u.arrayStride;
+    const size_t first = static_cast<size_t>(e) * perElement;
+    if (u.columns <= 1) {
+      for (UINT k = 0; k < u.vectorSize && k < perElement; ++k) Put(out, base + k * 4, Convert(v, first + k, u.base));
+      continue;
+    }
+    // GLSL column c is HLSL row c, GLSL row r is HLSL column r.
+    for (UINT c = 0; c < u.columns && c < v.rows; ++c) {
+      for (UINT r = 0; r < u.vectorSize && r < v.columns; ++r) {
+        size_t at = u.rowMajor ? base + r * u.matrixStride + c * 4 : base + c * u.matrixStride + r * 4;
+        Put(out, at, Convert(v, first + c * v.columns + r, u.base));
       }
     }
   }

@@ -1,6 +1,6 @@
 // Values of an effect's parameters (numbers as D3DX keeps them: row-major,
 // one 32-bit word per component; textures; strings) and their packing into
-// a stage's uniform block as the block's reflection lays it out.
+// a member of a stage's uniform block as the block's reflection lays it out.
 #pragma once
 
 #include <d3dx9/effect.h>
@@ -26,6 +26,7 @@ struct ParameterValue {
   d3d9::ComPtr<IDirect3DBaseTexture9> texture;
   std::string text;
   std::vector<size_t> annotations;  // indices into the effect's value table
+  bool pending = false;  // changed since the effect last handed its constants over
 
   bool IsNumeric() const { return type == D3DXPT_FLOAT || type == D3DXPT_INT || type == D3DXPT_BOOL; }
   UINT ComponentCount() const { return rows * columns * (elements ? elements : 1); }
@@ -43,9 +44,11 @@ struct ParameterValue {
 ParameterValue MakeParameterValue(const ParameterDecl& decl);
 ParameterValue MakeAnnotationValue(const Annotation& a);
 
-// Writes every block member that names a numeric parameter into `block`
-// (sized to the block), converting to the member's type.
-void PackBlock(const CompiledShader& shader, const std::vector<const ParameterValue*>& memberValues,
-               std::vector<uint8_t>& block);
+// Bytes a block member covers from its offset (padding between columns and
+// elements included).
+size_t MemberSpan(const UniformMember& u);
+// The member's bytes for value v (MemberSpan(u) of them, from the member's
+// offset), converting to the member's type.
+void PackMember(const UniformMember& u, const ParameterValue& v, std::vector<uint8_t>& out);
 
 }  // namespace prism::d3dx9

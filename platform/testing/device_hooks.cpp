@@ -88,7 +88,7 @@ DrawCounters GetDrawCounters(IDirect3DDevice9* device) {
   if (!pipeline) return DrawCounters();
   const d3d9::DrawCounters& own = pipeline->Impl().counters;
   return DrawCounters{own.drawCalls, own.primitives, own.lastPrimitiveCount, own.lastPrimitiveType,
-                      own.constantUploads};
+                      own.constantUploads, own.constantBytes};
 }
 
 void ResetDrawCounters(IDirect3DDevice9* device) {

@@ -73,9 +73,11 @@ TEST_F(EffectDevice, RendersTexturedQuadWithParametersAndSamplerState) {
 }
 
 // An effect's constants reach its shader through the device, which uploads a
-// stage's block when its bytes changed since the last draw (a value committed
-// inside a pass, set between passes, another effect's block drawn meanwhile)
-// and not for a draw that changes nothing.
+// stage's constants when its bytes changed since the last draw (a value
+// committed inside a pass, set between passes, another effect's drawn
+// meanwhile) and not for a draw that changes nothing. Each stage holds only
+// what it reads: the tint, read by the pixel stage alone, never touches the
+// vertex stage's constants.
 TEST_F(EffectDevice, DeviceUploadsAnEffectsConstantsWhenTheyChange) {
   ID3DXEffect* first = Load("textured.fx");
   ID3DXEffect* second = Load("textured.fx");
@@ -105,30 +107,29 @@ TEST_F(EffectDevice, DeviceUploadsAnEffectsConstantsWhenTheyChange) {
   ASSERT_EQ(m_device->BeginScene(), D3D_OK);
   ASSERT_EQ(first->Begin(nullptr, 0), D3D_OK);
   ASSERT_EQ(first->BeginPass(0), D3D_OK);
-  // Each stage's block holds every loose global, so a new tint changes both.
-  expectDraw(0xFFFF80, 2, "first draw: both stages' blocks");
+  expectDraw(0xFFFF80, 2, "first draw: both stages' constants");
   expectDraw(0xFFFF80, 0, "nothing changed");
   EXPECT_EQ(first->SetVector("Tint", &violet), D3D_OK);
   EXPECT_EQ(first->CommitChanges(), D3D_OK);
-  expectDraw(0x8000FF, 2, "tint committed");
+  expectDraw(0x8000FF, 1, "tint committed: the pixel stage's");
   EXPECT_EQ(first->SetVector("Tint", &violet), D3D_OK);
   EXPECT_EQ(first->CommitChanges(), D3D_OK);
   expectDraw(0x8000FF, 0, "the same tint again");
   EXPECT_EQ(first->EndPass(), D3D_OK);
   EXPECT_EQ(first->SetVector("Tint", &pale), D3D_OK);
   EXPECT_EQ(first->BeginPass(0), D3D_OK);
-  expectDraw(0xFFFF80, 2, "tint set between passes");
+  expectDraw(0xFFFF80, 1, "tint set between passes");
   EXPECT_EQ(first->EndPass(), D3D_OK);
   EXPECT_EQ(first->End(), D3D_OK);
 
   ASSERT_EQ(second->Begin(nullptr, 0), D3D_OK);
   ASSERT_EQ(second->BeginPass(0), D3D_OK);
-  expectDraw(0x8000FF, 2, "another effect, same matrix, its own tint");
+  expectDraw(0x8000FF, 1, "another effect, same matrix, its own tint");
   EXPECT_EQ(second->EndPass(), D3D_OK);
   EXPECT_EQ(second->End(), D3D_OK);
   ASSERT_EQ(first->Begin(nullptr, 0), D3D_OK);
   ASSERT_EQ(first->BeginPass(0), D3D_OK);
-  expectDraw(0xFFFF80, 2, "back to the first effect");
+  expectDraw(0xFFFF80, 1, "back to the first effect");
   EXPECT_EQ(first->EndPass(), D3D_OK);
   EXPECT_EQ(first->End(), D3D_OK);
   m_device->EndScene();

@@ -549,6 +549,9 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
   entry.towardViewer = location("uTowardViewer");
   entry.worldView = location("uWorldView");
   // Stage i samples texture unit i; set once, as the program's own state.
+  // The device caches which program is current: leave it as it was.
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
   glUseProgram(program);
   for (int i = 0; i < kMaxTextureStages; ++i) {
     char name[16];
@@ -556,6 +559,7 @@ FixedFunctionProgram* FixedFunctionCache::Get(const FixedFunctionKey& key, const
     GLint at = glGetUniformLocation(program, name);
     if (at >= 0) glUniform1i(at, i);
   }
+  glUseProgram(static_cast<GLuint>(current));
   // The effect stages' own bindings: their uniform blocks, the pixel stage's samplers.
   if (key.pixelSourceId)
     BindProgramInterface(program, pixel->pixelBlockName, pixel->pixelBlockBinding, pixel->samplerNames,

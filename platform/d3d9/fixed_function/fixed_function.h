@@ -71,10 +71,15 @@ constexpr int kAttribPointSize = 13;
 // GL location of a vertex element in the fixed-function programs, -1 if unused.
 int FixedFunctionLocation(BYTE usage, BYTE usageIndex);
 
+// The fixed-function uniforms in groups the device uploads apart, each when
+// the states it is made from change: the world, view and projection matrices;
+// the viewport; everything else.
+enum UniformGroup { kUniformsTransform, kUniformsViewport, kUniformsOther, kUniformGroupCount };
+
 struct FixedFunctionProgram {
   FixedFunctionKey key;
   unsigned program = 0;
-  uint64_t uniformRevision = 0;  // device uniform revision last uploaded
+  uint64_t uniformRevision[kUniformGroupCount] = {};  // device uniform revisions last uploaded
   int worldViewProj = -1, world = -1, screenToClip = -1, pixelOffset = -1;
   int textureFactor = -1, alphaRef = -1, stageConstants = -1, clipPlanes = -1, textureMatrices = -1;
   int materialDiffuse = -1, materialAmbient = -1, materialEmissive = -1, globalAmbient = -1;

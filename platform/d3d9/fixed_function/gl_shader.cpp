@@ -51,11 +51,15 @@ void BindProgramInterface(GLuint program, const char* blockName, unsigned bindin
     const GLuint index = glGetUniformBlockIndex(program, blockName);
     if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding);
   }
+  // The device caches which program is current: leave it as it was.
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
   glUseProgram(program);
   for (unsigned i = 0; i < samplerCount; ++i) {
     const GLint at = glGetUniformLocation(program, samplerNames[i]);
     if (at >= 0) glUniform1i(at, static_cast<GLint>(i));
   }
+  glUseProgram(static_cast<GLuint>(current));
 }
 
 unsigned NewProgramSourceId() {

@@ -128,6 +128,11 @@ bool ReflectBlock(spvc_compiler c, const spvc_reflected_resource& r, CompiledSha
   size_t size = 0;
   if (spvc_compiler_get_declared_struct_size(c, block, &size) != SPVC_SUCCESS) return false;
   out.blockSize = static_cast<uint32_t>(size);
+  // The members the entry point reads (statically, through every function it calls).
+  const spvc_buffer_range* ranges = nullptr;
+  size_t rangeCount = 0;
+  const bool knowsReads =
+      spvc_compiler_get_active_buffer_ranges(c, r.id, &ranges, &rangeCount) == SPVC_SUCCESS;
   unsigned n = spvc_type_get_num_member_types(block);
   for (unsigned i = 0; i < n; ++i) {
     UniformMember m;
@@ -163,6 +168,10 @@ bool ReflectBlock(spvc_compiler c, const spvc_reflected_resource& r, CompiledSha
     if (m.columns > 1 && spvc_compiler_type_struct_member_matrix_stride(c, block, i, &stride) == SPVC_SUCCESS)
       m.matrixStride = stride;
     m.rowMajor = spvc_compiler_has_member_decoration(c, r.base_type_id, i, SpvDecorationRowMajor);
+    if (knowsReads) {
+      m.read = false;
+      for (size_t k = 0; k < rangeCount; ++k) m.read = m.read || ranges[k].index == i;
+    }
     out.uniforms.push_back(m);
   }
   return true;

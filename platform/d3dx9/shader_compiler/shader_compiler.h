@@ -36,6 +36,10 @@ struct UniformMember {
   uint32_t arrayStride = 0;
   uint32_t matrixStride = 0;
   bool rowMajor = false;  // GLSL row_major layout
+  // The entry point reads it. glslang gives every stage a block of all the
+  // globals its source declares; a member the stage does not read is never
+  // written or uploaded.
+  bool read = true;
 };
 
 struct CompiledShader {

@@ -1,5 +1,5 @@
 // Test interface of the device's draw path: how many draw calls a device made,
-// what the last one drew and how many effect constant blocks they uploaded.
+// what the last one drew and how much of the stage constants they uploaded.
 #pragma once
 
 #include <d3d9.h>
@@ -12,7 +12,8 @@ struct DrawCounters {
   unsigned primitives = 0;  // primitives of those calls together
   unsigned lastPrimitiveCount = 0;
   D3DPRIMITIVETYPE lastPrimitiveType = D3DPT_FORCE_DWORD;  // none yet
-  unsigned constantUploads = 0;  // effect uniform blocks uploaded to GL by those calls
+  unsigned constantUploads = 0;  // ranges of stage constants uploaded to GL by those calls
+  unsigned long long constantBytes = 0;  // and their bytes
 };
 
 // The counters of a device made by this layer; all zero for any other device.
