@@ -1,4 +1,4 @@
-// The benchmark tools' device: the viewer's back-buffer settings on a plain window.
+// The benchmark tools' device: by default the viewer's back-buffer settings, on a plain window.
 #include "headless_device.h"
 
 #include <cstdio>
@@ -11,13 +11,13 @@ LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-bool CreateBenchDevice(BenchDevice& out) {
+bool CreateBenchDevice(BenchDevice& out, UINT width, UINT height, bool depth) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = BenchWndProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "PrismBench";
   RegisterClassA(&wc);
-  RECT rc = {0, 0, 500, 375};
+  RECT rc = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, FALSE);
   out.window = CreateWindowA("PrismBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, rc.right - rc.left,
                              rc.bottom - rc.top, nullptr, nullptr, wc.hInstance, nullptr);
@@ -31,14 +31,14 @@ bool CreateBenchDevice(BenchDevice& out) {
     return false;
   }
   D3DPRESENT_PARAMETERS pp = {};
-  pp.BackBufferWidth = 500;
-  pp.BackBufferHeight = 375;
+  pp.BackBufferWidth = width;
+  pp.BackBufferHeight = height;
   pp.BackBufferFormat = D3DFMT_X8R8G8B8;
   pp.BackBufferCount = 1;
   pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
   pp.hDeviceWindow = out.window;
   pp.Windowed = TRUE;
-  pp.EnableAutoDepthStencil = TRUE;
+  pp.EnableAutoDepthStencil = depth ? TRUE : FALSE;
   pp.AutoDepthStencilFormat = D3DFMT_D16;
   pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
   HRESULT hr = out.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, out.window,

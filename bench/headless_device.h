@@ -1,5 +1,5 @@
-// A 500 x 375 X8R8G8B8 + D16 windowed HAL device on a plain window, for the
-// benchmark tools that load through the layer without running the viewer.
+// A windowed HAL device on a plain window (by default the viewer's 500 x 375
+// X8R8G8B8 + D16), for the benchmark tools that run on the layer without the viewer.
 #pragma once
 
 #include <d3d9.h>
@@ -11,5 +11,5 @@ struct BenchDevice {
 };
 
 // False with a message on standard error when any step fails.
-bool CreateBenchDevice(BenchDevice& out);
+bool CreateBenchDevice(BenchDevice& out, UINT width = 500, UINT height = 375, bool depth = true);
 void ReleaseBenchDevice(BenchDevice& d);

@@ -113,7 +113,7 @@ HRESULT BufferStore::Unlock() {
   return D3D_OK;
 }
 
-void BufferStore::Upload(UINT readBegin, UINT readEnd, UINT alignment) {
+void BufferStore::UploadStale(UINT readBegin, UINT readEnd, UINT alignment) {
   readEnd = std::min(readEnd, Size());
   UINT begin = std::max(readBegin, m_staleBegin);
   UINT end = std::min(readEnd, m_staleEnd);

@@ -34,7 +34,13 @@ class BufferStore {
   // Brings bytes begin .. end - 1 of the GL storage up to date with the copy,
   // for a draw about to read them; the device's context is current. A new
   // slice starts at a multiple of alignment.
-  void Upload(UINT begin, UINT end, UINT alignment = 1);
+  void Upload(UINT begin, UINT end, UINT alignment = 1) {
+    // The common case of a draw: nothing stale, and bytes already read since the slice began.
+    if (!m_orphan && m_staleBegin >= m_staleEnd && m_readBegin < m_readEnd && begin >= m_readBegin &&
+        (end < Size() ? end : Size()) <= m_readEnd)
+      return;
+    UploadStale(begin, end, alignment);
+  }
   GLuint Name() const { return m_name; }
   // Where the current contents start in the GL buffer.
   size_t SliceOffset() const { return m_sliceOffset; }
@@ -42,6 +48,7 @@ class BufferStore {
   unsigned long long BytesUploaded() const { return m_bytesUploaded; }  // since creation
 
  private:
+  void UploadStale(UINT begin, UINT end, UINT alignment);
   void NoteRead(UINT begin, UINT end);
 
   std::vector<uint8_t> m_bytes;

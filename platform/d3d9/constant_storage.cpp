@@ -24,16 +24,11 @@ bool ConstantStorage::Write(int stage, size_t offset, const void* data, size_t s
   if (stage < 0 || stage >= kStageCount || (!data && size)) return false;
   Stage& s = m_stages[stage];
   if (offset > s.bytes.size() || size > s.bytes.size() - offset) return false;
-  // Only the bytes that differ become dirty: the first and last that do.
-  const auto* in = static_cast<const uint8_t*>(data);
+  // Bytes written unchanged are no upload.
   uint8_t* at = s.bytes.data() + offset;
-  size_t first = 0;
-  while (first < size && at[first] == in[first]) ++first;
-  if (first == size) return true;
-  size_t last = size;
-  while (last > first && at[last - 1] == in[last - 1]) --last;
-  std::memcpy(at + first, in + first, last - first);
-  MarkDirty(s, offset + first, offset + last);
+  if (size == 0 || std::memcmp(at, data, size) == 0) return true;
+  std::memcpy(at, data, size);
+  MarkDirty(s, offset, offset + size);
   return true;
 }
 

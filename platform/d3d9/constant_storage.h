@@ -10,11 +10,13 @@
 //  - Reserve(stage, size): the array holds at least `size` bytes. Programs of
 //    different block sizes share it; bytes past what a program reads are never
 //    looked at. Growing keeps the bytes and zero-fills the new ones.
-//  - Write(stage, offset, data, size): stores bytes. Only bytes that differ
-//    from the stored ones are marked for upload (one dirty range per stage),
-//    so writing a whole block again that changed in one member uploads that
-//    member. A register file maps registers to offsets (float register n at
-//    16 n bytes, integer and boolean registers after the float ones).
+//  - Write(stage, offset, data, size): stores bytes. A write that changes
+//    any of them marks its range for upload (one dirty range per stage, the
+//    span of the writes since the last upload); one that changes nothing
+//    costs a comparison. Write a block member by member (or a register range
+//    as the caller set it) so that an upload carries what changed. A register
+//    file maps registers to offsets (float register n at 16 n bytes, integer
+//    and boolean registers after the float ones).
 //  - Read(stage, offset, out, size): the stored bytes (Get...ShaderConstant).
 //  - Upload(): at a draw, with the context current: each stage's dirty range
 //    goes to its GL buffer with one glBufferSubData, in place, so neither

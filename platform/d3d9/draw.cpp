@@ -161,8 +161,7 @@ void PipelineImpl::ForgetGLState() {
   Changed(kDirtyAll);
 }
 
-void PipelineImpl::UseFramebuffer(unsigned fbo) {
-  if (framebufferKnown && boundFramebuffer == fbo) return;
+void PipelineImpl::BindFramebuffer(unsigned fbo) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   boundFramebuffer = fbo;
   framebufferKnown = true;
@@ -192,31 +191,21 @@ const VertexLayout* PipelineImpl::CurrentLayout() {
   return layout;
 }
 
-VertexBuffer* PipelineImpl::BoundVertexBuffer(int stream, UINT* size) {
+void PipelineImpl::ResolveStream(int stream) {
   auto& r = resolvedStreams[stream];
-  IDirect3DVertexBuffer9* bound = state.streams[stream].buffer;
-  if (r.bound != bound) {
-    r.bound = bound;
-    r.object = dynamic_cast<VertexBuffer*>(bound);
-    D3DVERTEXBUFFER_DESC desc = {};
-    r.size = r.object && SUCCEEDED(r.object->GetDesc(&desc)) ? desc.Size : 0;
-  }
-  *size = r.size;
-  return r.object;
+  r.bound = state.streams[stream].buffer;
+  r.object = dynamic_cast<VertexBuffer*>(r.bound);
+  D3DVERTEXBUFFER_DESC desc = {};
+  r.size = r.object && SUCCEEDED(r.object->GetDesc(&desc)) ? desc.Size : 0;
 }
 
-IndexBuffer* PipelineImpl::IndexBufferBound(UINT* size, D3DFORMAT* format) {
+void PipelineImpl::ResolveIndices() {
   auto& r = resolvedIndices;
-  if (r.bound != state.indices) {
-    r.bound = state.indices;
-    r.object = dynamic_cast<IndexBuffer*>(state.indices);
-    D3DINDEXBUFFER_DESC desc = {};
-    r.size = r.object && SUCCEEDED(r.object->GetDesc(&desc)) ? desc.Size : 0;
-    r.format = r.object ? r.object->Format() : D3DFMT_UNKNOWN;
-  }
-  *size = r.size;
-  *format = r.format;
-  return r.object;
+  r.bound = state.indices;
+  r.object = dynamic_cast<IndexBuffer*>(r.bound);
+  D3DINDEXBUFFER_DESC desc = {};
+  r.size = r.object && SUCCEEDED(r.object->GetDesc(&desc)) ? desc.Size : 0;
+  r.format = r.object ? r.object->Format() : D3DFMT_UNKNOWN;
 }
 
 void PipelineImpl::ForgetResolvedBuffers() {
@@ -227,13 +216,15 @@ void PipelineImpl::ForgetResolvedBuffers() {
 void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource* streams) {
   if (attribsKnown && !(dirty & kDirtyAttribs) && attribLayout == &layout && attribProgram == programOverride) {
     bool same = true;
-    for (int i = 0; i < kStreamCount && same; ++i)
-      same = !(layout.streamMask & (1u << i)) || streams[i] == attribStreams[i];
+    for (DWORD mask = layout.streamMask; mask && same; mask &= mask - 1) {
+      const int i = __builtin_ctz(mask);
+      same = streams[i] == attribStreams[i];
+    }
     if (same) return;
   }
   attribLayout = &layout;
   attribProgram = programOverride;
-  for (int i = 0; i < kStreamCount; ++i) attribStreams[i] = streams[i];
+  for (DWORD mask = layout.streamMask; mask; mask &= mask - 1) attribStreams[__builtin_ctz(mask)] = streams[__builtin_ctz(mask)];
   uint32_t wanted = 0;
   unsigned boundBuffer = ~0u;
   for (int i = 0; i < layout.count; ++i) {
@@ -287,13 +278,10 @@ void PipelineImpl::BindAttributes(const VertexLayout& layout, const StreamSource
   attribsKnown = true;
 }
 
-HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
-                           const VertexLayout& layout, bool indexed, unsigned indexBuffer,
-                           unsigned indexType, size_t indexOffset, INT baseVertex, UINT firstVertex,
-                           UINT instances) {
-  GLenum mode = GL_TRIANGLES;
-  UINT vertexCount = 0;
-  if (!Primitives(type, primitiveCount, mode, vertexCount)) return D3DERR_INVALIDCALL;
+HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, unsigned mode, UINT vertexCount,
+                           const StreamSource* streams, const VertexLayout& layout, bool indexed,
+                           unsigned indexBuffer, unsigned indexType, size_t indexOffset, INT baseVertex,
+                           UINT firstVertex, UINT instances) {
   if (!glKnown) {
     glBindVertexArray(vao);
     boundIndexBuffer = 0;
@@ -326,7 +314,6 @@ HRESULT PipelineImpl::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const Str
   } else {
     glDrawArrays(mode, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
   }
-  CheckGL("Draw");
   ++counters.drawCalls;
   counters.primitives += primitiveCount;
   counters.lastPrimitiveCount = primitiveCount;
@@ -344,10 +331,10 @@ HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
   const VertexLayout* layout = p.CurrentLayout();
   if (!layout) return D3DERR_INVALIDCALL;
   if (PrimitiveCount == 0) return D3D_OK;
-  StreamSource streams[kStreamCount];
+  StreamSource streams[kStreamCount];  // only the layout's streams are read
   UINT vertexShift = 0;
-  for (int i = 0; i < kStreamCount; ++i) {
-    if (!(layout->streamMask & (1u << i))) continue;
+  for (DWORD mask = layout->streamMask; mask; mask &= mask - 1) {
+    const int i = __builtin_ctz(mask);
     const StreamBinding& binding = p.state.streams[i];
     UINT size = 0;
     VertexBuffer* buffer = p.BoundVertexBuffer(i, &size);
@@ -360,7 +347,7 @@ HRESULT Pipeline::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     if (!streams[i].buffer) return D3DERR_INVALIDCALL;
     PlaceContents(*layout, contents, streams[i], vertexShift);
   }
-  return p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0, StartVertex + vertexShift);
+  return p.Draw(PrimitiveType, PrimitiveCount, mode, vertexCount, streams, *layout, false, 0, 0, 0, 0, StartVertex + vertexShift);
 }
 
 HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex,
@@ -382,10 +369,10 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
   // Instancing: the indexed-data stream's frequency counts the instances (0:
   // not instanced); instance-data streams advance every so many instances.
   const UINT instances = InstanceCount(*layout, p.state.streams);
-  StreamSource streams[kStreamCount];
+  StreamSource streams[kStreamCount];  // only the layout's streams are read
   UINT vertexShift = 0;
-  for (int i = 0; i < kStreamCount; ++i) {
-    if (!(layout->streamMask & (1u << i))) continue;
+  for (DWORD mask = layout->streamMask; mask; mask &= mask - 1) {
+    const int i = __builtin_ctz(mask);
     const StreamBinding& binding = p.state.streams[i];
     UINT size = 0;
     VertexBuffer* buffer = p.BoundVertexBuffer(i, &size);
@@ -414,7 +401,7 @@ HRESULT Pipeline::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
       startIndex * indexSize, static_cast<UINT>((uint64_t(startIndex) + indexCount) * indexSize), &indexContents,
       indexSize);
   if (!indexBuffer) return D3DERR_INVALIDCALL;
-  return p.Draw(PrimitiveType, primCount, streams, *layout, true, indexBuffer,
+  return p.Draw(PrimitiveType, primCount, mode, indexCount, streams, *layout, true, indexBuffer,
                 indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexContents + size_t(startIndex) * indexSize,
                 BaseVertexIndex + static_cast<INT>(vertexShift), 0, instances);
 }
@@ -436,7 +423,7 @@ HRESULT Pipeline::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
   // The vertices start at a whole vertex of the stream (Append aligns them).
   StreamSource streams[kStreamCount];
   streams[0] = {p.vertexStream.Name(), 0, VertexStreamZeroStride};
-  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, false, 0, 0, 0, 0,
+  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, mode, vertexCount, streams, *layout, false, 0, 0, 0, 0,
                       static_cast<UINT>(offset / VertexStreamZeroStride));
   // The published side effect: stream 0 is unset after a UP draw.
   p.state.streams[0] = StreamBinding();
@@ -469,7 +456,7 @@ HRESULT Pipeline::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
   StreamSource streams[kStreamCount];
   streams[0] = {p.vertexStream.Name(), 0, VertexStreamZeroStride};
   const INT firstVertex = static_cast<INT>(vertexOffset / stride);
-  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, streams, *layout, true, p.indexStream.Name(),
+  HRESULT hr = p.Draw(PrimitiveType, PrimitiveCount, mode, indexCount, streams, *layout, true, p.indexStream.Name(),
                       indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indexOffset,
                       firstVertex - static_cast<INT>(MinVertexIndex), 0);
   p.state.streams[0] = StreamBinding();

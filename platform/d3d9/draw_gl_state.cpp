@@ -120,6 +120,8 @@ void PipelineImpl::ApplyRasterState() {
   const bool all = !glKnown;
   const bool cleared = clearTouchedRaster;
   clearTouchedRaster = false;
+  // Only the groups whose states were set since the last draw are compared.
+  const unsigned groups = all ? kDirtyRaster : dirty & kDirtyRaster;
   // True when any of the states differs from what GL holds; takes them as held.
   // Clear's marks force the ones Clear set.
   auto changed = [&](std::initializer_list<D3DRENDERSTATETYPE> states, bool force = false) {
@@ -134,12 +136,12 @@ void PipelineImpl::ApplyRasterState() {
     return differs;
   };
 
-  if (changed({D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC}, cleared)) {
+  if ((groups & kDirtyDepth) && changed({D3DRS_ZENABLE, D3DRS_ZWRITEENABLE, D3DRS_ZFUNC}, cleared)) {
     Enable(GL_DEPTH_TEST, rs[D3DRS_ZENABLE] != D3DZB_FALSE);
     glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
   }
-  if (changed({D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP,
+  if ((groups & kDirtyBlend) && changed({D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP,
                D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA,
                D3DRS_BLENDOPALPHA, D3DRS_BLENDFACTOR})) {
     Enable(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
@@ -160,16 +162,16 @@ void PipelineImpl::ApplyRasterState() {
     ColorToFloats(rs[D3DRS_BLENDFACTOR], factor);
     glBlendColor(factor[0], factor[1], factor[2], factor[3]);
   }
-  if (changed({D3DRS_CULLMODE})) {
+  if ((groups & kDirtyCull) && changed({D3DRS_CULLMODE})) {
     // GL's front faces are the ones clockwise on screen (InitGL).
     Enable(GL_CULL_FACE, rs[D3DRS_CULLMODE] == D3DCULL_CW || rs[D3DRS_CULLMODE] == D3DCULL_CCW);
     glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
   }
-  if (changed({D3DRS_FILLMODE})) {
+  if ((groups & kDirtyFill) && changed({D3DRS_FILLMODE})) {
     const DWORD fill = rs[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
   }
-  if (changed({D3DRS_STENCILENABLE, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS,
+  if ((groups & kDirtyStencil) && changed({D3DRS_STENCILENABLE, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS,
                D3DRS_STENCILFUNC, D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK,
                D3DRS_TWOSIDEDSTENCILMODE, D3DRS_CCW_STENCILFAIL, D3DRS_CCW_STENCILZFAIL,
                D3DRS_CCW_STENCILPASS, D3DRS_CCW_STENCILFUNC},
@@ -188,7 +190,8 @@ void PipelineImpl::ApplyRasterState() {
                         StencilOp(rs[twoSided ? D3DRS_CCW_STENCILPASS : D3DRS_STENCILPASS]));
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
   }
-  if (changed({D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3},
+  if ((groups & kDirtyColorWrite) &&
+      changed({D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2, D3DRS_COLORWRITEENABLE3},
               cleared)) {
     // One mask per render target 0-3.
     const D3DRENDERSTATETYPE states[] = {D3DRS_COLORWRITEENABLE, D3DRS_COLORWRITEENABLE1, D3DRS_COLORWRITEENABLE2,
@@ -199,7 +202,7 @@ void PipelineImpl::ApplyRasterState() {
                    (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
     }
   }
-  if (changed({D3DRS_DEPTHBIAS, D3DRS_SLOPESCALEDEPTHBIAS})) {
+  if ((groups & kDirtyDepthBias) && changed({D3DRS_DEPTHBIAS, D3DRS_SLOPESCALEDEPTHBIAS})) {
     const float bias = BitsFloat(rs[D3DRS_DEPTHBIAS]);
     const float slope = BitsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
     const bool on = bias != 0.0f || slope != 0.0f;
@@ -209,7 +212,7 @@ void PipelineImpl::ApplyRasterState() {
     // Direct3D's bias is in depth units; GL's in steps of a 24-bit buffer.
     glPolygonOffset(slope, bias * 16777215.0f);
   }
-  if (changed({D3DRS_POINTSIZE, D3DRS_POINTSIZE_MIN, D3DRS_POINTSIZE_MAX})) {
+  if ((groups & kDirtyPointSize) && changed({D3DRS_POINTSIZE, D3DRS_POINTSIZE_MIN, D3DRS_POINTSIZE_MAX})) {
     float size = BitsFloat(rs[D3DRS_POINTSIZE]);
     const float low = BitsFloat(rs[D3DRS_POINTSIZE_MIN]);
     const float high = BitsFloat(rs[D3DRS_POINTSIZE_MAX]);
@@ -217,13 +220,14 @@ void PipelineImpl::ApplyRasterState() {
     if (!(size <= high)) size = high;
     glPointSize(std::isfinite(size) && size >= 1.0f ? size : 1.0f);
   }
-  if (changed({D3DRS_MULTISAMPLEANTIALIAS, D3DRS_MULTISAMPLEMASK})) {
+  if ((groups & kDirtyMultisample) && changed({D3DRS_MULTISAMPLEANTIALIAS, D3DRS_MULTISAMPLEMASK})) {
     Enable(GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
     Enable(GL_SAMPLE_MASK, rs[D3DRS_MULTISAMPLEMASK] != 0xFFFFFFFF);
     glSampleMaski(0, rs[D3DRS_MULTISAMPLEMASK]);
   }
-  if (changed({D3DRS_DITHERENABLE})) Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
+  if ((groups & kDirtyDither) && changed({D3DRS_DITHERENABLE})) Enable(GL_DITHER, rs[D3DRS_DITHERENABLE] != 0);
   const bool scissorOn = rs[D3DRS_SCISSORTESTENABLE] != 0;
+  if (!(groups & kDirtyScissor)) return;
   if (changed({D3DRS_SCISSORTESTENABLE}, cleared)) Enable(GL_SCISSOR_TEST, scissorOn);
   if (scissorOn && (all || cleared || std::memcmp(&appliedScissor, &state.scissor, sizeof state.scissor) != 0)) {
     appliedScissor = state.scissor;
@@ -234,6 +238,10 @@ void PipelineImpl::ApplyRasterState() {
 }
 
 void PipelineImpl::ApplyViewport(bool pretransformed) {
+  const uint64_t revision = uniformRevision[kUniformsViewport];
+  if (glKnown && appliedViewportRevision == revision && appliedPretransformed == pretransformed) return;
+  appliedViewportRevision = revision;
+  appliedPretransformed = pretransformed;
   const D3DVIEWPORT9& v = state.viewport;
   if (!glKnown || std::memcmp(&appliedViewport, &v, sizeof v) != 0) {
     appliedViewport = v;
@@ -252,7 +260,7 @@ void PipelineImpl::ApplyViewport(bool pretransformed) {
 
 void PipelineImpl::ForgetClearedState() {
   clearTouchedRaster = true;
-  dirty |= kDirtyRaster;
+  dirty |= kDirtyDepth | kDirtyStencil | kDirtyColorWrite | kDirtyScissor;
 }
 
 void PipelineImpl::BindTextures(int stageCount) {
@@ -260,6 +268,7 @@ void PipelineImpl::BindTextures(int stageCount) {
   // whatever else in the layer binds a texture forgets the GL state after it.
   const unsigned used = (1u << std::min(stageCount, kPixelSamplerCount)) - 1;
   const unsigned todo = dirtyUnits & used;
+  if (!todo) return;
   dirtyUnits &= ~todo;
   for (int i = 0; i < kPixelSamplerCount; ++i) {
     if (!(todo & (1u << i))) continue;

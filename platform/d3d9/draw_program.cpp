@@ -22,11 +22,11 @@ constexpr float kPixelCentreOffset = 0.5f - 1.0f / 256.0f;
 
 // Row-vector Direct3D matrices read as column-major GL matrices are their
 // transposes, so M * v in GLSL is v * M in Direct3D terms.
-void UploadTransformUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
+void UploadTransformUniforms(const PipelineImpl& pipeline, const FixedFunctionProgram& p) {
+  const DeviceState& state = pipeline.state;
   const D3DMATRIX& world = state.transforms[kTransformWorld0];
   if (p.worldViewProj >= 0) {
-    const D3DMATRIX wvp = MultiplyMatrix(MultiplyMatrix(world, state.transforms[kTransformView]),
-                                   state.transforms[kTransformProjection]);
+    const D3DMATRIX wvp = MultiplyMatrix(world, pipeline.viewProjection);
     glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &wvp.m[0][0]);
   }
   if (p.world >= 0) glUniformMatrix4fv(p.world, 1, GL_FALSE, &world.m[0][0]);
@@ -48,7 +48,8 @@ void UploadTransformUniforms(const DeviceState& state, const FixedFunctionProgra
   }
 }
 
-void UploadViewportUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
+void UploadViewportUniforms(const PipelineImpl& pipeline, const FixedFunctionProgram& p) {
+  const DeviceState& state = pipeline.state;
   const D3DVIEWPORT9& v = state.viewport;
   const float width = static_cast<float>(std::max<DWORD>(v.Width, 1));
   const float height = static_cast<float>(std::max<DWORD>(v.Height, 1));
@@ -63,7 +64,8 @@ void UploadViewportUniforms(const DeviceState& state, const FixedFunctionProgram
     glUniform2f(p.pixelOffset, 2.0f * kPixelCentreOffset / width, -2.0f * kPixelCentreOffset / height);
 }
 
-void UploadOtherUniforms(const DeviceState& state, const FixedFunctionProgram& p) {
+void UploadOtherUniforms(const PipelineImpl& pipeline, const FixedFunctionProgram& p) {
+  const DeviceState& state = pipeline.state;
   const DWORD* rs = state.renderStates;
   float color[4];
   if (p.textureFactor >= 0) {
@@ -134,8 +136,7 @@ void SetPositionFixup(int location, const D3DVIEWPORT9& viewport, bool clipContr
 
 }  // namespace
 
-void PipelineImpl::UseProgram(unsigned program) {
-  if (glKnown && boundProgram == program) return;
+void PipelineImpl::IssueUseProgram(unsigned program) {
   glUseProgram(program);
   boundProgram = program;
 }
@@ -179,12 +180,16 @@ bool PipelineImpl::BindProgram(const VertexLayout& layout) {
     if (!program) return false;
     UseProgram(program->program);
     SetFixupOnce(program->program, program->positionFixup);
-    using Upload = void (*)(const DeviceState&, const FixedFunctionProgram&);
+    if (dirty & kDirtyViewProjection) {
+      viewProjection = MultiplyMatrix(state.transforms[kTransformView], state.transforms[kTransformProjection]);
+      dirty &= ~kDirtyViewProjection;
+    }
+    using Upload = void (*)(const PipelineImpl&, const FixedFunctionProgram&);
     static constexpr Upload kUploads[kUniformGroupCount] = {UploadTransformUniforms, UploadViewportUniforms,
                                                             UploadOtherUniforms};
     for (int group = 0; group < kUniformGroupCount; ++group) {
       if (program->uniformRevision[group] == uniformRevision[group]) continue;
-      kUploads[group](state, *program);
+      kUploads[group](*this, *program);
       program->uniformRevision[group] = uniformRevision[group];
     }
     clipDistances = key.clipPlanes;

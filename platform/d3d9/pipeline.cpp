@@ -43,19 +43,26 @@ unsigned RenderStateDirtyBits(D3DRENDERSTATETYPE state) {
   switch (state) {
     // GL raster state alone (ApplyRasterState): no program is made from these.
     case D3DRS_ZENABLE: case D3DRS_ZWRITEENABLE: case D3DRS_ZFUNC:
+      return kDirtyDepth;
     case D3DRS_ALPHABLENDENABLE: case D3DRS_SRCBLEND: case D3DRS_DESTBLEND: case D3DRS_BLENDOP:
     case D3DRS_SEPARATEALPHABLENDENABLE: case D3DRS_SRCBLENDALPHA: case D3DRS_DESTBLENDALPHA:
     case D3DRS_BLENDOPALPHA: case D3DRS_BLENDFACTOR:
-    case D3DRS_CULLMODE: case D3DRS_FILLMODE:
+      return kDirtyBlend;
+    case D3DRS_CULLMODE: return kDirtyCull;
+    case D3DRS_FILLMODE: return kDirtyFill;
     case D3DRS_STENCILENABLE: case D3DRS_STENCILFAIL: case D3DRS_STENCILZFAIL: case D3DRS_STENCILPASS:
     case D3DRS_STENCILFUNC: case D3DRS_STENCILREF: case D3DRS_STENCILMASK: case D3DRS_STENCILWRITEMASK:
     case D3DRS_TWOSIDEDSTENCILMODE: case D3DRS_CCW_STENCILFAIL: case D3DRS_CCW_STENCILZFAIL:
     case D3DRS_CCW_STENCILPASS: case D3DRS_CCW_STENCILFUNC:
-    case D3DRS_COLORWRITEENABLE: case D3DRS_DEPTHBIAS: case D3DRS_SLOPESCALEDEPTHBIAS:
-    case D3DRS_POINTSIZE: case D3DRS_POINTSIZE_MIN: case D3DRS_POINTSIZE_MAX:
-    case D3DRS_MULTISAMPLEANTIALIAS: case D3DRS_MULTISAMPLEMASK: case D3DRS_DITHERENABLE:
-    case D3DRS_SCISSORTESTENABLE:
-      return kDirtyRaster;
+      return kDirtyStencil;
+    case D3DRS_COLORWRITEENABLE: case D3DRS_COLORWRITEENABLE1: case D3DRS_COLORWRITEENABLE2:
+    case D3DRS_COLORWRITEENABLE3:
+      return kDirtyColorWrite;
+    case D3DRS_DEPTHBIAS: case D3DRS_SLOPESCALEDEPTHBIAS: return kDirtyDepthBias;
+    case D3DRS_POINTSIZE: case D3DRS_POINTSIZE_MIN: case D3DRS_POINTSIZE_MAX: return kDirtyPointSize;
+    case D3DRS_MULTISAMPLEANTIALIAS: case D3DRS_MULTISAMPLEMASK: return kDirtyMultisample;
+    case D3DRS_DITHERENABLE: return kDirtyDither;
+    case D3DRS_SCISSORTESTENABLE: return kDirtyScissor;
     // Uniform values of the fixed-function programs.
     case D3DRS_TEXTUREFACTOR: case D3DRS_ALPHAREF: case D3DRS_AMBIENT:
       return kDirtyOtherUniforms;
@@ -237,8 +244,10 @@ HRESULT Pipeline::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMa
   }
   if (SameMatrix(p.state.transforms[slot], *pMatrix)) return D3D_OK;
   p.state.transforms[slot] = *pMatrix;
-  const bool transform = slot == kTransformWorld0 || slot == kTransformView || slot == kTransformProjection;
-  p.Changed(transform ? kDirtyTransformUniforms : kDirtyOtherUniforms);
+  if (slot == kTransformView || slot == kTransformProjection)
+    p.Changed(kDirtyTransformUniforms | kDirtyViewProjection);
+  else
+    p.Changed(slot == kTransformWorld0 ? kDirtyTransformUniforms : kDirtyOtherUniforms);
   return D3D_OK;
 }
 
@@ -534,7 +543,7 @@ HRESULT Pipeline::SetScissorRect(const RECT* pRect) {
   }
   if (std::memcmp(&p.state.scissor, pRect, sizeof *pRect) == 0) return D3D_OK;
   p.state.scissor = *pRect;
-  p.Changed(kDirtyRaster);
+  p.Changed(kDirtyScissor);
   return D3D_OK;
 }
 

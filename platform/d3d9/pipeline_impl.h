@@ -22,7 +22,6 @@ class VertexBuffer;
 class IndexBuffer;
 
 enum DirtyBits : unsigned {
-  kDirtyRaster = 1u << 0,   // GL raster state from render states and scissor
   kDirtyProgram = 1u << 1,  // the fixed-function key
   // Fixed-function uniform values of one group (a new revision of it).
   kDirtyTransformUniforms = 1u << 2,
@@ -31,6 +30,22 @@ enum DirtyBits : unsigned {
   kDirtyUniforms = kDirtyTransformUniforms | kDirtyViewportUniforms | kDirtyOtherUniforms,
   kDirtyAttribs = 1u << 5,   // vertex layout, streams or the program's input locations
   kDirtyTextures = 1u << 6,  // every texture unit's texture and sampler (see dirtyUnits)
+  kDirtyViewProjection = 1u << 7,  // the view or projection matrix: viewProjection is stale
+  // GL raster state from render states and the scissor, one bit per group
+  // of states issued together (see ApplyRasterState).
+  kDirtyDepth = 1u << 8,
+  kDirtyBlend = 1u << 9,
+  kDirtyCull = 1u << 10,
+  kDirtyFill = 1u << 11,
+  kDirtyStencil = 1u << 12,
+  kDirtyColorWrite = 1u << 13,
+  kDirtyDepthBias = 1u << 14,
+  kDirtyPointSize = 1u << 15,
+  kDirtyMultisample = 1u << 16,
+  kDirtyDither = 1u << 17,
+  kDirtyScissor = 1u << 18,
+  kDirtyRaster = kDirtyDepth | kDirtyBlend | kDirtyCull | kDirtyFill | kDirtyStencil | kDirtyColorWrite |
+                 kDirtyDepthBias | kDirtyPointSize | kDirtyMultisample | kDirtyDither | kDirtyScissor,
   kDirtyAll = ~0u,
 };
 
@@ -58,11 +73,12 @@ class StreamBuffer {
 };
 
 // A vertex stream as the draw sees it: the GL buffer and where vertex 0 is.
+// Left uninitialised where a draw fills the layout's streams only.
 struct StreamSource {
-  unsigned buffer = 0;
-  size_t offset = 0;
-  UINT stride = 0;
-  UINT divisor = 0;  // instances per element of an instance-data stream; 0: per vertex
+  unsigned buffer;
+  size_t offset;
+  UINT stride;
+  UINT divisor;  // instances per element of an instance-data stream; 0: per vertex
   bool operator==(const StreamSource&) const = default;
 };
 
@@ -123,12 +139,16 @@ class PipelineImpl {
   // The program whose position fix-up was last set, at which viewport revision.
   unsigned fixupProgram = 0;
   uint64_t fixupRevision = 0;
+  // The view matrix times the projection, made again when either changes.
+  D3DMATRIX viewProjection = {};
   // The fixed-function program of the current key (valid with keyValid).
   FixedFunctionProgram* keyProgram = nullptr;
   DWORD appliedRenderStates[kRenderStateCount] = {};
   RECT appliedScissor = {};
   D3DVIEWPORT9 appliedViewport = {};
   float appliedDepthRange[2] = {-1, -1};
+  uint64_t appliedViewportRevision = 0;  // the viewport revision the two above were issued for
+  bool appliedPretransformed = false;
   unsigned appliedClipDistances = 0;
   uint32_t enabledAttribs = 0;
   unsigned attribDivisors[kMaxAttribs] = {};  // as last given to GL; 0: read per vertex
@@ -192,15 +212,37 @@ class PipelineImpl {
   void ForgetClearedState();
   const VertexLayout* CurrentLayout();
   // The layer's object behind stream i's / the index buffer's binding, or null.
-  VertexBuffer* BoundVertexBuffer(int stream, UINT* size);
-  IndexBuffer* IndexBufferBound(UINT* size, D3DFORMAT* format);
+  VertexBuffer* BoundVertexBuffer(int stream, UINT* size) {
+    auto& r = resolvedStreams[stream];
+    if (r.bound != state.streams[stream].buffer) ResolveStream(stream);
+    *size = r.size;
+    return r.object;
+  }
+  IndexBuffer* IndexBufferBound(UINT* size, D3DFORMAT* format) {
+    if (resolvedIndices.bound != state.indices) ResolveIndices();
+    *size = resolvedIndices.size;
+    *format = resolvedIndices.format;
+    return resolvedIndices.object;
+  }
+  void ResolveStream(int stream);
+  void ResolveIndices();
   void ForgetResolvedBuffers();
   // Binds fbo for drawing unless GL holds it already.
-  void UseFramebuffer(unsigned fbo);
-  void UseProgram(unsigned program);
-  HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const StreamSource* streams,
-               const VertexLayout& layout, bool indexed, unsigned indexBuffer, unsigned indexType,
-               size_t indexOffset, INT baseVertex, UINT firstVertex, UINT instances = 0);
+  void UseFramebuffer(unsigned fbo) {
+    if (framebufferKnown && boundFramebuffer == fbo) return;
+    BindFramebuffer(fbo);
+  }
+  void BindFramebuffer(unsigned fbo);
+  void UseProgram(unsigned program) {
+    if (glKnown && boundProgram == program) return;
+    IssueUseProgram(program);
+  }
+  void IssueUseProgram(unsigned program);
+  // One GL draw of a call checked by the caller: `mode` and `vertexCount` as
+  // the primitive type and count give them.
+  HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, unsigned mode, UINT vertexCount,
+               const StreamSource* streams, const VertexLayout& layout, bool indexed, unsigned indexBuffer,
+               unsigned indexType, size_t indexOffset, INT baseVertex, UINT firstVertex, UINT instances = 0);
   void ApplyRasterState();
   void ApplyViewport(bool pretransformed);
   bool BindProgram(const VertexLayout& layout);

@@ -336,6 +336,12 @@ STDMETHODIMP Effect::GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) {
 STDMETHODIMP Effect::SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) {
   ParameterValue* v = Value(hParameter);
   if (!v || !pMatrix || (v->cls != D3DXPC_MATRIX_ROWS && v->cls != D3DXPC_MATRIX_COLUMNS)) return D3DERR_INVALIDCALL;
+  if (v->type == D3DXPT_FLOAT && v->rows == 4 && v->columns == 4 && v->words.size() == 16) {
+    // A float4x4 holds the matrix's words as they are; the same matrix again changes nothing.
+    if (std::memcmp(v->words.data(), pMatrix, 64) == 0) return D3D_OK;
+    std::memcpy(v->words.data(), pMatrix, 64);
+    return Changed(*v);
+  }
   for (UINT r = 0; r < v->rows; ++r)
     for (UINT c = 0; c < v->columns; ++c) v->SetFloat(r * v->columns + c, pMatrix->m[r][c]);
   return Changed(*v);

@@ -2,6 +2,7 @@
 // values into std140 uniform blocks (matrices transposed as D3DX uploads them).
 #include "effect_parameters.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace prism::d3dx9 {
@@ -18,10 +19,6 @@ float BitsFloat(uint32_t u) {
   float f;
   std::memcpy(&f, &u, 4);
   return f;
-}
-
-void Put(std::vector<uint8_t>& block, size_t offset, uint32_t word) {
-  if (offset + 4 <= block.size()) std::memcpy(block.data() + offset, &word, 4);
 }
 
 uint32_t Convert(const ParameterValue& v, size_t i, UniformBase base) {
@@ -120,24 +117,42 @@ size_t MemberSpan(const UniformMember& u) {
 }
 
 void PackMember(const UniformMember& u, const ParameterValue& v, std::vector<uint8_t>& out) {
-  out.assign(MemberSpan(u), 0);
+  const size_t span = MemberSpan(u);
+  out.resize(span);
+  uint8_t* bytes = out.data();
+  std::memset(bytes, 0, span);  // the padding between columns and elements
   if (!v.IsNumeric()) return;
+  // Floats into float members, the common case, are copied as they are.
+  const bool direct = v.type == D3DXPT_FLOAT && u.base == UniformBase::Float;
+  const uint32_t* words = v.words.data();
+  const size_t count = v.words.size();
+  // Every offset below lies inside the span by its construction (MemberSpan).
+  auto put = [&](size_t at, size_t i) {
+    const uint32_t word = direct ? (i < count ? words[i] : 0u) : Convert(v, i, u.base);
+    std::memcpy(bytes + at, &word, 4);
+  };
   const UINT perElement = v.rows * v.columns;
+  if (direct && u.elements == 0 && u.columns > 1 && count >= perElement) {
+    // One float matrix, the per-object case: its words transposed into place.
+    const UINT columns = std::min<UINT>(u.columns, v.rows), rows = std::min<UINT>(u.vectorSize, v.columns);
+    const size_t rowStep = u.rowMajor ? u.matrixStride : 4, columnStep = u.rowMajor ? 4 : u.matrixStride;
+    for (UINT c = 0; c < columns; ++c)
+      for (UINT r = 0; r < rows; ++r) std::memcpy(bytes + r * rowStep + c * columnStep, &words[c * v.columns + r], 4);
+    return;
+  }
   const UINT elements = u.elements ? u.elements : 1;
   for (UINT e = 0; e < elements && e < (v.elements ? v.elements : 1); ++e) {
     const size_t base = static_cast<size_t>(e) * u.arrayStride;
     const size_t first = static_cast<size_t>(e) * perElement;
     if (u.columns <= 1) {
-      for (UINT k = 0; k < u.vectorSize && k < perElement; ++k) Put(out, base + k * 4, Convert(v, first + k, u.base));
+      for (UINT k = 0; k < u.vectorSize && k < perElement; ++k) put(base + k * 4, first + k);
       continue;
     }
     // GLSL column c is HLSL row c, GLSL row r is HLSL column r.
-    for (UINT c = 0; c < u.columns && c < v.rows; ++c) {
-      for (UINT r = 0; r < u.vectorSize && r < v.columns; ++r) {
-        size_t at = u.rowMajor ? base + r * u.matrixStride + c * 4 : base + c * u.matrixStride + r * 4;
-        Put(out, at, Convert(v, first + c * v.columns + r, u.base));
-      }
-    }
+    for (UINT c = 0; c < u.columns && c < v.rows; ++c)
+      for (UINT r = 0; r < u.vectorSize && r < v.columns; ++r)
+        put(u.rowMajor ? base + r * u.matrixStride + c * 4 : base + c * u.matrixStride + r * 4,
+            first + c * v.columns + r);
   }
 }
 
