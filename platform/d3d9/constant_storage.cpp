@@ -57,7 +57,9 @@ void ConstantStorage::MarkDirty(Stage& s, size_t begin, size_t end) {
 
 ConstantStorage::Uploaded ConstantStorage::Upload() {
   Uploaded uploaded;
-  for (int i = 0; i < kStageCount; ++i) {
+  // The vertex stage last, so the generic binding point keeps its buffer: per
+  // object constants are mostly the vertex stage's.
+  for (int i = kStageCount - 1; i >= 0; --i) {
     Stage& s = m_stages[i];
     const size_t size = s.bytes.size();
     if (size == 0) continue;

@@ -7,9 +7,11 @@
 #include <prism_testing/effect_hooks.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "effect_test_device.h"
+#include "support/gl_call_log.h"
 
 namespace {
 
@@ -505,3 +507,81 @@ TEST_F(EffectDevice, VaryingsFollowDx9Rules) {
 }
 
 }  // namespace
+
+// What an effect's draw costs in GL calls: a second identical draw is the
+// draw alone, and a SetMatrix of a matrix only the vertex stage reads uploads
+// its 64 bytes into the vertex stage's constants, once, and nothing of the
+// pixel stage's.
+TEST_F(EffectDevice, ADrawAfterSetMatrixUploadsTheMatrixAlone) {
+  ID3DXEffect* effect = Load("textured.fx");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* texture = MakeTexture();
+  const Vertex quad[4] = {{-0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 0, 0},
+                          {0.5f, 0.5f, 0.5f, 0xFFFFFFFF, 1, 0},
+                          {0.5f, -0.5f, 0.5f, 0xFFFFFFFF, 1, 1},
+                          {-0.5f, -0.5f, 0.5f, 0xFFFFFFFF, 0, 1}};
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  void* bytes = nullptr;
+  ASSERT_EQ(m_device->CreateVertexBuffer(sizeof quad, 0, kFVF, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+  ASSERT_EQ(vertices->Lock(0, 0, &bytes, 0), D3D_OK);
+  std::memcpy(bytes, quad, sizeof quad);
+  vertices->Unlock();
+  m_device->SetStreamSource(0, vertices, 0, sizeof(Vertex));
+  m_device->SetFVF(kFVF);
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  const D3DXMATRIX shifted = ScaleThenShift();
+  const D3DXVECTOR4 tint(1.0f, 1.0f, 1.0f, 1.0f), pale(1.0f, 1.0f, 0.5f, 1.0f);
+  EXPECT_EQ(effect->SetMatrix("mWVP", &identity), D3D_OK);
+  EXPECT_EQ(effect->SetTexture("DecaleTex", texture), D3D_OK);
+  EXPECT_EQ(effect->SetVector("Tint", &tint), D3D_OK);
+
+  m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);
+  ASSERT_EQ(effect->Begin(nullptr, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  auto draw = [&] { EXPECT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3D_OK); };
+  draw();
+  {
+    prism_test::GLCallLog log;
+    draw();
+    ASSERT_EQ(log.Calls().size(), 1u) << "a second identical draw: " << log.Names();
+    EXPECT_STREQ(log.Calls()[0].name, "glDrawArrays");
+  }
+  {
+    prism_test::GLCallLog log;
+    EXPECT_EQ(effect->SetMatrix("mWVP", &shifted), D3D_OK);
+    EXPECT_EQ(effect->CommitChanges(), D3D_OK);
+    draw();
+    const auto& calls = log.Calls();
+    ASSERT_EQ(calls.size(), 2u) << "SetMatrix, CommitChanges and a draw: " << log.Names();
+    EXPECT_STREQ(calls[0].name, "glBufferSubData");
+    EXPECT_EQ(calls[0].bytes, 64) << log.Names();
+    EXPECT_STREQ(calls[1].name, "glDrawArrays");
+  }
+  {
+    // The pixel stage's tint: its own 16 bytes (after binding its buffer for the upload).
+    prism_test::GLCallLog log;
+    EXPECT_EQ(effect->SetVector("Tint", &pale), D3D_OK);
+    EXPECT_EQ(effect->CommitChanges(), D3D_OK);
+    draw();
+    long long uploaded = 0;
+    for (const prism_test::GLCall& call : log.Calls()) {
+      const std::string name = call.name;
+      EXPECT_TRUE(name == "glBindBuffer" || name == "glBufferSubData" || name == "glDrawArrays") << log.Names();
+      if (name == "glBufferSubData") uploaded += call.bytes;
+    }
+    EXPECT_EQ(uploaded, 16) << log.Names();
+  }
+  EXPECT_EQ(effect->EndPass(), D3D_OK);
+  EXPECT_EQ(effect->End(), D3D_OK);
+  m_device->EndScene();
+  // The last draws went through the shifted matrix (its top-left texel, red,
+  // lies where the first matrix put green) with the pale tint (white reads 0xFFFF80).
+  const std::vector<DWORD> px = ReadBack();
+  EXPECT_TRUE(Near(px[28 * kSize + 36], 0xFF0000)) << std::hex << px[28 * kSize + 36];
+  EXPECT_TRUE(Near(px[36 * kSize + 44], 0xFFFF80)) << std::hex << px[36 * kSize + 44];
+  vertices->Release();
+  texture->Release();
+  EXPECT_EQ(effect->Release(), 0u);
+}
