@@ -5,7 +5,10 @@
 // a port would keep them (upper-left clip origin, depth 0..1, clockwise front
 // faces, pixel centres on integers), so both programs draw the same pixels.
 // Usage: draw_cost_gl DRAWS FRAMES; prints its times per frame and writes the
-// last frame with DRAW_COST_CAPTURE.
+// last frame with DRAW_COST_CAPTURE. DRAW_COST_GL_CONSTANTS=block|ring|
+// persistent|orphan hands the matrix to the driver in a uniform block instead
+// (updated in place, a ring of ranges, a persistently mapped ring, a new
+// buffer per draw), to measure what each way costs the driver.
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
@@ -23,10 +26,14 @@ namespace {
 
 using namespace draw_cost;
 
-const char kVertexShader[] = R"(#version 330 core
+const char kVertexShader[] = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aTexCoord;
+#ifdef BLOCK
+layout(std140) uniform Object { mat4 uWorldViewProj; };
+#else
 uniform mat4 uWorldViewProj;
+#endif
 uniform vec2 uPixelOffset;
 out vec2 vTexCoord;
 void main() {
@@ -36,7 +43,7 @@ void main() {
 }
 )";
 
-const char kFragmentShader[] = R"(#version 330 core
+const char kFragmentShader[] = R"(
 in vec2 vTexCoord;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -55,9 +62,10 @@ bool MakeContext() {
   return context != EGL_NO_CONTEXT && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
 }
 
-GLuint Shader(GLenum type, const char* source) {
+GLuint Shader(GLenum type, const char* source, const char* prelude = "#version 330 core\n") {
   const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* sources[2] = {prelude, source};
+  glShaderSource(shader, 2, sources, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -99,8 +107,26 @@ int main(int argc, char** argv) {
   glCullFace(GL_BACK);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
+  // How the matrix reaches the vertex stage (see the top of the file).
+  enum class Constants { Uniform, Block, Ring, Persistent, Orphan } constants = Constants::Uniform;
+  if (const char* way = getenv("DRAW_COST_GL_CONSTANTS"); way && *way) {
+    const struct {
+      const char* name;
+      Constants value;
+    } kWays[] = {{"block", Constants::Block}, {"ring", Constants::Ring}, {"persistent", Constants::Persistent},
+                 {"orphan", Constants::Orphan}};
+    bool known = false;
+    for (const auto& w : kWays)
+      if (strcmp(way, w.name) == 0) constants = w.value, known = true;
+    if (!known || (constants == Constants::Persistent && !epoxy_has_gl_extension("GL_ARB_buffer_storage"))) {
+      fprintf(stderr, "draw_cost_gl: DRAW_COST_GL_CONSTANTS=%s is not block, ring, persistent or orphan here\n", way);
+      return 2;
+    }
+  }
+  const bool block = constants != Constants::Uniform;
   const GLuint program = glCreateProgram();
-  glAttachShader(program, Shader(GL_VERTEX_SHADER, kVertexShader));
+  glAttachShader(program, Shader(GL_VERTEX_SHADER, kVertexShader, block ? "#version 330 core\n#define BLOCK\n"
+                                                                          : "#version 330 core\n"));
   glAttachShader(program, Shader(GL_FRAGMENT_SHADER, kFragmentShader));
   glLinkProgram(program);
   glUseProgram(program);
@@ -110,6 +136,28 @@ int main(int argc, char** argv) {
   const float centre = 0.5f - 1.0f / 256.0f;
   glUniform2f(glGetUniformLocation(program, "uPixelOffset"), 2.0f * centre / kSize, -2.0f * centre / kSize);
   glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+  // The block's storage: one range, or a ring of ranges at the binding alignment.
+  constexpr int kRingSlots = 4096;
+  GLint alignment = 256;
+  glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+  const GLsizeiptr slot = alignment > 64 ? alignment : 64;
+  GLuint blockBuffer = 0;
+  char* mapped = nullptr;
+  int next = 0;
+  if (block) {
+    glUniformBlockBinding(program, glGetUniformBlockIndex(program, "Object"), 0);
+    glGenBuffers(1, &blockBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, blockBuffer);
+    const GLsizeiptr size = constants == Constants::Ring || constants == Constants::Persistent ? slot * kRingSlots : 64;
+    if (constants == Constants::Persistent) {
+      const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+      glBufferStorage(GL_UNIFORM_BUFFER, size, nullptr, flags);
+      mapped = static_cast<char*>(glMapBufferRange(GL_UNIFORM_BUFFER, 0, size, flags));
+    } else {
+      glBufferData(GL_UNIFORM_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBindBufferRange(GL_UNIFORM_BUFFER, 0, blockBuffer, 0, 64);
+  }
 
   std::vector<Vertex> vertices;
   std::vector<uint16_t> indices;
@@ -160,7 +208,22 @@ int main(int argc, char** argv) {
       }
       // The row-vector matrix read column-major is its transpose: M v in GLSL is v M.
       const Mat4 m = Product(worlds[i], viewProjection);
-      glUniformMatrix4fv(wvpLocation, 1, GL_FALSE, &m.m[0][0]);
+      switch (constants) {
+        case Constants::Uniform: glUniformMatrix4fv(wvpLocation, 1, GL_FALSE, &m.m[0][0]); break;
+        case Constants::Block: glBufferSubData(GL_UNIFORM_BUFFER, 0, 64, &m.m[0][0]); break;
+        case Constants::Orphan: glBufferData(GL_UNIFORM_BUFFER, 64, &m.m[0][0], GL_STREAM_DRAW); break;
+        case Constants::Ring:
+        case Constants::Persistent:
+          // Not synchronised: llvmpipe has read a vertex stage's constants
+          // when the draw returns (a GPU would need fences here).
+          if (mapped)
+            memcpy(mapped + next * slot, &m.m[0][0], 64);
+          else
+            glBufferSubData(GL_UNIFORM_BUFFER, next * slot, 64, &m.m[0][0]);
+          glBindBufferRange(GL_UNIFORM_BUFFER, 0, blockBuffer, next * slot, 64);
+          next = (next + 1) % kRingSlots;
+          break;
+      }
       glDrawElements(GL_TRIANGLES, kCubeTriangles * 3, GL_UNSIGNED_SHORT, nullptr);
     }
     if (frame == frames - 1 && getenv("DRAW_COST_CAPTURE")) {
