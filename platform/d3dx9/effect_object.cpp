@@ -36,6 +36,7 @@ Effect::Effect(IDirect3DDevice9* device, EffectContent content) : DeviceChild(de
   for (TechniqueInfo& t : m_content.techniques) {
     for (PassInfo& pass : t.passes) {
       for (const StateAssignment& a : pass.states) {
+        pass.expressionStates = pass.expressionStates || a.expression;
         if (a.info->kind == StateKind::Texture) {
           pass.textures.emplace_back(a.index, TextureIndex(a.parameter.empty() ? nullptr : Value(a.parameter.c_str())));
         } else if (a.info->kind == StateKind::SamplerObject) {
@@ -602,6 +603,8 @@ void Effect::ApplyPass() {
 
 void Effect::ApplyExpressionStates() {
   const PassInfo& pass = m_content.techniques[m_technique].passes[m_pass];
+  // Most passes have none: a CommitChanges per object then costs nothing here.
+  if (!pass.expressionStates) return;
   StateEvaluation context;
   context.functions = &m_content.functions;
   context.parameter = [this](const std::string& name) -> const ParameterValue* { return Value(name.c_str()); };

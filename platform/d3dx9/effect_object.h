@@ -38,6 +38,7 @@ struct PassInfo {
   // The textures the pass sets, in order: texture stage and the index of the
   // texture parameter (-1 for none), worked out once from the names.
   std::vector<std::pair<DWORD, int>> textures;
+  bool expressionStates = false;  // some state is set to an expression (evaluated at CommitChanges)
 };
 
 struct TechniqueInfo {
