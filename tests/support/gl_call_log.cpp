@@ -64,28 +64,30 @@ struct Hook<Pointer, SizeArg, R(EPOXY_CALLSPEC*)(A...)> {
 // Every GL function platform/d3d9 and platform/d3dx9 call but glGetError;
 // the buffer uploads come after, with their sizes.
 #define PRISM_GL_FUNCTIONS(X) \
-    X(glActiveTexture) X(glAttachShader) X(glBindBuffer) X(glBindBufferRange) X(glBindFragDataLocation) \
-    X(glBindFramebuffer) X(glBindRenderbuffer) X(glBindSampler) X(glBindTexture) X(glBindVertexArray) \
-    X(glBlendColor) X(glBlendEquationSeparate) X(glBlendFuncSeparate) X(glBlitFramebuffer) \
-    X(glCheckFramebufferStatus) X(glClear) X(glClearColor) X(glClearDepth) X(glClearStencil) X(glClipControl) \
-    X(glColorMask) X(glCompileShader) X(glCompressedTexImage2D) X(glCompressedTexSubImage2D) \
-    X(glCreateProgram) X(glCreateShader) X(glCullFace) X(glDebugMessageCallback) X(glDeleteBuffers) \
-    X(glDeleteFramebuffers) X(glDeleteProgram) X(glDeleteRenderbuffers) X(glDeleteSamplers) X(glDeleteShader) \
-    X(glDeleteTextures) X(glDeleteVertexArrays) X(glDepthFunc) X(glDepthMask) X(glDepthRange) X(glDisable) \
-    X(glDisableVertexAttribArray) X(glDrawArrays) X(glDrawBuffer) X(glDrawElementsBaseVertex) X(glEnable) \
-    X(glEnableVertexAttribArray) X(glFinish) X(glFlush) X(glFramebufferRenderbuffer) X(glFramebufferTexture2D) \
-    X(glFrontFace) X(glGenBuffers) X(glGenFramebuffers) X(glGenRenderbuffers) X(glGenSamplers) \
+    X(glActiveTexture) X(glAttachShader) X(glBeginQuery) X(glBindBuffer) X(glBindBufferRange) \
+    X(glBindFragDataLocation) X(glBindFramebuffer) X(glBindRenderbuffer) X(glBindSampler) X(glBindTexture) \
+    X(glBindVertexArray) X(glBlendColor) X(glBlendEquationSeparate) X(glBlendFuncSeparate) \
+    X(glBlitFramebuffer) X(glCheckFramebufferStatus) X(glClear) X(glClearColor) X(glClearDepth) \
+    X(glClearStencil) X(glClientWaitSync) X(glClipControl) X(glColorMask) X(glColorMaski) X(glCompileShader) \
+    X(glCompressedTexImage2D) X(glCompressedTexSubImage2D) X(glCreateProgram) X(glCreateShader) X(glCullFace) \
+    X(glDebugMessageCallback) X(glDeleteBuffers) X(glDeleteFramebuffers) X(glDeleteProgram) X(glDeleteQueries) \
+    X(glDeleteRenderbuffers) X(glDeleteSamplers) X(glDeleteShader) X(glDeleteSync) X(glDeleteTextures) \
+    X(glDeleteVertexArrays) X(glDepthFunc) X(glDepthMask) X(glDepthRange) X(glDisable) \
+    X(glDisableVertexAttribArray) X(glDrawArrays) X(glDrawBuffer) X(glDrawBuffers) X(glDrawElementsBaseVertex) \
+    X(glDrawElementsInstancedBaseVertex) X(glEnable) X(glEnableVertexAttribArray) X(glEndQuery) X(glFenceSync) \
+    X(glFinish) X(glFlush) X(glFramebufferRenderbuffer) X(glFramebufferTexture2D) X(glFrontFace) \
+    X(glGenBuffers) X(glGenFramebuffers) X(glGenQueries) X(glGenRenderbuffers) X(glGenSamplers) \
     X(glGenTextures) X(glGenVertexArrays) X(glGetBooleanv) X(glGetFloatv) X(glGetIntegerv) \
-    X(glGetProgramInfoLog) X(glGetProgramiv) X(glGetRenderbufferParameteriv) X(glGetShaderInfoLog) \
-    X(glGetShaderiv) X(glGetString) X(glGetStringi) X(glGetUniformBlockIndex) X(glGetUniformLocation) \
-    X(glIsEnabled) X(glLinkProgram) X(glMapBufferRange) X(glPixelStorei) X(glPointSize) X(glPolygonMode) \
-    X(glPolygonOffset) X(glProvokingVertex) X(glReadBuffer) X(glReadPixels) X(glRenderbufferStorage) \
-    X(glRenderbufferStorageMultisample) X(glSampleMaski) X(glSamplerParameterf) X(glSamplerParameterfv) \
-    X(glSamplerParameteri) X(glScissor) X(glShaderSource) X(glStencilFuncSeparate) X(glStencilMask) \
-    X(glStencilOpSeparate) X(glTexImage2D) X(glTexParameteri) X(glTexParameteriv) X(glTexSubImage2D) \
-    X(glUniform1f) X(glUniform1i) X(glUniform2f) X(glUniform3fv) X(glUniform4f) X(glUniform4fv) \
-    X(glUniformBlockBinding) X(glUniformMatrix4fv) X(glUnmapBuffer) X(glUseProgram) X(glVertexAttribDivisor) \
-    X(glVertexAttribPointer) X(glViewport)
+    X(glGetProgramInfoLog) X(glGetProgramiv) X(glGetQueryObjectui64v) X(glGetQueryObjectuiv) \
+    X(glGetRenderbufferParameteriv) X(glGetShaderInfoLog) X(glGetShaderiv) X(glGetString) X(glGetStringi) \
+    X(glGetUniformBlockIndex) X(glGetUniformLocation) X(glIsEnabled) X(glLinkProgram) X(glMapBufferRange) \
+    X(glPixelStorei) X(glPointSize) X(glPolygonMode) X(glPolygonOffset) X(glProvokingVertex) X(glQueryCounter) \
+    X(glReadBuffer) X(glReadPixels) X(glRenderbufferStorage) X(glRenderbufferStorageMultisample) \
+    X(glSampleMaski) X(glSamplerParameterf) X(glSamplerParameterfv) X(glSamplerParameteri) X(glScissor) \
+    X(glShaderSource) X(glStencilFuncSeparate) X(glStencilMask) X(glStencilOpSeparate) X(glTexImage2D) \
+    X(glTexParameteri) X(glTexParameteriv) X(glTexSubImage2D) X(glUniform1f) X(glUniform1i) X(glUniform2f) \
+    X(glUniform3fv) X(glUniform4f) X(glUniform4fv) X(glUniformBlockBinding) X(glUniformMatrix4fv) \
+    X(glUnmapBuffer) X(glUseProgram) X(glVertexAttribDivisor) X(glVertexAttribPointer) X(glViewport)
 
 void InstallAll() {
 #define PRISM_INSTALL(function) Hook<function>::Install(#function);
