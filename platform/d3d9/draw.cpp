@@ -74,9 +74,8 @@ void PlaceContents(const VertexLayout& layout, size_t contents, StreamSource& st
 UINT InstanceCount(const VertexLayout& layout, const StreamBinding* streams) {
   UINT instances = 0;
   bool instanceData = false;
-  for (int i = 0; i < kStreamCount; ++i) {
-    if (!(layout.streamMask & (1u << i))) continue;
-    const UINT frequency = streams[i].frequency;
+  for (DWORD mask = layout.streamMask; mask; mask &= mask - 1) {
+    const UINT frequency = streams[__builtin_ctz(mask)].frequency;
     if (frequency & D3DSTREAMSOURCE_INDEXEDDATA) instances = frequency & ~D3DSTREAMSOURCE_INDEXEDDATA;
     if (frequency & D3DSTREAMSOURCE_INSTANCEDATA) instanceData = true;
   }
