@@ -64,9 +64,9 @@ struct Hook<Pointer, SizeArg, R(EPOXY_CALLSPEC*)(A...)> {
 // Every GL function platform/d3d9 and platform/d3dx9 call but glGetError;
 // the buffer uploads come after, with their sizes.
 #define PRISM_GL_FUNCTIONS(X) \
-    X(glActiveTexture) X(glAttachShader) X(glBeginQuery) X(glBindBuffer) X(glBindBufferRange) \
-    X(glBindFragDataLocation) X(glBindFramebuffer) X(glBindRenderbuffer) X(glBindSampler) X(glBindTexture) \
-    X(glBindVertexArray) X(glBlendColor) X(glBlendEquationSeparate) X(glBlendFuncSeparate) \
+    X(glActiveTexture) X(glAttachShader) X(glBeginQuery) X(glBindBuffer) X(glBindBufferBase) \
+    X(glBindBufferRange) X(glBindFragDataLocation) X(glBindFramebuffer) X(glBindRenderbuffer) X(glBindSampler) \
+    X(glBindTexture) X(glBindVertexArray) X(glBlendColor) X(glBlendEquationSeparate) X(glBlendFuncSeparate) \
     X(glBlitFramebuffer) X(glCheckFramebufferStatus) X(glClear) X(glClearColor) X(glClearDepth) \
     X(glClearStencil) X(glClientWaitSync) X(glClipControl) X(glColorMask) X(glColorMaski) X(glCompileShader) \
     X(glCompressedTexImage2D) X(glCompressedTexSubImage2D) X(glCreateProgram) X(glCreateShader) X(glCullFace) \
@@ -87,7 +87,8 @@ struct Hook<Pointer, SizeArg, R(EPOXY_CALLSPEC*)(A...)> {
     X(glShaderSource) X(glStencilFuncSeparate) X(glStencilMask) X(glStencilOpSeparate) X(glTexImage2D) \
     X(glTexParameteri) X(glTexParameteriv) X(glTexSubImage2D) X(glUniform1f) X(glUniform1i) X(glUniform2f) \
     X(glUniform3fv) X(glUniform4f) X(glUniform4fv) X(glUniformBlockBinding) X(glUniformMatrix4fv) \
-    X(glUnmapBuffer) X(glUseProgram) X(glVertexAttribDivisor) X(glVertexAttribPointer) X(glViewport)
+    X(glUnmapBuffer) X(glUseProgram) X(glVertexAttrib4fv) X(glVertexAttribDivisor) X(glVertexAttribPointer) \
+    X(glViewport)
 
 void InstallAll() {
 #define PRISM_INSTALL(function) Hook<function>::Install(#function);
