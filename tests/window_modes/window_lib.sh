@@ -179,6 +179,18 @@ menu_bar_shown() {
   awk -v m="${least:-0}" 'BEGIN { exit !(m > 0.7) }'
 }
 
+# wait_menu_bar NAME W H: screenshots of a W x H scene until the menu bar shows
+# above it (GTK paints the bar in its own time, after the first frames of a
+# newly mapped window can already be on the screen).
+wait_menu_bar() {
+  local deadline=$(($(date +%s) + 5))
+  until menu_bar_shown "$1"; do
+    [ "$(date +%s)" -ge "$deadline" ] && return 1
+    sleep 0.2
+    shot_size "$1" "$2" "$3"
+  done
+}
+
 focus_app() { xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid" 2>/dev/null; sleep 0.2; }
 
 # The glazed body of the ewer in the 500 x 375 start view, relative to the client area.

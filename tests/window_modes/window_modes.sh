@@ -84,8 +84,8 @@ case_fullscreen() {
   shot_size windowed 500 375
   local wx=$cx0 wy=$cy0 placed small big
   placed=$(geometry)
+  wait_menu_bar windowed 500 375 || fail "no menu bar above the client area"
   small=$(object_height windowed)
-  menu_bar_shown windowed || fail "no menu bar above the client area"
 
   focus_app
   xdotool key --clearmodifiers alt+Return
@@ -105,7 +105,7 @@ case_fullscreen() {
   shot_size back 500 375
   [ "$cx0" = "$wx" ] && [ "$cy0" = "$wy" ] ||
     fail "back in a window the client is ${cw}x${ch} at $cx0,$cy0, was 500x375 at $wx,$wy"
-  menu_bar_shown back || fail "the menu bar did not come back"
+  wait_menu_bar back 500 375 || fail "the menu bar did not come back"
   expect_frame_size back 500 375
   quit_with_escape
 }
