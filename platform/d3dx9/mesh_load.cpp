@@ -85,7 +85,7 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEV
                                   LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh) {
   if (!pFilename || !pD3DDevice || !ppMesh) return D3DERR_INVALIDCALL;
   std::vector<BYTE> bytes;
-  HRESULT hr = prism::d3dx9::ReadFileBytes(pFilename, &bytes);
+  HRESULT hr = prism::d3dx9::ReadFileBytes(pFilename, &bytes, prism::d3dx9::StartsLikeXFile);
   if (FAILED(hr)) return hr;
   return prism::d3dx9::LoadMesh(bytes.data(), bytes.size(), Options, pD3DDevice, ppAdjacency, ppMaterials,
                                 ppEffectInstances, pNumMaterials, ppMesh);

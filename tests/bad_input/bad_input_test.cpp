@@ -381,7 +381,7 @@ TEST(BadInput, EffectsThatStrainTheCompiler) {
       {"50,000 blocks in an unused function", {{"hlsl.fx", fx + "void Deep() { " + repeat("{", 50000) + repeat("}", 50000) + " }\n"}},
        {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10 * kSlowdown},
       {"an include bomb", bomb, {}, 0, {"ERROR: i29.fx(", "#include files opened", "CreateEffectFromFile (hr=", kGeneric, kFatal}, {}, false, 10 * kSlowdown},
-      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("preprocessed source is too large"), {}, false, 10 * kSlowdown},
+      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("the source is larger than 16 MB"), {}, false, 10 * kSlowdown},
       {"90,000 constants", {{"hlsl.fx", constants + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
       {"10,000 unused parameters", {{"hlsl.fx", parameters + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
   };

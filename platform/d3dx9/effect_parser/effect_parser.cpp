@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 #include <cmath>
 #include <cstring>
 #include <map>
 
 #include "effect_lexer.h"
+#include "expression_depth.h"
 
 namespace prism::d3dx9 {
 
@@ -130,6 +132,12 @@ class Parser {
       : m_src(src), m_out(out), m_errors(errors), m_toks(LexEffect(src.text)) {}
 
   bool Run() {
+    // Deep nesting anywhere (a default value, a declarator, the arguments of
+    // a compile call) would overflow the HLSL compiler's stack.
+    if (const EffectToken* deep = FirstTokenTooDeep(m_toks, kMaxNesting)) {
+      Fail(*deep, "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
+      return false;
+    }
     while (!m_failed && Peek().kind != EffectToken::End) TopLevel();
     if (m_failed) return false;
     UnifyStructShapes();
@@ -316,17 +324,24 @@ class Parser {
       if (!cut && t.kind == EffectToken::Identifier) named.insert(t.text);
     }
     for (const std::string& word : m_callWords) named.insert(word);
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (Edit& e : m_edits) {
-        if (!e.optional || e.kept) continue;
-        bool needed = false;
-        for (const std::string& n : e.names) needed = needed || named.count(n) != 0;
-        if (!needed) continue;
-        e.kept = true;
-        named.insert(e.reads.begin(), e.reads.end());
-        changed = true;
+    // Each name is followed once to the declarations of it, so a chain of
+    // statics each naming the next costs its length, in whatever order.
+    std::unordered_map<std::string, std::vector<Edit*>> declaring;
+    for (Edit& e : m_edits)
+      if (e.optional && !e.kept)
+        for (const std::string& n : e.names) declaring[n].push_back(&e);
+    std::vector<std::string> pending(named.begin(), named.end());
+    while (!pending.empty()) {
+      auto found = declaring.find(pending.back());
+      pending.pop_back();
+      if (found == declaring.end()) continue;
+      for (Edit* e : found->second) {
+        if (e->kept) continue;
+        e->kept = true;
+        for (const std::string& read : e->reads)
+          if (named.insert(read).second) pending.push_back(read);
       }
+      declaring.erase(found);
     }
     for (Edit& e : m_edits)
       for (const auto& [name, text] : e.declarators)

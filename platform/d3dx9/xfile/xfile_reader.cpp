@@ -234,11 +234,16 @@ bool Tagged(const BYTE* header, const char* tag) { return std::memcmp(header + 8
 
 }  // namespace
 
+bool StartsLikeXFile(const BYTE* head, size_t size) {
+  if (!head || size < 16 || std::memcmp(head, "xof ", 4) != 0) return false;
+  if (std::memcmp(head + 12, "0064", 4) != 0 && std::memcmp(head + 12, "0032", 4) != 0) return false;
+  return Tagged(head, "txt ") || Tagged(head, "bin ") || Tagged(head, "tzip") || Tagged(head, "bzip");
+}
+
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
   const BYTE* bytes = static_cast<const BYTE*>(data);
-  if (!data || size < 16 || std::memcmp(bytes, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
+  if (!StartsLikeXFile(bytes, size)) return D3DXERR_INVALIDDATA;
   const bool doubles = std::memcmp(bytes + 12, "0064", 4) == 0;
-  if (!doubles && std::memcmp(bytes + 12, "0032", 4) != 0) return D3DXERR_INVALIDDATA;
   std::vector<BYTE> plain;
   if (Tagged(bytes, "tzip") || Tagged(bytes, "bzip")) {
     if (!DecompressXFile(bytes, size, kMaxInflatedXFileBytes, &plain)) return D3DXERR_INVALIDDATA;

@@ -120,6 +120,10 @@ TEST(EffectPreprocessor, ReportsErrorsAtTheirLine) {
       {"#define F(a) a\nF(1, 2)", 2, "arguments"},
       {"#define R R2\n#define R2 R\n#bogus", 3, "unknown preprocessor directive"},
       {"#if (1\n#endif", 1, "')'"},
+      {"float a;\n  /* open\nfloat b;\ntechnique T { pass P { } }\n", 2, "unterminated comment"},
+      {"a\n#line 40\nb\n#error here", 41, "here"},
+      {"#line 0\n", 1, "#line needs"},
+      {"#line 7abc\n", 1, "#line needs"},
   };
   for (const Case& c : cases) {
     PreprocessedSource out;
@@ -130,6 +134,62 @@ TEST(EffectPreprocessor, ReportsErrorsAtTheirLine) {
     EXPECT_EQ(errors[0].line, c.line) << c.source;
     EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << c.source << " → " << errors[0].message;
   }
+}
+
+// Files as editors write them: a UTF-8 byte-order mark, and lines ended by
+// CR LF or by a lone CR, read as the same lines; UTF-16 is named when refused.
+TEST(EffectPreprocessor, ReadsTheLineEndsAndEncodingsEditorsWrite) {
+  const std::string lines[] = {"float a; // one", "/* two */ float b;", "float c;"};
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+      const std::string source = mark + lines[0] + end + lines[1] + end + lines[2] + end + "#error at four" + end;
+      PreprocessedSource out;
+      std::vector<Diagnostic> errors;
+      EXPECT_FALSE(Preprocess(source, "e.fx", {}, nullptr, out, errors));
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].line, 4) << "line end " << (end[0] == '\r' ? (end[1] ? "CRLF" : "CR") : "LF");
+      EXPECT_EQ(out.text.find('\r'), std::string::npos);
+      EXPECT_EQ(Squash(out.text), "floata;floatb;floatc;");
+      EXPECT_EQ(out.lines.size(), 4u);
+    }
+  }
+  const struct {
+    std::string source;
+    const char* encoding;
+  } foreign[] = {
+      {std::string("\xFF\xFE" "f\0l\0", 6), "UTF-16 (little-endian)"},
+      {std::string("\xFE\xFF" "\0f\0l", 6), "UTF-16 (big-endian)"},
+      {std::string("f\0l\0o\0", 6), "UTF-16 (little-endian)"},
+  };
+  for (const auto& c : foreign) {
+    PreprocessedSource out;
+    std::vector<Diagnostic> errors;
+    EXPECT_FALSE(Preprocess(c.source, "e.fx", {}, nullptr, out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 1);
+    EXPECT_EQ(errors[0].message, std::string("the file is ") + c.encoding + "; save it as ASCII or UTF-8");
+  }
+}
+
+// An unterminated block comment is reported where it opens; #line changes
+// the lines (and the file) messages name.
+TEST(EffectPreprocessor, CommentsAndLineDirectivesPlaceMessages) {
+  {
+    PreprocessedSource out;
+    std::vector<Diagnostic> errors;
+    EXPECT_FALSE(Preprocess("float a;\nfloat b; /* to the end\ntechnique T {}\n", "e.fx", {}, nullptr, out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_EQ(errors[0].column, 10);
+  }
+  PreprocessedSource out;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(Preprocess("a\n#line 100 \"shown.fx\"\nb\nc\n", "e.fx", {}, nullptr, out, errors));
+  ASSERT_EQ(out.lines.size(), 4u);
+  const Diagnostic atC = out.Locate(4, 1, "x");
+  EXPECT_EQ(atC.file, "shown.fx");
+  EXPECT_EQ(atC.line, 101);
+  EXPECT_EQ(out.Locate(1, 1, "x").file, "e.fx");
 }
 
 TEST(EffectPreprocessor, RunawayIncludesAndMacrosFailCleanly) {
