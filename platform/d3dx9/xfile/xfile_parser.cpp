@@ -421,7 +421,7 @@ class Parser {
             mesh->materials.push_back(found->second);
           } else {
             // Defined further on: looked up once the whole file is read.
-            m_pending.push_back(PendingReference{meshIndex, mesh->materials.size(), std::string(name)});
+            m_pending.push_back(PendingReference{meshIndex, mesh->materials.size(), name});
             mesh->materials.emplace_back();
           }
           return true;
@@ -578,10 +578,11 @@ class Parser {
     return true;
   }
 
+  // The name is a view of the file's bytes, which outlive the parse.
   struct PendingReference {
     DWORD mesh;
     size_t slot;
-    std::string name;
+    std::string_view name;
   };
 
   Lexer& m_lexer;
