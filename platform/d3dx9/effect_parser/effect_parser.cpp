@@ -812,6 +812,10 @@ class Parser {
       uint32_t term = 0;
       StateTerm(info, stateTok, term);
       value |= term;
+      if (!m_failed && Is("|") && !StateTakesJoinedValues(info)) {
+        Fail(Peek(), "state '" + std::string(info.name) + "' takes one value; '|' joins only masks and numbers");
+        return;
+      }
     } while (!m_failed && info.value != ValueKind::Float && Accept("|"));
   }
 
@@ -823,15 +827,25 @@ class Parser {
       bool isFloat =
           t.text.find_first_of(".eE") != std::string::npos && t.text.find_first_of("xX") == std::string::npos;
       if (info.value == ValueKind::Float || isFloat) {
-        float f = std::strtof(t.text.c_str(), nullptr);
+        char* end = nullptr;
+        float f = std::strtof(t.text.c_str(), &end);
+        if (*end == 'f' || *end == 'F' || *end == 'h' || *end == 'H') ++end;
+        if (*end != '\0') {
+          Fail(t, "invalid value '" + t.text + "' for state '" + info.name + "'");
+          return;
+        }
         if (negative) f = -f;
         if (info.value == ValueKind::Float)
           std::memcpy(&value, &f, 4);
         else  // a float given for an integer state; one too large for it (or NaN) reads as 0
           value = std::fabs(f) < 4294967296.0f ? static_cast<uint32_t>(static_cast<int64_t>(f)) : 0;
       } else {
-        uint64_t v = std::strtoull(t.text.c_str(), nullptr, 0);
-        value = static_cast<uint32_t>(negative ? 0 - v : v);
+        uint32_t v = 0;
+        if (!ParseStateInteger(t.text, v)) {
+          Fail(t, "invalid value '" + t.text + "' for state '" + info.name + "': not a 32-bit integer");
+          return;
+        }
+        value = negative ? 0 - v : v;
         if (info.value == ValueKind::Float) {
           float f = negative ? -static_cast<float>(v) : static_cast<float>(v);
           std::memcpy(&value, &f, 4);
@@ -1041,13 +1055,13 @@ class Parser {
     StateAssignment a;
     a.line = nameTok.line;
     a.column = nameTok.column;
-    unsigned long index = 0;
+    uint32_t index = 0;
     if (Accept("[")) {
-      if (Peek().kind != EffectToken::Number) {
+      if (Peek().kind != EffectToken::Number || !ParseStateInteger(Peek().text, index)) {
         Fail(Peek(), "state index must be a literal integer");
         return;
       }
-      index = std::strtoul(Next().text.c_str(), nullptr, 0);
+      Next();
       if (!Expect("]")) return;
     }
     if (!Expect("=")) return;
@@ -1060,7 +1074,7 @@ class Parser {
       Fail(nameTok, "state index out of range");
       return;
     }
-    a.index = static_cast<uint32_t>(index);
+    a.index = index;
     switch (a.info->kind) {
       case StateKind::VertexShader:
       case StateKind::PixelShader:
