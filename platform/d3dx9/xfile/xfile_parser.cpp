@@ -471,7 +471,10 @@ class Parser {
   // of their own for them.
   bool DeclData(FileMesh* mesh) {
     DWORD elements;
-    if (!Open() || !Count(&elements) || elements > m_lexer.Remaining()) return false;
+    // Each element is read from the file, so a count larger than the file holds
+    // ends at the file's end; no bound against what follows is needed (that
+    // is nothing when the whole object is one binary integer list).
+    if (!Open() || !Count(&elements)) return false;
     PackedVertices packed;
     for (DWORD i = 0; i < elements; ++i) {
       DWORD e[4];  // type, method, usage, usage index
