@@ -214,6 +214,36 @@ const char* ForeignEncoding(const std::string& src) {
   return nullptr;
 }
 
+// Follows a function-like macro call that starts at toks[at] (its name) as
+// lines are joined to it: open until the name is followed by its complete
+// argument list, or by something else. Each token is looked at once.
+class CallScan {
+ public:
+  CallScan(const std::vector<MacroToken>& toks, size_t at) : m_toks(toks), m_next(at + 1) { Scan(); }
+  bool Open() const { return m_open; }
+  void Scan() {
+    for (; m_open && m_next < m_toks.size(); ++m_next) {
+      const MacroToken& t = m_toks[m_next];
+      if (m_level == 0) {
+        if (t.kind == TokenKind::Space) continue;
+        if (t.kind == TokenKind::Punct && t.text == "(")
+          m_level = 1;
+        else
+          m_open = false;  // the name is not called: nothing more to wait for
+        continue;
+      }
+      if (t.kind == TokenKind::Punct && t.text == "(") ++m_level;
+      if (t.kind == TokenKind::Punct && t.text == ")" && --m_level == 0) m_open = false;
+    }
+  }
+
+ private:
+  const std::vector<MacroToken>& m_toks;
+  size_t m_next;
+  int m_level = 0;
+  bool m_open = true;
+};
+
 class Preprocessor {
  public:
   Preprocessor(const IncludeOpener& open, PreprocessedSource& out, std::vector<Diagnostic>& errors)
@@ -329,25 +359,37 @@ class Preprocessor {
           Error("unknown preprocessor directive '#" + dir + "'");
         }
       } else if (active()) {
-        std::string text = ll.text;
+        std::vector<MacroToken> toks = Tokenize(ll.text);
         int extra = 0;
         std::vector<MacroToken> expanded;
-        // A function-like macro call may run over several lines.
-        while (true) {
+        m_lineBytes = 0;
+        // A function-like macro call may run over several lines. What comes
+        // before the unfinished call is expanded once; the lines joined to it
+        // are tokenised once each and the call is expanded when it is complete.
+        for (size_t from = 0; !m_failed;) {
           m_needMore = false;
-          expanded.clear();
           std::set<std::string> hidden;
-          Expand(Tokenize(text), hidden, expanded, 0);
+          Expand(toks, hidden, expanded, 0, from);
           if (!m_needMore || m_failed) break;
-          const LogicalLine* next = lines.Peek();
-          if (!next || extra >= kMaxJoinedLines) break;
-          size_t q = 0;
-          while (q < next->text.size() && std::isspace(static_cast<unsigned char>(next->text[q]))) ++q;
-          if (q < next->text.size() && next->text[q] == '#') break;
-          text += " " + next->text;
-          extra += next->physicalLines;
-          LogicalLine joined;
-          lines.Next(joined);
+          CallScan call(toks, m_needMoreAt);
+          bool joined = false;
+          while (call.Open()) {
+            const LogicalLine* next = lines.Peek();
+            if (!next || extra >= kMaxJoinedLines) break;
+            size_t q = 0;
+            while (q < next->text.size() && std::isspace(static_cast<unsigned char>(next->text[q]))) ++q;
+            if (q < next->text.size() && next->text[q] == '#') break;
+            toks.push_back({TokenKind::Space, " "});
+            for (MacroToken& t : Tokenize(next->text)) toks.push_back(std::move(t));
+            extra += next->physicalLines;
+            LogicalLine taken;
+            lines.Next(taken);
+            call.Scan();
+            joined = true;
+          }
+          if (!joined) break;  // the call stays unfinished, as written
+          expanded.resize(m_needMoreOut);
+          from = m_needMoreAt;
         }
         Emit(fileIndex, ll.line + shift, Join(expanded));
         emitted = 1;
@@ -489,20 +531,33 @@ class Preprocessor {
     return false;
   }
 
-  void Expand(const std::vector<MacroToken>& in, std::set<std::string>& hidden, std::vector<MacroToken>& out, int depth) {
+  // Appends a token to an expansion, counting the bytes one line's
+  // expansion makes (its intermediate copies included), which are bounded
+  // like the output: long tokens repeated by macros end here, not in memory.
+  void Put(std::vector<MacroToken>& out, const MacroToken& t) {
+    m_lineBytes += t.text.size();
+    out.push_back(t);
+  }
+  bool ExpansionTooLarge() {
+    if (m_lineBytes <= kMaxOutputBytes) return false;
+    Error("macro expansion is too large");
+    return true;
+  }
+
+  // Expands in[from..] onto `out`. At depth 0 a call left unfinished at the
+  // end sets m_needMore, with the call's place in `in` and in `out`.
+  void Expand(const std::vector<MacroToken>& in, std::set<std::string>& hidden, std::vector<MacroToken>& out, int depth,
+              size_t from = 0) {
     if (depth > kMaxExpansionDepth) {
       Error("macro expansion nested too deeply");
       return;
     }
-    for (size_t i = 0; i < in.size() && !m_failed; ++i) {
-      if (out.size() > kMaxOutputBytes) {
-        Error("macro expansion is too large");
-        return;
-      }
+    for (size_t i = from; i < in.size() && !m_failed; ++i) {
+      if (ExpansionTooLarge()) return;
       const MacroToken& t = in[i];
       auto it = t.kind == TokenKind::Identifier ? m_macros.find(t.text) : m_macros.end();
       if (it == m_macros.end() || hidden.count(t.text)) {
-        out.push_back(t);
+        Put(out, t);
         continue;
       }
       if (++m_replacements > kMaxMacroReplacements) {
@@ -520,21 +575,21 @@ class Preprocessor {
       while (j < in.size() && in[j].kind == TokenKind::Space) ++j;
       if (j >= in.size()) {
         // The call's "(" may be on the next line.
-        if (depth == 0) m_needMore = true;
-        out.push_back(t);
+        if (depth == 0) NeedMore(i, out.size());
+        Put(out, t);
         continue;
       }
       if (in[j].text != "(") {
-        out.push_back(t);
+        Put(out, t);
         continue;
       }
       std::vector<std::vector<MacroToken>> args;
       if (!CollectArgs(in, j, args)) {
         if (depth == 0)
-          m_needMore = true;
+          NeedMore(i, out.size());
         else
           Error("unterminated call of macro '" + t.text + "'");
-        for (size_t k = i; k < in.size(); ++k) out.push_back(in[k]);
+        for (size_t k = i; k < in.size(); ++k) Put(out, in[k]);
         return;
       }
       if (args.size() == 1 && Trim(args[0]).empty() && m.params.empty()) args.clear();
@@ -549,6 +604,12 @@ class Preprocessor {
       hidden.erase(name);
       i = j;
     }
+  }
+
+  void NeedMore(size_t at, size_t outSize) {
+    m_needMore = true;
+    m_needMoreAt = at;
+    m_needMoreOut = outSize;
   }
 
   std::vector<MacroToken> Substitute(const Macro& m, const std::vector<std::vector<MacroToken>>& args, std::set<std::string>& hidden,
@@ -572,15 +633,12 @@ class Preprocessor {
             if (c == '"' || c == '\\') q += '\\';
             q += c;
           }
-          result.push_back({TokenKind::String, q + "\""});
+          Put(result, {TokenKind::String, q + "\""});
           k = n;
           continue;
         }
       }
-      if (result.size() > kMaxOutputBytes) {
-        Error("macro expansion is too large");
-        return {};
-      }
+      if (ExpansionTooLarge()) return {};
       int p = paramIndex(b[k]);
       auto nextIsPaste = [&] {
         size_t n = k + 1;
@@ -593,15 +651,14 @@ class Preprocessor {
       };
       if (p >= 0) {
         if (nextIsPaste() || prevIsPaste()) {
-          std::vector<MacroToken> a = Trim(args[p]);
-          result.insert(result.end(), a.begin(), a.end());
+          for (const MacroToken& a : Trim(args[p])) Put(result, a);
         } else {
           std::vector<MacroToken> expanded;
           Expand(args[p], hidden, expanded, depth + 1);
-          result.insert(result.end(), expanded.begin(), expanded.end());
+          for (const MacroToken& e : expanded) Put(result, e);
         }
       } else {
-        result.push_back(b[k]);
+        Put(result, b[k]);
       }
     }
     // Token pasting: glue the neighbours of every ## together.
@@ -611,16 +668,30 @@ class Preprocessor {
         while (!pasted.empty() && pasted.back().kind == TokenKind::Space) pasted.pop_back();
         size_t n = k + 1;
         while (n < result.size() && result[n].kind == TokenKind::Space) ++n;
-        std::string glued = (pasted.empty() ? "" : pasted.back().text) + (n < result.size() ? result[n].text : "");
-        if (!pasted.empty()) pasted.pop_back();
-        std::vector<MacroToken> re = Tokenize(glued);
-        pasted.insert(pasted.end(), re.begin(), re.end());
+        const std::string right = n < result.size() ? result[n].text : "";
         k = n;
+        if (!pasted.empty() && GluesWhole(pasted.back(), right)) {
+          // A name or number grows by name characters: no need to scan it again.
+          pasted.back().text += right;
+          m_lineBytes += right.size();
+          continue;
+        }
+        std::string glued = (pasted.empty() ? "" : pasted.back().text) + right;
+        if (!pasted.empty()) pasted.pop_back();
+        for (const MacroToken& t : Tokenize(glued)) Put(pasted, t);
         continue;
       }
       pasted.push_back(result[k]);
     }
     return pasted;
+  }
+
+  // Whether `right` pasted onto `left` extends it into one token of its kind.
+  static bool GluesWhole(const MacroToken& left, const std::string& right) {
+    if (left.kind != TokenKind::Identifier && left.kind != TokenKind::Number) return false;
+    for (char c : right)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
   }
 
   // #if expressions.
@@ -656,6 +727,7 @@ class Preprocessor {
     }
     std::vector<MacroToken> expanded;
     std::set<std::string> hidden;
+    m_lineBytes = 0;
     Expand(resolved, hidden, expanded, 1);
     m_toks.clear();
     for (const MacroToken& t : expanded)
@@ -804,6 +876,9 @@ class Preprocessor {
   static constexpr int kMaxExpressionDepth = 256;
   int m_exprDepth = 0;  // nesting of the #if expression being read
   bool m_needMore = false;
+  size_t m_needMoreAt = 0;   // the unfinished call's name in the line's tokens
+  size_t m_needMoreOut = 0;  // and where its raw tokens start in the output
+  size_t m_lineBytes = 0;    // made by the expansion of the current line
   size_t m_replacements = 0;
   int m_inclusions = 0;
   size_t m_includedBytes = 0;

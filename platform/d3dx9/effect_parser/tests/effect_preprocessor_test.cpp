@@ -42,6 +42,12 @@ TEST(EffectPreprocessor, ExpandsDirectivesAndMacros) {
       {"self reference stops", "#define X X+1\nX", "X+1"},
       {"stringize and paste", "#define S(x) #x\n#define P(a,b) a##b\nS(hi) P(fl,oat)", "\"hi\"float"},
       {"call over two lines", "#define F(a,b) a-b\nF(1,\n2);", "1-2;"},
+      {"calls over several lines after expanded text",
+       "#define F(a,b) a-b\n#define K 7\nK F(1,\n(2,\n3)) K F\n(4, 5) F(\n6,7);", "71-(2,3)74-56-7;"},
+      {"a name not called after all", "#define F(a) a\nF\n+ 1", "F+1"},
+      {"an unfinished call at the end", "#define F(a) a\nx F(1,\n", "xF(1,"},
+      {"pastes in a chain", "#define P(a) a##a##1##a##_##a\nP(xy) P(0x)", "xyxy1xy_xy0x0x10x_0x"},
+      {"a paste that splits", "#define P(a,b) a##b\nP(x,+y)", "x+y"},
       {"ifdef else", "#define A\n#ifdef A\nyes\n#else\nno\n#endif", "yes"},
       {"ifndef", "#ifndef A\nyes\n#endif", "yes"},
       {"if arithmetic", "#define V 3\n#if V * 2 == 6 && defined(V)\nyes\n#elif 1\nno\n#endif", "yes"},
@@ -244,6 +250,10 @@ TEST(EffectPreprocessor, LimitsCountWhatTheyName) {
   } cases[] = {
       {"#include \"i1.fx\"\n#include \"i1.fx\"\n", "#include files opened"},
       {"float a;\n" + std::string(17u << 20, 'a') + "\n", "preprocessed source is too large"},
+      // A few long tokens repeated by macros: bounded in bytes, not in tokens.
+      {"#define A " + std::string(1u << 20, 'a') + "\n#define B A A A A A A A A A A A A A A A A\n" +
+           "#define C B B B B B B B B B B B B B B B B\nfloat C;\n",
+       "macro expansion is too large"},
       {[] {
          std::string s;
          for (int i = 0; i < 90000; ++i) s += "static const float c" + std::to_string(i) + " = 1.0;\n";
