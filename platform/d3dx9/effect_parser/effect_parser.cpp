@@ -701,11 +701,9 @@ class Parser {
       }
       if (kind == Numeric) declarators.emplace_back(p.name, hlslPrefix + typeName + " " + p.name + arrayText + "; ");
       if (kind == Sampler) declarators.emplace_back(p.name, samplerHlsl + " " + p.name + arrayText + "; ");
-      for (const ParameterDecl& q : m_out.parameters) {
-        if (q.name == p.name) {
-          Fail(nameTok, "redefinition of '" + p.name + "'");
-          return;
-        }
+      if (!m_parameterNames.insert(p.name).second) {
+        Fail(nameTok, "redefinition of '" + p.name + "'");
+        return;
       }
       m_out.parameters.push_back(std::move(p));
     } while (!m_failed && Accept(","));
@@ -1037,12 +1035,10 @@ class Parser {
     if (m_failed) return;
     size_t end = m_toks[m_pos - 1].end;
     Accept(";");
-    for (const TechniqueDecl& q : m_out.techniques) {
-      if (!t.name.empty() && q.name == t.name) {
-        m_errors.push_back(m_src.Locate(t.line, 1, "redefinition of technique '" + t.name + "'"));
-        m_failed = true;
-        return;
-      }
+    if (!t.name.empty() && !m_techniqueNames.insert(t.name).second) {
+      m_errors.push_back(m_src.Locate(t.line, 1, "redefinition of technique '" + t.name + "'"));
+      m_failed = true;
+      return;
     }
     m_out.techniques.push_back(std::move(t));
     Cut(begin, end);
@@ -1170,6 +1166,7 @@ class Parser {
     size_t begin = 0, end = 0;
   };
   std::vector<StructDecl> m_structs;  // top-level structs of plain members
+  std::unordered_set<std::string> m_parameterNames, m_techniqueNames;  // declared so far
 };
 
 }  // namespace
