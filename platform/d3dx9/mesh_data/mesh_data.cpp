@@ -293,6 +293,7 @@ HRESULT Optimize(MeshData& mesh, DWORD flags, const DWORD* adjacencyIn, Optimize
   if (flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) {
     std::vector<DWORD> optimised(indices.size());
     std::vector<DWORD> valence(oldVertices, 0);
+    std::vector<DWORD> localIndex(oldVertices, kNoNeighbour);
     for (size_t start = 0; start < faces.size();) {
       size_t end = start;
       while (end < faces.size() && attributes[end] == attributes[start]) ++end;
@@ -300,10 +301,25 @@ HRESULT Optimize(MeshData& mesh, DWORD flags, const DWORD* adjacencyIn, Optimize
       // The scored order revisits every triangle of a cached vertex at each
       // step, quadratic for a vertex shared by very many faces (a fan around
       // one centre); the FIFO-cache order is linear and is used there.
-      if (MaxValence(&indices[start * 3], count, valence) > kScoredOrderMaxValence)
-        meshopt_optimizeVertexCacheFifo(&optimised[start * 3], &indices[start * 3], count, oldVertices, kFifoCacheSize);
+      const bool crowded = MaxValence(&indices[start * 3], count, valence) > kScoredOrderMaxValence;
+      // The group's vertices numbered from 0, so each group costs its own
+      // size, not the whole mesh's vertex count (many small subsets).
+      std::vector<DWORD> used;  // local -> mesh vertex
+      std::vector<DWORD> group(count), groupOrder(count);
+      for (size_t i = 0; i < count; ++i) {
+        DWORD& local = localIndex[indices[start * 3 + i]];
+        if (local == kNoNeighbour) {
+          local = (DWORD)used.size();
+          used.push_back(indices[start * 3 + i]);
+        }
+        group[i] = local;
+      }
+      for (DWORD v : used) localIndex[v] = kNoNeighbour;
+      if (crowded)
+        meshopt_optimizeVertexCacheFifo(groupOrder.data(), group.data(), count, used.size(), kFifoCacheSize);
       else
-        meshopt_optimizeVertexCache(&optimised[start * 3], &indices[start * 3], count, oldVertices);
+        meshopt_optimizeVertexCache(groupOrder.data(), group.data(), count, used.size());
+      for (size_t i = 0; i < count; ++i) optimised[start * 3 + i] = used[groupOrder[i]];
       // meshoptimizer keeps each triangle's corners; find which face went where.
       std::multimap<std::tuple<DWORD, DWORD, DWORD>, DWORD> byCorners;
       for (size_t f = start; f < end; ++f)
