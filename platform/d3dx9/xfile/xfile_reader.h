@@ -26,7 +26,8 @@ struct XFileContents {
 bool StartsLikeXFile(const BYTE* head, size_t size);
 
 // S_OK, D3DXERR_INVALIDDATA for anything that is not a readable X file
-// (one without a mesh included), or D3DXERR_LOADEDMESHHASNODATA for a file
+// (one without a mesh included, or one whose frames move a vertex to
+// infinity), or D3DXERR_LOADEDMESHHASNODATA for a file
 // whose meshes have no triangles. `out` is left
 // as it was on failure.
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out);
