@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -54,6 +55,7 @@ void RunCase(const Case& c, const std::vector<std::string>& directories, const s
   ASSERT_TRUE(run.started);
   EXPECT_FALSE(run.timedOut) << "prism hung";
   EXPECT_LT(run.seconds, c.maxSeconds) << "prism took too long";
+  std::printf("[   case   ] %s: %.2f s, %ld MB\n", c.what.c_str(), run.seconds, run.peakKilobytes / 1024);
   if (c.maxMegabytes > 0) {
     EXPECT_LT(run.peakKilobytes, c.maxMegabytes * 1024 * kMemoryGrowth) << "prism took too much memory";
   }
