@@ -13,8 +13,33 @@
 
 namespace prism::d3dx9 {
 
+namespace {
+
+// The most of a message's text shown: a message quoting a token of megabytes
+// (a name glued by a macro) says as much in its first kilobyte.
+constexpr size_t kMaxMessageBytes = 1024;
+
+// A message as it can be shown: bytes that are not printable ASCII (a
+// garbage file's, or a stray byte-order mark's) written as \xNN.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < kMaxMessageBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  if (out.size() >= kMaxMessageBytes) out += "...";
+  return out;
+}
+
+}  // namespace
+
 std::string FormatDiagnostic(const Diagnostic& d) {
-  return d.file + "(" + std::to_string(d.line) + "," + std::to_string(d.column) + "): error: " + d.message;
+  return d.file + "(" + std::to_string(d.line) + "," + std::to_string(d.column) + "): error: " + Printable(d.message);
 }
 
 Diagnostic PreprocessedSource::Locate(int outputLine, int column, std::string message) const {

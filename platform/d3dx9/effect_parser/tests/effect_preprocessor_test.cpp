@@ -272,4 +272,15 @@ TEST(EffectPreprocessor, LimitsCountWhatTheyName) {
   }
 }
 
+// Messages are shown as printable text of bounded length, whatever bytes or
+// megabyte tokens the file put in them.
+TEST(EffectPreprocessor, MessagesArePrintableAndBounded) {
+  Diagnostic d{"e.fx", 3, 7, "unexpected '\xEF\xBB\xBF\x01'"};
+  EXPECT_EQ(FormatDiagnostic(d), "e.fx(3,7): error: unexpected '\\xEF\\xBB\\xBF\\x01'");
+  d.message = "expected a name after '" + std::string(4u << 20, 'a') + "'";
+  const std::string shown = FormatDiagnostic(d);
+  EXPECT_LT(shown.size(), 1100u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
 }  // namespace
