@@ -167,6 +167,12 @@ class Parser {
     Next();
     return true;
   }
+  // A literal state value that is malformed, not merely something else.
+  void RefuseLiteral(const EffectToken& at, const std::string& message) {
+    Fail(at, message);
+    m_literalRefused = true;
+  }
+
   void Fail(const EffectToken& at, const std::string& message) {
     if (m_failed) return;
     m_failed = true;
@@ -811,7 +817,7 @@ class Parser {
       StateTerm(info, stateTok, term);
       value |= term;
       if (!m_failed && Is("|") && !StateTakesJoinedValues(info)) {
-        Fail(Peek(), "state '" + std::string(info.name) + "' takes one value; '|' joins only masks and numbers");
+        RefuseLiteral(Peek(), "state '" + std::string(info.name) + "' takes one value; '|' joins only masks and numbers");
         return;
       }
     } while (!m_failed && info.value != ValueKind::Float && Accept("|"));
@@ -829,7 +835,7 @@ class Parser {
         float f = std::strtof(t.text.c_str(), &end);
         if (*end == 'f' || *end == 'F' || *end == 'h' || *end == 'H') ++end;
         if (*end != '\0') {
-          Fail(t, "invalid value '" + t.text + "' for state '" + info.name + "'");
+          RefuseLiteral(t, "invalid value '" + t.text + "' for state '" + info.name + "'");
           return;
         }
         if (negative) f = -f;
@@ -840,7 +846,7 @@ class Parser {
       } else {
         uint32_t v = 0;
         if (!ParseStateInteger(t.text, v)) {
-          Fail(t, "invalid value '" + t.text + "' for state '" + info.name + "': not a 32-bit integer");
+          RefuseLiteral(t, "invalid value '" + t.text + "' for state '" + info.name + "': not a 32-bit integer");
           return;
         }
         value = negative ? 0 - v : v;
@@ -1087,7 +1093,11 @@ class Parser {
         } else {
           // A literal value, or else an expression.
           const size_t start = m_pos, errors = m_errors.size();
+          m_literalRefused = false;
           StateValueOrVector(*a.info, nameTok, a.value, a.numbers);
+          // A malformed literal (7abc, 4294967297, CW | CCW) is refused as
+          // such; it is no expression either.
+          if (m_failed && m_literalRefused) return;
           if (m_failed || !Is(";")) {
             m_pos = start;
             m_errors.resize(errors);
@@ -1167,6 +1177,7 @@ class Parser {
   };
   std::vector<StructDecl> m_structs;  // top-level structs of plain members
   std::unordered_set<std::string> m_parameterNames, m_techniqueNames;  // declared so far
+  bool m_literalRefused = false;  // the state value just read is a malformed literal
 };
 
 }  // namespace
