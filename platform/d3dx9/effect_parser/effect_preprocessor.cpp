@@ -313,6 +313,8 @@ class Preprocessor {
       size_t p = 0;
       while (p < ll.text.size() && std::isspace(static_cast<unsigned char>(ll.text[p]))) ++p;
       int emitted = 0;
+      // Where this line is shown: a #line directive changes only the lines after it.
+      const int shownFile = fileIndex, shownLine = ll.line + shift;
       if (p < ll.text.size() && ll.text[p] == '#') {
         std::vector<MacroToken> toks = Trim(Tokenize(ll.text.substr(p + 1)));
         std::string dir = toks.empty() ? "" : toks[0].text;
@@ -421,8 +423,8 @@ class Preprocessor {
         for (int k = 0; k < extra; ++k) Emit(fileIndex, ll.line + shift + ll.physicalLines + k, "");
         // Lines joined by splices keep their own (empty) output lines below.
       }
-      if (!emitted) Emit(fileIndex, ll.line + shift, "");
-      for (int k = 1; k < ll.physicalLines; ++k) Emit(fileIndex, ll.line + shift + k, "");
+      if (!emitted) Emit(shownFile, shownLine, "");
+      for (int k = 1; k < ll.physicalLines; ++k) Emit(shownFile, shownLine + k, "");
       if (m_out.text.size() > kMaxOutputBytes) Error("preprocessed source is too large");
     }
     if (!m_failed && lines.OpenCommentLine() > 0) {

@@ -196,6 +196,11 @@ TEST(EffectPreprocessor, CommentsAndLineDirectivesPlaceMessages) {
   EXPECT_EQ(atC.file, "shown.fx");
   EXPECT_EQ(atC.line, 101);
   EXPECT_EQ(out.Locate(1, 1, "x").file, "e.fx");
+  // The directive's own line keeps its place (found by fuzzing: it was shown as line 0).
+  EXPECT_EQ(out.Locate(2, 1, "x").line, 2);
+  EXPECT_EQ(out.Locate(2, 1, "x").file, "e.fx");
+  ASSERT_TRUE(Preprocess("a\n#line 1 ", "e.fx", {}, nullptr, out, errors));
+  EXPECT_EQ(out.Locate(2, 1, "x").line, 2);
 }
 
 TEST(EffectPreprocessor, RunawayIncludesAndMacrosFailCleanly) {
