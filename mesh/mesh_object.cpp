@@ -5,6 +5,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "util/media_search.h"
 
@@ -76,26 +77,40 @@ HRESULT CMeshObject::LoadFromFile(IDirect3DDevice9* pDevice, const CHAR* pszFile
     }
     if (SUCCEEDED(hr)) {
       // Each distinct file found is loaded once (or fails once); every
-      // material that names it holds a reference of its own.
+      // material that names it holds a reference of its own. Materials that
+      // share one name in the buffer (a material referred to by name) are
+      // searched for once.
       std::map<std::string, IDirect3DTexture9*> loaded;
+      std::unordered_map<const CHAR*, IDirect3DTexture9*> byName;
       for (DWORD i = 0; i < m_dwMaterialCount; ++i) {
         m_pMaterialArray[i] = pXMaterials[i].MatD3D;
         m_ppTextureArray[i] = nullptr;
-        if (pXMaterials[i].pTextureFilename == nullptr) continue;
-        CHAR szName[kPathSize];
-        CHAR szFound[kPathSize] = "";
-        CopyAnsiToText(szName, pXMaterials[i].pTextureFilename, kPathSize);
-        LocateMediaFile(szFound, kPathSize, szName);
-        auto known = loaded.find(szFound);
-        if (known == loaded.end()) {
-          IDirect3DTexture9* pTexture = nullptr;
-          if (FAILED(D3DXCreateTextureFromFileA(pDevice, szFound, &pTexture))) pTexture = nullptr;
-          m_ppTextureArray[i] = pTexture;
-          loaded.emplace(szFound, pTexture);
-        } else if (known->second) {
-          known->second->AddRef();
-          m_ppTextureArray[i] = known->second;
+        const CHAR* pszTexture = pXMaterials[i].pTextureFilename;
+        // A name that does not fit the name buffer is not loaded: cut
+        // short it would name another file. The material stays untextured.
+        if (pszTexture == nullptr || strnlen(pszTexture, kPathSize) >= kPathSize) continue;
+        IDirect3DTexture9* pTexture = nullptr;
+        auto seen = byName.find(pszTexture);
+        if (seen != byName.end()) {
+          pTexture = seen->second;
+        } else {
+          CHAR szName[kPathSize];
+          CHAR szFound[kPathSize] = "";
+          CopyAnsiToText(szName, pszTexture, kPathSize);
+          LocateMediaFile(szFound, kPathSize, szName);
+          auto known = loaded.find(szFound);
+          if (known == loaded.end()) {
+            if (FAILED(D3DXCreateTextureFromFileA(pDevice, szFound, &pTexture))) pTexture = nullptr;
+            loaded.emplace(szFound, pTexture);
+            byName.emplace(pszTexture, pTexture);
+            m_ppTextureArray[i] = pTexture;
+            continue;
+          }
+          pTexture = known->second;
+          byName.emplace(pszTexture, pTexture);
         }
+        if (pTexture) pTexture->AddRef();
+        m_ppTextureArray[i] = pTexture;
       }
     }
   }

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <map>
+#include <unordered_map>
 
 #include "d3d9/effect_hooks.h"
 #include "effect_entry_wrapper.h"
@@ -29,15 +30,15 @@ class EffectContentBuilder {
       : m_pp(pp), m_desc(desc), m_errors(errors) {}
 
   bool Build(EffectContent& content) {
+    for (size_t i = 0; i < m_desc.parameters.size(); ++i) m_byName.emplace(m_desc.parameters[i].name, i);
     for (const ParameterDecl& p : m_desc.parameters) {
       content.values.push_back(MakeParameterValue(p));
       content.declarations.push_back(p);
     }
     content.parameterCount = m_desc.parameters.size();
     content.functions = m_desc.functions;
-    auto texture = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; };
     for (const ParameterDecl& p : m_desc.parameters)
-      if (!p.samplerTexture.empty() && ParameterIndex(p.samplerTexture, texture) < 0)
+      if (!p.samplerTexture.empty() && ParameterIndex(p.samplerTexture, IsTextureType) < 0)
         return Fail(p.line, 1, "sampler '" + p.name + "' names '" + p.samplerTexture + "', which is not a texture");
     for (size_t i = 0; i < m_desc.parameters.size(); ++i)
       content.values[i].annotations = AddAnnotations(content, m_desc.parameters[i].annotations);
@@ -55,10 +56,7 @@ class EffectContentBuilder {
         if (!BuildPass(p, pi, vs, ps)) return false;
         for (const StateAssignment& a : p.states) {
           if (a.expression && !CheckExpression(content, a)) return false;
-          if (a.parameter.empty()) continue;
-          bool found = false;
-          for (const ParameterDecl& d : m_desc.parameters) found = found || d.name == a.parameter;
-          if (!found) return Fail(a.line, a.column, "undeclared parameter '" + a.parameter + "'");
+          if (!a.parameter.empty() && !CheckStateParameter(a)) return false;
         }
         ti.passes.push_back(std::move(pi));
       }
@@ -84,9 +82,8 @@ class EffectContentBuilder {
     context.functions = &content.functions;
     context.state = a.info;
     context.parameter = [&](const std::string& name) -> const ParameterValue* {
-      for (size_t i = 0; i < content.parameterCount; ++i)
-        if (content.values[i].name == name) return &content.values[i];
-      return nullptr;
+      auto found = m_byName.find(name);
+      return found == m_byName.end() ? nullptr : &content.values[found->second];
     };
     ParameterValue value;
     std::string error;
@@ -100,31 +97,63 @@ class EffectContentBuilder {
   }
 
   int ParameterIndex(const std::string& name, bool (*accept)(D3DXPARAMETER_TYPE)) const {
-    for (size_t i = 0; i < m_desc.parameters.size(); ++i)
-      if (m_desc.parameters[i].name == name && accept(m_desc.parameters[i].type)) return static_cast<int>(i);
-    return -1;
+    auto found = m_byName.find(name);
+    if (found == m_byName.end() || !accept(m_desc.parameters[found->second].type)) return -1;
+    return static_cast<int>(found->second);
   }
+
+  // A state set from a parameter takes one of the kind it sets: a texture
+  // for Texture, a sampler for Sampler, a number, vector or matrix otherwise.
+  bool CheckStateParameter(const StateAssignment& a) {
+    auto found = m_byName.find(a.parameter);
+    if (found == m_byName.end()) return Fail(a.line, a.column, "undeclared parameter '" + a.parameter + "'");
+    const D3DXPARAMETER_TYPE type = m_desc.parameters[found->second].type;
+    const char* needed = nullptr;
+    if (a.info->kind == StateKind::Texture) {
+      if (!IsTextureType(type)) needed = "a texture";
+    } else if (a.info->kind == StateKind::SamplerObject) {
+      if (!IsSamplerType(type)) needed = "a sampler";
+    } else if (!IsNumericType(type)) {
+      needed = "a number, vector or matrix";
+    }
+    if (!needed) return true;
+    return Fail(a.line, a.column,
+                "state '" + std::string(a.info->name) + "' takes " + needed + ", and '" + a.parameter + "' is not one");
+  }
+
+  static bool IsTextureType(D3DXPARAMETER_TYPE t) { return t >= D3DXPT_TEXTURE && t <= D3DXPT_TEXTURECUBE; }
+  static bool IsSamplerType(D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; }
+  static bool IsNumericType(D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; }
 
   // The call a VertexShader/PixelShader assignment stands for (following a
   // shader variable); null when the pass sets no shader of that kind.
   const ShaderCall* Resolve(const StateAssignment* a) {
     if (!a || a->shader.null) return nullptr;
     if (a->shader.variable.empty()) return &a->shader;
-    for (const ParameterDecl& p : m_desc.parameters)
-      if (p.name == a->shader.variable && p.shader.present) return p.shader.null ? nullptr : &p.shader;
+    auto found = m_byName.find(a->shader.variable);
+    if (found != m_byName.end()) {
+      const ParameterDecl& p = m_desc.parameters[found->second];
+      if (p.shader.present) return p.shader.null ? nullptr : &p.shader;
+    }
     Fail(a->line, a->column, "undeclared shader '" + a->shader.variable + "'");
     return nullptr;
   }
 
   std::shared_ptr<const CompiledShader> Compile(const ShaderCall& call, ShaderStage stage) {
-    const char* prefix = stage == ShaderStage::Vertex ? "vs_" : "ps_";
-    if (call.profile.rfind(prefix, 0) != 0) {
+    if (!KnownProfile(call.profile, stage)) {
       Fail(call.line, call.column,
            "invalid target '" + call.profile + "' for a " + (stage == ShaderStage::Vertex ? "vertex" : "pixel") +
                " shader");
       return nullptr;
     }
-    std::string hlsl = m_desc.hlsl;
+    // Passes that call one entry point with the same arguments share one
+    // compile, and only a call that needs a wrapper entry point copies the
+    // source (a large effect with thousands of passes is not copied per pass).
+    std::string callKey = (stage == ShaderStage::Vertex ? "vs:" : "ps:") + call.entry;
+    for (const std::string& a : call.args) callKey += '\0' + a;
+    auto done = m_compiled.find(callKey);
+    if (done != m_compiled.end()) return done->second;
+    std::string withWrapper;
     std::string entry = call.entry;
     const FunctionDecl* f = FindEntryPoint(m_desc, call.entry, call.args.size());
     if (!f) {
@@ -141,12 +170,13 @@ class EffectContentBuilder {
     if (std::string wrapper = EntryWrapper(m_desc, *f, call, wrapperName); !wrapper.empty()) {
       entry = wrapperName;
       ++m_wrapperCount;
-      hlsl += wrapper;
+      withWrapper = m_desc.hlsl + wrapper;
     }
     std::vector<ShaderMessage> messages;
-    auto compiled = CompileCached(hlsl, entry, stage, messages);
+    auto compiled = CompileCached(withWrapper.empty() ? m_desc.hlsl : withWrapper, entry, stage, messages);
     ++m_compiles;
     if (!compiled) Report(messages, call.line, call.column);
+    else m_compiled.emplace(std::move(callKey), compiled);
     return compiled;
   }
 
@@ -177,6 +207,17 @@ class EffectContentBuilder {
   }
 
  private:
+  // The profiles the effect compiler knows for each stage.
+  static bool KnownProfile(const std::string& profile, ShaderStage stage) {
+    static const char* const kVertex[] = {"vs_1_1", "vs_2_0", "vs_2_a", "vs_2_sw", "vs_3_0", "vs_3_sw",
+                                          "vs_4_0", "vs_4_0_level_9_1", "vs_4_0_level_9_3", "vs_4_1", "vs_5_0"};
+    static const char* const kPixel[] = {"ps_1_1", "ps_1_2", "ps_1_3", "ps_1_4", "ps_2_0", "ps_2_a", "ps_2_b",
+                                         "ps_2_sw", "ps_3_0", "ps_3_sw", "ps_4_0", "ps_4_0_level_9_1",
+                                         "ps_4_0_level_9_3", "ps_4_1", "ps_5_0"};
+    if (stage == ShaderStage::Vertex) return std::find(std::begin(kVertex), std::end(kVertex), profile) != std::end(kVertex);
+    return std::find(std::begin(kPixel), std::end(kPixel), profile) != std::end(kPixel);
+  }
+
   // The shader model a profile names (vs_3_0: 3), 0 if it names none.
   static int ShaderModel(const std::string& profile) {
     return profile.size() > 3 && std::isdigit(static_cast<unsigned char>(profile[3])) ? profile[3] - '0' : 0;
@@ -208,10 +249,8 @@ class EffectContentBuilder {
       pi.unsupported = "texture reads in vertex shaders";
       return true;
     }
-    auto numeric = [](D3DXPARAMETER_TYPE t) { return t == D3DXPT_FLOAT || t == D3DXPT_INT || t == D3DXPT_BOOL; };
-    auto sampler = [](D3DXPARAMETER_TYPE t) { return t >= D3DXPT_SAMPLER && t <= D3DXPT_SAMPLERCUBE; };
     // Each stage's members name the parameters that stage reads, and no others.
-    auto member = [&](const UniformMember& m) { return m.read ? ParameterIndex(m.name, numeric) : -1; };
+    auto member = [&](const UniformMember& m) { return m.read ? ParameterIndex(m.name, IsNumericType) : -1; };
     if (pp.vs)
       for (const UniformMember& m : pp.vs->uniforms) pp.vsMembers.push_back(member(m));
     if (!pp.ps) {
@@ -225,7 +264,7 @@ class EffectContentBuilder {
       pi.unsupported = "a pixel shader reading more than " + std::to_string(kTextureUnits) + " samplers";
       return true;
     }
-    for (const std::string& s : pp.ps->samplers) pp.samplers.push_back(ParameterIndex(s, sampler));
+    for (const std::string& s : pp.ps->samplers) pp.samplers.push_back(ParameterIndex(s, IsSamplerType));
     // A pixel shader alone runs over the device's fixed-function vertex stage.
     if (!pp.vs) pp.pixelStage = PixelStageCached(*pp.ps);
     pi.programmable = true;
@@ -234,8 +273,10 @@ class EffectContentBuilder {
 
   const PreprocessedSource& m_pp;
   const EffectDescription& m_desc;
+  std::unordered_map<std::string, size_t> m_byName;  // parameters by name
   std::vector<Diagnostic>& m_errors;
   int m_wrapperCount = 0;
+  std::map<std::string, std::shared_ptr<const CompiledShader>> m_compiled;  // by stage, entry and arguments
   int m_compiles = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "effect_preprocessor.h"
 #include "file_bytes.h"
 
 namespace prism::d3dx9 {
@@ -46,11 +47,15 @@ std::string MatchIgnoringCase(const std::filesystem::path& base, const std::file
 }  // namespace
 
 HRESULT ReadEffectFile(const std::string& path, std::string& contents) {
-  // A folder of the effect's name is no effect file: not found, as it
-  // always was for effects (the README's media table says so).
+  // A folder, a FIFO or a device of the effect's name is no effect file: not
+  // found, as for the mesh, whose media search only finds files.
   std::error_code ec;
-  if (std::filesystem::is_directory(WithSlashes(path), ec)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  return ReadFileBytes(path.c_str(), &contents);
+  const std::filesystem::file_status status = std::filesystem::status(WithSlashes(path), ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  // One byte past the preprocessor's bound is enough for it to refuse a
+  // longer file at the line that passes the bound.
+  return ReadFileBytes(path.c_str(), &contents, kMaxPreprocessedBytes + 1);
 }
 
 std::string FindIncludeFile(const std::string& includer, const std::string& name) {
@@ -62,7 +67,8 @@ std::string FindIncludeFile(const std::string& includer, const std::string& name
   for (const std::string& exact : {folder + file, file})
     if (std::filesystem::is_regular_file(exact, ec)) return exact;
   const std::filesystem::path relative(file);
-  if (relative.is_absolute()) return MatchIgnoringCase(relative.root_path(), relative.relative_path());
+  // An absolute name says exactly which file it means.
+  if (relative.is_absolute()) return {};
   std::string found = MatchIgnoringCase(folder, relative);
   if (found.empty() && !folder.empty()) found = MatchIgnoringCase({}, relative);
   return found;

@@ -30,6 +30,11 @@ Effect::Effect(IDirect3DDevice9* device, EffectContent content) : DeviceChild(de
     count += t.passes.size();
   }
   m_handles.assign(count + 1, 0);
+  // Names are looked up through tables, so SetTexture("name") and the
+  // like cost the same with a hundred thousand parameters (the first of a
+  // name is found, as a search in declaration order finds it).
+  for (size_t i = 0; i < m_content.parameterCount; ++i) m_parameterByName.emplace(m_content.values[i].name, i);
+  for (size_t t = 0; t < m_content.techniques.size(); ++t) m_techniqueByName.emplace(m_content.techniques[t].name, t);
   m_savedStates.resize(m_content.techniques.size());
   if (!m_content.techniques.empty()) m_technique = 0;
   m_constants = d3d9::ConstantStorageOf(device);
@@ -69,9 +74,8 @@ ParameterValue* Effect::Value(D3DXHANDLE h) {
     size_t i = static_cast<size_t>(h - m_handles.data());
     return i < m_content.values.size() ? &m_content.values[i] : nullptr;
   }
-  for (size_t i = 0; i < m_content.parameterCount; ++i)
-    if (m_content.values[i].name == h) return &m_content.values[i];
-  return nullptr;
+  auto found = m_parameterByName.find(h);
+  return found == m_parameterByName.end() ? nullptr : &m_content.values[found->second];
 }
 
 int Effect::TechniqueIndex(D3DXHANDLE h) const {
@@ -82,21 +86,20 @@ int Effect::TechniqueIndex(D3DXHANDLE h) const {
                ? static_cast<int>(i)
                : -1;
   }
-  for (size_t t = 0; t < m_content.techniques.size(); ++t)
-    if (m_content.techniques[t].name == h) return static_cast<int>(t);
-  return -1;
+  auto found = m_techniqueByName.find(h);
+  return found == m_techniqueByName.end() ? -1 : static_cast<int>(found->second);
 }
 
 bool Effect::PassIndex(D3DXHANDLE h, size_t& t, size_t& p) const {
   if (!IsHandle(h)) return false;
-  size_t i = static_cast<size_t>(h - m_handles.data());
-  for (t = 0; t < m_content.techniques.size(); ++t) {
-    if (i >= m_passBase[t] && i < m_passBase[t] + m_content.techniques[t].passes.size()) {
-      p = i - m_passBase[t];
-      return true;
-    }
-  }
-  return false;
+  const size_t i = static_cast<size_t>(h - m_handles.data());
+  // The technique whose passes start last at or before the handle.
+  auto after = std::upper_bound(m_passBase.begin(), m_passBase.end(), i);
+  if (after == m_passBase.begin()) return false;
+  t = static_cast<size_t>(after - m_passBase.begin()) - 1;
+  if (i >= m_passBase[t] + m_content.techniques[t].passes.size()) return false;
+  p = i - m_passBase[t];
+  return true;
 }
 
 const std::vector<size_t>* Effect::AnnotationsOf(D3DXHANDLE h) {
@@ -165,9 +168,8 @@ STDMETHODIMP_(D3DXHANDLE) Effect::GetParameter(D3DXHANDLE hParameter, UINT Index
 
 STDMETHODIMP_(D3DXHANDLE) Effect::GetParameterByName(D3DXHANDLE hParameter, LPCSTR pName) {
   if (hParameter || !pName) return nullptr;
-  for (size_t i = 0; i < m_content.parameterCount; ++i)
-    if (m_content.values[i].name == pName) return ValueHandle(i);
-  return nullptr;
+  auto found = m_parameterByName.find(pName);
+  return found == m_parameterByName.end() ? nullptr : ValueHandle(found->second);
 }
 
 STDMETHODIMP_(D3DXHANDLE) Effect::GetParameterBySemantic(D3DXHANDLE hParameter, LPCSTR pSemantic) {
@@ -183,9 +185,8 @@ STDMETHODIMP_(D3DXHANDLE) Effect::GetTechnique(UINT Index) {
 
 STDMETHODIMP_(D3DXHANDLE) Effect::GetTechniqueByName(LPCSTR pName) {
   if (!pName) return nullptr;
-  for (size_t t = 0; t < m_content.techniques.size(); ++t)
-    if (m_content.techniques[t].name == pName) return TechniqueHandle(t);
-  return nullptr;
+  const int t = TechniqueIndex(pName);
+  return t < 0 ? nullptr : TechniqueHandle(static_cast<size_t>(t));
 }
 
 STDMETHODIMP_(D3DXHANDLE) Effect::GetPass(D3DXHANDLE hTechnique, UINT Index) {

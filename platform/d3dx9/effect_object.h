@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,7 @@ class Effect final : public d3d9::DeviceChild<ID3DXEffect> {
   EffectContent m_content;
   std::vector<char> m_handles;
   std::vector<size_t> m_passBase;
+  std::unordered_map<std::string, size_t> m_parameterByName, m_techniqueByName;
   int m_technique = -1;
   bool m_begun = false;
   int m_pass = -1;  // the applied pass, -1 outside a pass

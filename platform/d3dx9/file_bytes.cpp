@@ -19,7 +19,7 @@ namespace prism::d3dx9 {
 namespace {
 
 template <class Bytes>
-HRESULT ReadInto(const char* name, Bytes* bytes) {
+HRESULT ReadInto(const char* name, Bytes* bytes, HeadCheck startsWell, size_t maxBytes) {
   if (!name || !*name) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   win32::RegularFile file;
   switch (file.Open(name)) {
@@ -29,9 +29,14 @@ HRESULT ReadInto(const char* name, Bytes* bytes) {
     default: return D3DXERR_INVALIDDATA;
   }
   if (file.Size() > kMaxReadBytes) return D3DXERR_INVALIDDATA;
+  if (startsWell) {
+    BYTE head[kHeadBytes];
+    const size_t headSize = file.Size() < kHeadBytes ? (size_t)file.Size() : kHeadBytes;
+    if (!file.ReadAll(head, headSize) || !startsWell(head, headSize)) return D3DXERR_INVALIDDATA;
+  }
   Bytes data;
   try {
-    data.resize((size_t)file.Size());
+    data.resize(file.Size() < maxBytes ? (size_t)file.Size() : maxBytes);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -42,8 +47,12 @@ HRESULT ReadInto(const char* name, Bytes* bytes) {
 
 }  // namespace
 
-HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes) { return ReadInto(name, bytes); }
-HRESULT ReadFileBytes(const char* name, std::string* text) { return ReadInto(name, text); }
+HRESULT ReadFileBytes(const char* name, std::vector<BYTE>* bytes, HeadCheck startsWell) {
+  return ReadInto(name, bytes, startsWell, kMaxReadBytes);
+}
+HRESULT ReadFileBytes(const char* name, std::string* text, size_t maxBytes) {
+  return ReadInto(name, text, nullptr, maxBytes);
+}
 
 HRESULT WriteFileBytes(const char* name, const void* bytes, size_t size) {
   if (!name || !*name) return D3DERR_INVALIDCALL;

@@ -3,6 +3,7 @@
 #include <d3dx9.h>
 
 #include <cstring>
+#include <unordered_map>
 
 #include "buffer.h"
 #include "d3d9/com_object.h"
@@ -16,24 +17,25 @@ static_assert(kMaxInflatedXFileBytes == kMaxReadBytes, "an X file inflates to no
 
 namespace {
 
-// D3DXMATERIAL records followed by the texture names they point at, in one buffer.
+// D3DXMATERIAL records followed by the texture names they point at, in one
+// buffer. Copies of one material (references by name) point at one copy of
+// its name, so the buffer grows with the file, not with the references.
 ID3DXBuffer* MaterialBuffer(const std::vector<XMaterial>& materials) {
-  size_t size = materials.size() * sizeof(D3DXMATERIAL);
+  std::unordered_map<const std::string*, size_t> offsets;  // name -> offset past the records
+  size_t namesSize = 0;
   for (const XMaterial& m : materials)
-    if (m.textureFilename) size += m.textureFilename->size() + 1;
-  ID3DXBuffer* buffer = MakeBuffer(nullptr, size);
+    if (m.textureFilename && offsets.emplace(&*m.textureFilename, namesSize).second)
+      namesSize += m.textureFilename->size() + 1;
+  ID3DXBuffer* buffer = MakeBuffer(nullptr, materials.size() * sizeof(D3DXMATERIAL) + namesSize);
   if (!buffer) return nullptr;
   BYTE* base = static_cast<BYTE*>(buffer->GetBufferPointer());
   D3DXMATERIAL* records = reinterpret_cast<D3DXMATERIAL*>(base);
   char* names = reinterpret_cast<char*>(base + materials.size() * sizeof(D3DXMATERIAL));
+  for (const auto& [name, offset] : offsets) std::memcpy(names + offset, name->c_str(), name->size() + 1);
   for (size_t i = 0; i < materials.size(); ++i) {
     records[i].MatD3D = materials[i].material;
-    records[i].pTextureFilename = nullptr;
-    if (const auto& name = materials[i].textureFilename) {
-      std::memcpy(names, name->c_str(), name->size() + 1);
-      records[i].pTextureFilename = names;
-      names += name->size() + 1;
-    }
+    const SharedName& name = materials[i].textureFilename;
+    records[i].pTextureFilename = name ? names + offsets[&*name] : nullptr;
   }
   return buffer;
 }
@@ -85,7 +87,7 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEV
                                   LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh) {
   if (!pFilename || !pD3DDevice || !ppMesh) return D3DERR_INVALIDCALL;
   std::vector<BYTE> bytes;
-  HRESULT hr = prism::d3dx9::ReadFileBytes(pFilename, &bytes);
+  HRESULT hr = prism::d3dx9::ReadFileBytes(pFilename, &bytes, prism::d3dx9::StartsLikeXFile);
   if (FAILED(hr)) return hr;
   return prism::d3dx9::LoadMesh(bytes.data(), bytes.size(), Options, pD3DDevice, ppAdjacency, ppMaterials,
                                 ppEffectInstances, pNumMaterials, ppMesh);

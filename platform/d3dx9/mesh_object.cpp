@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "buffer.h"
 #include "d3d9/com_object.h"
@@ -101,6 +102,7 @@ class Mesh final : public d3d9::DeviceChild<ID3DXMesh> {
     m_attributes = data.attributes;
     m_attributes.resize(m_faces, 0);
     m_table = data.attributeTable;
+    m_drawRanges.reset();
     return S_OK;
   }
 
@@ -133,24 +135,15 @@ class Mesh final : public d3d9::DeviceChild<ID3DXMesh> {
     if (FAILED(hr)) return hr;
     if (FAILED(hr = device->SetIndices(m_ib.Get()))) return hr;
     if (FAILED(hr = device->SetFVF(m_fvf))) return hr;
-    if (!m_table.empty()) {
-      for (const D3DXATTRIBUTERANGE& r : m_table) {
-        if (r.AttribId != AttribId || r.FaceCount == 0) continue;
-        hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, r.VertexStart, r.VertexCount, r.FaceStart * 3,
-                                          r.FaceCount);
-        if (FAILED(hr)) return hr;
-      }
-      return S_OK;
-    }
-    // No attribute table: draw every run of faces with this attribute.
-    for (DWORD f = 0; f < m_faces;) {
-      if (m_attributes[f] != AttribId) {
-        ++f;
-        continue;
-      }
-      DWORD start = f;
-      while (f < m_faces && m_attributes[f] == AttribId) ++f;
-      hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, m_vertices, start * 3, f - start);
+    // The ranges of the attribute table with this attribute or, without a
+    // table, every run of faces with it, found in the ranges sorted by
+    // attribute (so a mesh of many subsets costs no scan per subset).
+    const std::vector<D3DXATTRIBUTERANGE>& ranges = DrawRanges();
+    auto first = std::lower_bound(ranges.begin(), ranges.end(), AttribId,
+                                  [](const D3DXATTRIBUTERANGE& r, DWORD id) { return r.AttribId < id; });
+    for (auto r = first; r != ranges.end() && r->AttribId == AttribId; ++r) {
+      hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, r->VertexStart, r->VertexCount, r->FaceStart * 3,
+                                        r->FaceCount);
       if (FAILED(hr)) return hr;
     }
     return S_OK;
@@ -260,10 +253,16 @@ class Mesh final : public d3d9::DeviceChild<ID3DXMesh> {
     if (!ppData) return D3DERR_INVALIDCALL;
     *ppData = m_attributes.data();
     // Written attributes may no longer match the table; draw by scanning.
-    if (!(Flags & D3DLOCK_READONLY)) m_table.clear();
+    if (!(Flags & D3DLOCK_READONLY)) {
+      m_table.clear();
+      m_drawRanges.reset();
+    }
     return S_OK;
   }
-  STDMETHODIMP UnlockAttributeBuffer() override { return S_OK; }
+  STDMETHODIMP UnlockAttributeBuffer() override {
+    m_drawRanges.reset();  // the attributes may have been written
+    return S_OK;
+  }
 
   STDMETHODIMP Optimize(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAdjacencyOut, DWORD* pFaceRemap,
                         LPD3DXBUFFER* ppVertexRemap, LPD3DXMESH* ppOptMesh) override {
@@ -323,6 +322,7 @@ class Mesh final : public d3d9::DeviceChild<ID3DXMesh> {
         return D3DERR_INVALIDCALL;
     }
     m_table.assign(pAttribTable, pAttribTable + cAttribTableSize);
+    m_drawRanges.reset();
     return S_OK;
   }
 
@@ -346,7 +346,30 @@ class Mesh final : public d3d9::DeviceChild<ID3DXMesh> {
     m_ib->Unlock();
     m_attributes = data.attributes;
     m_table = data.attributeTable;
+    m_drawRanges.reset();
     return S_OK;
+  }
+
+  // What DrawSubset draws, by attribute: the table's non-empty ranges, or
+  // without a table the runs of faces of one attribute; in table or face
+  // order within an attribute. Made at the first draw after a change.
+  const std::vector<D3DXATTRIBUTERANGE>& DrawRanges() {
+    if (m_drawRanges) return *m_drawRanges;
+    m_drawRanges.emplace();
+    std::vector<D3DXATTRIBUTERANGE>& ranges = *m_drawRanges;
+    if (!m_table.empty()) {
+      for (const D3DXATTRIBUTERANGE& r : m_table)
+        if (r.FaceCount > 0) ranges.push_back(r);
+    } else {
+      for (DWORD f = 0; f < m_faces;) {
+        const DWORD start = f, id = m_attributes[f];
+        while (f < m_faces && m_attributes[f] == id) ++f;
+        ranges.push_back(D3DXATTRIBUTERANGE{id, start, f - start, 0, m_vertices});
+      }
+    }
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [](const D3DXATTRIBUTERANGE& a, const D3DXATTRIBUTERANGE& b) { return a.AttribId < b.AttribId; });
+    return ranges;
   }
 
   DWORD m_options;
@@ -358,6 +381,7 @@ class Mesh final : public d3d9::DeviceChild<ID3DXMesh> {
   ComPtr<IDirect3DIndexBuffer9> m_ib;
   std::vector<DWORD> m_attributes;
   std::vector<D3DXATTRIBUTERANGE> m_table;
+  std::optional<std::vector<D3DXATTRIBUTERANGE>> m_drawRanges;
 };
 
 }  // namespace

@@ -151,7 +151,7 @@ using prism::d3dx9::CreateFromBytes;
 HRESULT WINAPI D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
   if (!pSrcFile || !pSrcInfo) return D3DERR_INVALIDCALL;
   std::vector<BYTE> bytes;
-  HRESULT hr = prism::d3dx9::ReadFileBytes(pSrcFile, &bytes);
+  HRESULT hr = prism::d3dx9::ReadFileBytes(pSrcFile, &bytes, prism::d3dx9::StartsLikeImage);
   if (FAILED(hr)) return hr;
   return prism::d3dx9::ReadImageInfo(bytes.data(), bytes.size(), pSrcInfo);
 }
@@ -174,7 +174,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pS
   (void)pPalette;  // no palettised formats are produced
   if (!pDevice || !pSrcFile || !ppTexture) return D3DERR_INVALIDCALL;
   std::vector<BYTE> bytes;
-  HRESULT hr = prism::d3dx9::ReadFileBytes(pSrcFile, &bytes);
+  HRESULT hr = prism::d3dx9::ReadFileBytes(pSrcFile, &bytes, prism::d3dx9::StartsLikeImage);
   if (FAILED(hr)) return hr;
   return CreateFromBytes(pDevice, bytes.data(), bytes.size(), Width, Height, MipLevels, Usage, Format, Pool, Filter,
                          MipFilter, ColorKey, pSrcInfo, ppTexture);

@@ -19,20 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "bad_input_run.h"
 #include "frame_image.h"
 #include "prism_runner.h"
 #include "support/xfile_mszip_writer.h"
 
 namespace prism_e2e {
 namespace {
-
-const std::string kFatal = "This sample will now exit.";
-const std::string kMediaMissing = "Prism: Could not load required media.";
-const std::string kGeneric = "Prism: Generic application error.";
-const std::string kSwitchToRef = "Switching to the reference rasterizer";
-const std::string kNoDirect3D = "Prism: Could not initialize Direct3D.";
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -75,85 +68,6 @@ class EwerText {
  private:
   std::vector<std::string> m_lines;
 };
-
-std::string Garbage(size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
-
-std::string RenameEverywhere(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
-  return text;
-}
-
-// One bad input: the media folder as the user left it and what prism must do.
-struct Case {
-  std::string what;
-  std::map<std::string, std::optional<std::string>> media;  // replaced files; nullopt: the file is absent
-  std::map<std::string, std::string> env;                    // extra environment
-  int exitCode;
-  std::vector<std::string> expected;  // parts of standard error (headless message boxes, traces)
-  std::vector<std::string> absent;    // what must not appear
-  bool renders;                       // the scene runs and the capture is written
-  double maxSeconds = 240;            // the run ends sooner than this
-  std::function<void(const FrameImage&)> checkFrame = nullptr;  // what the captured frame must show
-};
-
-void ExpectNoSanitizerReport(const std::string& err) {
-  for (const char* report : {"runtime error:", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer"})
-    EXPECT_FALSE(Contains(err, report)) << report << "\n---\n" << err;
-}
-
-// How much slower the sanitizers' build runs, for limits meant for the normal build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kSlowdown = 4;
-#else
-constexpr double kSlowdown = 1;
-#endif
-
-// `directories` and `fifos` are made in the folder under those names.
-void RunCase(const Case& c, const std::vector<std::string>& directories = {}, const std::vector<std::string>& fifos = {}) {
-  SCOPED_TRACE(c.what);
-  RunFolder folder;
-  ASSERT_FALSE(folder.path().empty());
-  for (const char* name : {"ewer.x", "ewer_glaze.png", "hlsl.fx"}) {
-    auto replaced = c.media.find(name);
-    if (replaced == c.media.end()) folder.CopyMedia(name);
-    else if (replaced->second) folder.Write(name, *replaced->second);
-  }
-  for (const auto& [name, text] : c.media)  // further files, such as includes
-    if (text && name != "ewer.x" && name != "ewer_glaze.png" && name != "hlsl.fx") folder.Write(name, *text);
-  for (const std::string& name : directories) std::filesystem::create_directory(folder.File(name));
-  for (const std::string& name : fifos) ASSERT_EQ(mkfifo(folder.File(name).c_str(), 0600), 0) << name;
-  std::map<std::string, std::string> env = c.env;
-  env.emplace("PRISM_FRAMES", "20");
-  env.emplace("PRISM_CAPTURE", "frame.png");
-  RunResult run = RunPrism(folder, env, 240);
-  ASSERT_TRUE(run.started);
-  EXPECT_FALSE(run.timedOut) << "prism hung";
-  EXPECT_LT(run.seconds, c.maxSeconds) << "prism took too long";
-  ASSERT_TRUE(run.exited) << "prism died of signal " << run.signal << "\n" << run.stderrText;
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.stderrText;
-  for (const std::string& part : c.expected) EXPECT_TRUE(Contains(run.stderrText, part)) << part << "\n---\n" << run.stderrText;
-  for (const std::string& part : c.absent) EXPECT_FALSE(Contains(run.stderrText, part)) << part << "\n---\n" << run.stderrText;
-  ExpectNoSanitizerReport(run.stderrText);
-  const bool captured = std::filesystem::exists(folder.File("frame.png")) && std::filesystem::file_size(folder.File("frame.png")) > 0;
-  EXPECT_EQ(captured, c.renders) << run.stderrText;
-  if (captured && c.checkFrame) {
-    FrameImage frame;
-    ASSERT_TRUE(frame.Load(folder.File("frame.png")));
-    c.checkFrame(frame);
-  }
-}
-
-// A mesh that cannot be used: the hardware device's media load fails, the shell
-// warns and falls back to the reference rasterizer once, that fails the same
-// way, and the fatal report ends the program with exit code 0.
-Case MeshRejected(const std::string& what, const std::string& text) {
-  return {what, {{"ewer.x", text}}, {}, 0, {"Load Object (hr=D3DXERR_INVALIDDATA", kGeneric, kSwitchToRef, kFatal}, {}, false};
-}
 
 TEST(BadInput, MeshFiles) {
   const EwerText ewer;
@@ -199,7 +113,8 @@ TEST(BadInput, FifoAsMedia) {
           {}, {"ewer.x"});
   RunCase({"ewer_glaze.png is a FIFO", {{"ewer_glaze.png", std::nullopt}}, {}, 0, {}, {"Prism:", "hr="}, true, 30},
           {}, {"ewer_glaze.png"});
-  RunCase({"hlsl.fx is a FIFO", {{"hlsl.fx", std::nullopt}}, {}, 0, {"CreateEffectFromFile (hr=", kFatal}, {}, false, 30},
+  RunCase({"hlsl.fx is a FIFO", {{"hlsl.fx", std::nullopt}}, {}, 0,
+           {"CreateEffectFromFile (hr=ERROR_FILE_NOT_FOUND (0x80070002))", kMediaMissing, kFatal}, {kSwitchToRef}, false, 30},
           {}, {"hlsl.fx"});
 }
 
@@ -381,7 +296,7 @@ TEST(BadInput, EffectsThatStrainTheCompiler) {
       {"50,000 blocks in an unused function", {{"hlsl.fx", fx + "void Deep() { " + repeat("{", 50000) + repeat("}", 50000) + " }\n"}},
        {}, 0, refused("nesting deeper than 256 levels"), {}, false, 10 * kSlowdown},
       {"an include bomb", bomb, {}, 0, {"ERROR: i29.fx(", "#include files opened", "CreateEffectFromFile (hr=", kGeneric, kFatal}, {}, false, 10 * kSlowdown},
-      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("preprocessed source is too large"), {}, false, 10 * kSlowdown},
+      {"a 50 MB line", {{"hlsl.fx", fx + std::string(50u << 20, 'x') + "\n"}}, {}, 0, refused("the source is larger than 16 MB"), {}, false, 10 * kSlowdown},
       {"90,000 constants", {{"hlsl.fx", constants + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
       {"10,000 unused parameters", {{"hlsl.fx", parameters + fx}}, {}, 0, {}, {"Prism:", "ERROR:"}, true, 10 * kSlowdown},
   };

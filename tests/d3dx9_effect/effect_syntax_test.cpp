@@ -366,6 +366,50 @@ TEST_F(EffectSyntax, TheStateLanguageIsKnown) {
   }
 }
 
+// State indices and values are read whole and checked against the state:
+// each loose one is refused at its line, the strict forms still load.
+TEST_F(EffectSyntax, StatesAreReadStrictlyAndRefusedAtTheirLine) {
+  const struct {
+    const char* state;
+    const char* message;  // null: created
+  } cases[] = {
+      {"LightEnable[7abc] = true;", "state index must be a literal integer"},
+      {"ClipPlane[1e9] = {0, 1, 0, 0};", "state index must be a literal integer"},
+      {"ColorOp[08] = Modulate;", "state index must be a literal integer"},
+      {"StencilRef = 4294967297;", "invalid value '4294967297' for state 'StencilRef': not a 32-bit integer"},
+      {"StencilRef = 7abc;", "invalid value '7abc'"},
+      {"FogStart = 1.5q;", "invalid value '1.5q'"},
+      {"Sampler[0] = (mWVP);", "state 'Sampler' takes a sampler, and 'mWVP' is not one"},
+      {"Texture[1] = <fShift>;", "state 'Texture' takes a texture, and 'fShift' is not one"},
+      {"ZEnable = <DecaleTex>;", "state 'ZEnable' takes a number, vector or matrix, and 'DecaleTex' is not one"},
+      {"CullMode = CW | CCW;", "state 'CullMode' takes one value"},
+      {"VertexShader = compile vs_9_9 VS();", "invalid target 'vs_9_9' for a vertex shader"},
+      {"PixelShader = compile vs_2_0 VS();", "invalid target 'vs_2_0' for a pixel shader"},
+      {"LightEnable[07] = true; StencilRef = 0xFFFFFFFF; StencilMask = 255u; FogStart = 1.5f;", nullptr},
+      {"ColorWriteEnable = Red | Green; ColorArg1[0] = Texture | Complement; Sampler[0] = (S); Texture[1] = <DecaleTex>;",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string text = std::string("float4x4 mWVP; float fShift; texture DecaleTex; sampler S;\n") +
+                             "float4 VS(float4 p : POSITION) : POSITION { return p; }\ntechnique T { pass P {\n" +
+                             c.state + "\n} }\n";
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    const HRESULT hr = D3DXCreateEffect(m_device, text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0,
+                                        nullptr, &effect, &errors);
+    const std::string message = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+    if (errors) errors->Release();
+    if (effect) effect->Release();
+    if (!c.message) {
+      EXPECT_EQ(hr, D3D_OK) << c.state << "\n" << message;
+      continue;
+    }
+    EXPECT_EQ(hr, D3DXERR_INVALIDDATA) << c.state;
+    EXPECT_EQ(message.rfind("memory(4,", 0), 0u) << c.state << "\n" << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.state << "\n" << message;
+  }
+}
+
 // An include whose name differs in case from the file on disk (written on a
 // case-insensitive file system) is found.
 TEST_F(EffectSyntax, IncludeNamesMatchIgnoringCase) {

@@ -3,6 +3,7 @@
 #include "prism_runner.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,8 +95,9 @@ RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::str
   result.started = true;
   int status = 0;
   std::chrono::steady_clock::time_point caught{};
+  struct rusage usage {};
   for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
+    pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (signal && caught == std::chrono::steady_clock::time_point{} && CatchesSignal(pid, signal))
       caught = std::chrono::steady_clock::now();
@@ -107,12 +109,13 @@ RunResult RunPrism(const RunFolder& folder, const std::map<std::string, std::str
     if (std::chrono::steady_clock::now() - start > std::chrono::seconds(timeoutSeconds)) {
       result.timedOut = true;
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      wait4(pid, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.peakKilobytes = usage.ru_maxrss;
   if (!result.timedOut && WIFEXITED(status)) {
     result.exited = true;
     result.exitCode = WEXITSTATUS(status);

@@ -15,6 +15,7 @@ struct RunResult {
   int signal = 0;
   std::string stderrText;
   double seconds = 0;
+  long peakKilobytes = 0;  // the largest resident size the process reached
 };
 
 // A scratch folder holding prism and copies of the chosen media files.

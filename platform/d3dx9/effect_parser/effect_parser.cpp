@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 #include <cmath>
 #include <cstring>
 #include <map>
 
 #include "effect_lexer.h"
+#include "expression_depth.h"
 
 namespace prism::d3dx9 {
 
@@ -130,6 +132,12 @@ class Parser {
       : m_src(src), m_out(out), m_errors(errors), m_toks(LexEffect(src.text)) {}
 
   bool Run() {
+    // Deep nesting anywhere (a default value, a declarator, the arguments of
+    // a compile call) would overflow the HLSL compiler's stack.
+    if (const EffectToken* deep = FirstTokenTooDeep(m_toks, kMaxNesting)) {
+      Fail(*deep, "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
+      return false;
+    }
     while (!m_failed && Peek().kind != EffectToken::End) TopLevel();
     if (m_failed) return false;
     UnifyStructShapes();
@@ -159,6 +167,12 @@ class Parser {
     Next();
     return true;
   }
+  // A literal state value that is malformed, not merely something else.
+  void RefuseLiteral(const EffectToken& at, const std::string& message) {
+    Fail(at, message);
+    m_literalRefused = true;
+  }
+
   void Fail(const EffectToken& at, const std::string& message) {
     if (m_failed) return;
     m_failed = true;
@@ -316,17 +330,24 @@ class Parser {
       if (!cut && t.kind == EffectToken::Identifier) named.insert(t.text);
     }
     for (const std::string& word : m_callWords) named.insert(word);
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (Edit& e : m_edits) {
-        if (!e.optional || e.kept) continue;
-        bool needed = false;
-        for (const std::string& n : e.names) needed = needed || named.count(n) != 0;
-        if (!needed) continue;
-        e.kept = true;
-        named.insert(e.reads.begin(), e.reads.end());
-        changed = true;
+    // Each name is followed once to the declarations of it, so a chain of
+    // statics each naming the next costs its length, in whatever order.
+    std::unordered_map<std::string, std::vector<Edit*>> declaring;
+    for (Edit& e : m_edits)
+      if (e.optional && !e.kept)
+        for (const std::string& n : e.names) declaring[n].push_back(&e);
+    std::vector<std::string> pending(named.begin(), named.end());
+    while (!pending.empty()) {
+      auto found = declaring.find(pending.back());
+      pending.pop_back();
+      if (found == declaring.end()) continue;
+      for (Edit* e : found->second) {
+        if (e->kept) continue;
+        e->kept = true;
+        for (const std::string& read : e->reads)
+          if (named.insert(read).second) pending.push_back(read);
       }
+      declaring.erase(found);
     }
     for (Edit& e : m_edits)
       for (const auto& [name, text] : e.declarators)
@@ -686,11 +707,9 @@ class Parser {
       }
       if (kind == Numeric) declarators.emplace_back(p.name, hlslPrefix + typeName + " " + p.name + arrayText + "; ");
       if (kind == Sampler) declarators.emplace_back(p.name, samplerHlsl + " " + p.name + arrayText + "; ");
-      for (const ParameterDecl& q : m_out.parameters) {
-        if (q.name == p.name) {
-          Fail(nameTok, "redefinition of '" + p.name + "'");
-          return;
-        }
+      if (!m_parameterNames.insert(p.name).second) {
+        Fail(nameTok, "redefinition of '" + p.name + "'");
+        return;
       }
       m_out.parameters.push_back(std::move(p));
     } while (!m_failed && Accept(","));
@@ -797,6 +816,10 @@ class Parser {
       uint32_t term = 0;
       StateTerm(info, stateTok, term);
       value |= term;
+      if (!m_failed && Is("|") && !StateTakesJoinedValues(info)) {
+        RefuseLiteral(Peek(), "state '" + std::string(info.name) + "' takes one value; '|' joins only masks and numbers");
+        return;
+      }
     } while (!m_failed && info.value != ValueKind::Float && Accept("|"));
   }
 
@@ -808,15 +831,25 @@ class Parser {
       bool isFloat =
           t.text.find_first_of(".eE") != std::string::npos && t.text.find_first_of("xX") == std::string::npos;
       if (info.value == ValueKind::Float || isFloat) {
-        float f = std::strtof(t.text.c_str(), nullptr);
+        char* end = nullptr;
+        float f = std::strtof(t.text.c_str(), &end);
+        if (*end == 'f' || *end == 'F' || *end == 'h' || *end == 'H') ++end;
+        if (*end != '\0') {
+          RefuseLiteral(t, "invalid value '" + t.text + "' for state '" + info.name + "'");
+          return;
+        }
         if (negative) f = -f;
         if (info.value == ValueKind::Float)
           std::memcpy(&value, &f, 4);
         else  // a float given for an integer state; one too large for it (or NaN) reads as 0
           value = std::fabs(f) < 4294967296.0f ? static_cast<uint32_t>(static_cast<int64_t>(f)) : 0;
       } else {
-        uint64_t v = std::strtoull(t.text.c_str(), nullptr, 0);
-        value = static_cast<uint32_t>(negative ? 0 - v : v);
+        uint32_t v = 0;
+        if (!ParseStateInteger(t.text, v)) {
+          RefuseLiteral(t, "invalid value '" + t.text + "' for state '" + info.name + "': not a 32-bit integer");
+          return;
+        }
+        value = negative ? 0 - v : v;
         if (info.value == ValueKind::Float) {
           float f = negative ? -static_cast<float>(v) : static_cast<float>(v);
           std::memcpy(&value, &f, 4);
@@ -1008,12 +1041,10 @@ class Parser {
     if (m_failed) return;
     size_t end = m_toks[m_pos - 1].end;
     Accept(";");
-    for (const TechniqueDecl& q : m_out.techniques) {
-      if (!t.name.empty() && q.name == t.name) {
-        m_errors.push_back(m_src.Locate(t.line, 1, "redefinition of technique '" + t.name + "'"));
-        m_failed = true;
-        return;
-      }
+    if (!t.name.empty() && !m_techniqueNames.insert(t.name).second) {
+      m_errors.push_back(m_src.Locate(t.line, 1, "redefinition of technique '" + t.name + "'"));
+      m_failed = true;
+      return;
     }
     m_out.techniques.push_back(std::move(t));
     Cut(begin, end);
@@ -1026,13 +1057,13 @@ class Parser {
     StateAssignment a;
     a.line = nameTok.line;
     a.column = nameTok.column;
-    unsigned long index = 0;
+    uint32_t index = 0;
     if (Accept("[")) {
-      if (Peek().kind != EffectToken::Number) {
+      if (Peek().kind != EffectToken::Number || !ParseStateInteger(Peek().text, index)) {
         Fail(Peek(), "state index must be a literal integer");
         return;
       }
-      index = std::strtoul(Next().text.c_str(), nullptr, 0);
+      Next();
       if (!Expect("]")) return;
     }
     if (!Expect("=")) return;
@@ -1045,7 +1076,7 @@ class Parser {
       Fail(nameTok, "state index out of range");
       return;
     }
-    a.index = static_cast<uint32_t>(index);
+    a.index = index;
     switch (a.info->kind) {
       case StateKind::VertexShader:
       case StateKind::PixelShader:
@@ -1062,7 +1093,11 @@ class Parser {
         } else {
           // A literal value, or else an expression.
           const size_t start = m_pos, errors = m_errors.size();
+          m_literalRefused = false;
           StateValueOrVector(*a.info, nameTok, a.value, a.numbers);
+          // A malformed literal (7abc, 4294967297, CW | CCW) is refused as
+          // such; it is no expression either.
+          if (m_failed && m_literalRefused) return;
           if (m_failed || !Is(";")) {
             m_pos = start;
             m_errors.resize(errors);
@@ -1141,6 +1176,8 @@ class Parser {
     size_t begin = 0, end = 0;
   };
   std::vector<StructDecl> m_structs;  // top-level structs of plain members
+  std::unordered_set<std::string> m_parameterNames, m_techniqueNames;  // declared so far
+  bool m_literalRefused = false;  // the state value just read is a malformed literal
 };
 
 }  // namespace

@@ -13,8 +13,33 @@
 
 namespace prism::d3dx9 {
 
+namespace {
+
+// The most of a message's text shown: a message quoting a token of megabytes
+// (a name glued by a macro) says as much in its first kilobyte.
+constexpr size_t kMaxMessageBytes = 1024;
+
+// A message as it can be shown: bytes that are not printable ASCII (a
+// garbage file's, or a stray byte-order mark's) written as \xNN.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < kMaxMessageBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  if (out.size() >= kMaxMessageBytes) out += "...";
+  return out;
+}
+
+}  // namespace
+
 std::string FormatDiagnostic(const Diagnostic& d) {
-  return d.file + "(" + std::to_string(d.line) + "," + std::to_string(d.column) + "): error: " + d.message;
+  return d.file + "(" + std::to_string(d.line) + "," + std::to_string(d.column) + "): error: " + Printable(d.message);
 }
 
 Diagnostic PreprocessedSource::Locate(int outputLine, int column, std::string message) const {
@@ -44,7 +69,7 @@ constexpr int kMaxInclusions = 1024;
 constexpr int kMaxExpansionDepth = 64;
 // Bounds the preprocessed text, the bytes read from included files and the
 // tokens one line's macro expansion may produce.
-constexpr size_t kMaxOutputBytes = 16u << 20;
+constexpr size_t kMaxOutputBytes = kMaxPreprocessedBytes;
 constexpr int kMaxJoinedLines = 64;
 constexpr size_t kMaxMacroReplacements = 1u << 20;
 
@@ -93,49 +118,74 @@ struct LogicalLine {
   int physicalLines = 1;
 };
 
-std::vector<LogicalLine> SplitLines(const std::string& src) {
-  // Physical lines as views of the source (no copies: memory stays in
-  // proportion to the file), without their line ends.
-  std::vector<std::string_view> phys;
-  {
-    const std::string_view all(src);
-    size_t b = 0;
-    for (size_t i = 0; i <= src.size(); ++i) {
-      if (i == src.size() || src[i] == '\n') {
-        std::string_view l = all.substr(b, i - b);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        phys.push_back(l);
-        b = i + 1;
-      }
-    }
-    if (!phys.empty() && phys.back().empty() && !src.empty() && src.back() == '\n') phys.pop_back();
+// The logical lines of a source, read one at a time, so memory follows the
+// longest line rather than the number of lines. A line ends at "\n", "\r\n"
+// or a lone "\r"; a UTF-8 byte-order mark at the start is skipped.
+class SourceLines {
+ public:
+  explicit SourceLines(const std::string& src) : m_src(src) {
+    if (src.compare(0, 3, "\xEF\xBB\xBF") == 0) m_at = 3;
   }
-  std::vector<LogicalLine> out;
-  bool inComment = false;
-  for (size_t i = 0; i < phys.size();) {
-    LogicalLine ll;
-    ll.line = static_cast<int>(i) + 1;
-    // Spliced lines are joined into a copy; any other line is read in place.
-    std::string_view joined = phys[i++];
+
+  // The next line; false after the last. Comments become blanks of their
+  // own width (columns stay right) and block comments may run across lines.
+  bool Next(LogicalLine& ll) {
+    if (m_peeked) {
+      m_peeked = false;
+      ll = std::move(m_peek);
+      return true;
+    }
+    // An empty source is one empty line; a final line end starts no line.
+    if (m_at >= m_src.size() && m_read > 0) return false;
+    ll = LogicalLine();
+    ll.line = m_read + 1;
+    std::string_view joined = Physical();
     std::string spliced;
-    if (!joined.empty() && joined.back() == '\\' && i < phys.size()) {
+    if (!joined.empty() && joined.back() == '\\' && m_at < m_src.size()) {
       spliced.assign(joined);
-      while (!spliced.empty() && spliced.back() == '\\' && i < phys.size()) {
+      while (!spliced.empty() && spliced.back() == '\\' && m_at < m_src.size()) {
         spliced.pop_back();
-        spliced += phys[i];
-        ++i;
+        spliced += Physical();
         ++ll.physicalLines;
       }
       joined = spliced;
     }
-    // Comments become blanks of their own width (columns stay right) and
-    // block comments may run across lines.
+    ll.text = StripComments(joined, ll.line);
+    return true;
+  }
+
+  // The line Next would give, without taking it; false after the last.
+  const LogicalLine* Peek() {
+    if (!m_peeked) m_peeked = Next(m_peek);
+    return m_peeked ? &m_peek : nullptr;
+  }
+
+  // Bytes of the source read so far.
+  size_t Offset() const { return m_at; }
+  // Where a block comment still open at the end started (line 0: none).
+  int OpenCommentLine() const { return m_inComment ? m_commentLine : 0; }
+  int OpenCommentColumn() const { return m_commentColumn; }
+
+ private:
+  // The next physical line without its end; counts it.
+  std::string_view Physical() {
+    const size_t b = m_at;
+    size_t e = b;
+    while (e < m_src.size() && m_src[e] != '\n' && m_src[e] != '\r') ++e;
+    m_at = e;
+    if (m_at < m_src.size() && m_src[m_at] == '\r') ++m_at;
+    if (m_at < m_src.size() && m_src[m_at] == '\n' && (m_at == e || m_src[e] == '\r')) ++m_at;
+    ++m_read;
+    return std::string_view(m_src).substr(b, e - b);
+  }
+
+  std::string StripComments(std::string_view joined, int line) {
     std::string text;
     text.reserve(joined.size());
     for (size_t k = 0; k < joined.size(); ++k) {
-      if (inComment) {
+      if (m_inComment) {
         if (joined[k] == '*' && k + 1 < joined.size() && joined[k + 1] == '/') {
-          inComment = false;
+          m_inComment = false;
           ++k;
           text += ' ';
         }
@@ -155,18 +205,69 @@ std::vector<LogicalLine> SplitLines(const std::string& src) {
       }
       if (c == '/' && k + 1 < joined.size() && joined[k + 1] == '/') break;
       if (c == '/' && k + 1 < joined.size() && joined[k + 1] == '*') {
-        inComment = true;
+        m_inComment = true;
+        m_commentLine = line;
+        m_commentColumn = static_cast<int>(k) + 1;
         ++k;
         text += "  ";
         continue;
       }
       text += c;
     }
-    ll.text = std::move(text);
-    out.push_back(std::move(ll));
+    return text;
   }
-  return out;
+
+  const std::string& m_src;
+  size_t m_at = 0;
+  int m_read = 0;  // physical lines read
+  bool m_inComment = false;
+  int m_commentLine = 0, m_commentColumn = 0;
+  bool m_peeked = false;
+  LogicalLine m_peek;
+};
+
+// The encoding a source that is not ASCII or UTF-8 announces by its first
+// bytes, or nullptr.
+const char* ForeignEncoding(const std::string& src) {
+  if (src.size() >= 2 && static_cast<unsigned char>(src[0]) == 0xFF && static_cast<unsigned char>(src[1]) == 0xFE)
+    return "UTF-16 (little-endian)";
+  if (src.size() >= 2 && static_cast<unsigned char>(src[0]) == 0xFE && static_cast<unsigned char>(src[1]) == 0xFF)
+    return "UTF-16 (big-endian)";
+  // Without a mark: ASCII text in UTF-16 has a zero byte in every pair.
+  if (src.size() >= 2 && src[0] != '\0' && src[1] == '\0') return "UTF-16 (little-endian)";
+  if (src.size() >= 2 && src[0] == '\0' && src[1] != '\0') return "UTF-16 (big-endian)";
+  return nullptr;
 }
+
+// Follows a function-like macro call that starts at toks[at] (its name) as
+// lines are joined to it: open until the name is followed by its complete
+// argument list, or by something else. Each token is looked at once.
+class CallScan {
+ public:
+  CallScan(const std::vector<MacroToken>& toks, size_t at) : m_toks(toks), m_next(at + 1) { Scan(); }
+  bool Open() const { return m_open; }
+  void Scan() {
+    for (; m_open && m_next < m_toks.size(); ++m_next) {
+      const MacroToken& t = m_toks[m_next];
+      if (m_level == 0) {
+        if (t.kind == TokenKind::Space) continue;
+        if (t.kind == TokenKind::Punct && t.text == "(")
+          m_level = 1;
+        else
+          m_open = false;  // the name is not called: nothing more to wait for
+        continue;
+      }
+      if (t.kind == TokenKind::Punct && t.text == "(") ++m_level;
+      if (t.kind == TokenKind::Punct && t.text == ")" && --m_level == 0) m_open = false;
+    }
+  }
+
+ private:
+  const std::vector<MacroToken>& m_toks;
+  size_t m_next;
+  int m_level = 0;
+  bool m_open = true;
+};
 
 class Preprocessor {
  public:
@@ -182,24 +283,38 @@ class Preprocessor {
   bool Run(const std::string& src, const std::string& name, int depth) {
     int fileIndex = static_cast<int>(m_out.files.size());
     m_out.files.push_back(name);
-    std::vector<LogicalLine> lines = SplitLines(src);
+    m_file = fileIndex;
+    m_line = 1;
+    if (const char* encoding = ForeignEncoding(src)) {
+      Error(std::string("the file is ") + encoding + "; save it as ASCII or UTF-8");
+      return false;
+    }
+    SourceLines lines(src);
+    int shift = 0;  // #line: the line shown minus the line in the file
     struct Cond {
       bool parentActive, taken, active, sawElse;
       int line;
     };
     std::vector<Cond> conds;
     auto active = [&] { return conds.empty() || conds.back().active; };
-    for (size_t li = 0; li < lines.size() && !m_failed; ++li) {
-      const LogicalLine& ll = lines[li];
+    for (LogicalLine ll; !m_failed && lines.Next(ll);) {
       m_file = fileIndex;
-      m_line = ll.line;
+      m_line = ll.line + shift;
       if (m_out.text.size() + ll.text.size() > kMaxOutputBytes) {
         Error("preprocessed source is too large");
+        break;
+      }
+      // A file is bounded like the output: comments and directives make the
+      // output shorter than the file, which is never read past the bound.
+      if (lines.Offset() > kMaxOutputBytes) {
+        Error("the source is larger than " + std::to_string(kMaxOutputBytes >> 20) + " MB");
         break;
       }
       size_t p = 0;
       while (p < ll.text.size() && std::isspace(static_cast<unsigned char>(ll.text[p]))) ++p;
       int emitted = 0;
+      // Where this line is shown: a #line directive changes only the lines after it.
+      const int shownFile = fileIndex, shownLine = ll.line + shift;
       if (p < ll.text.size() && ll.text[p] == '#') {
         std::vector<MacroToken> toks = Trim(Tokenize(ll.text.substr(p + 1)));
         std::string dir = toks.empty() ? "" : toks[0].text;
@@ -219,7 +334,7 @@ class Preprocessor {
               if (dir == "ifndef") value = !value;
             }
           }
-          conds.push_back({active(), value, active() && value, false, ll.line});
+          conds.push_back({active(), value, active() && value, false, ll.line + shift});
         } else if (dir == "elif") {
           if (conds.empty() || conds.back().sawElse) {
             Error("#elif without #if");
@@ -254,50 +369,67 @@ class Preprocessor {
         } else if (dir == "undef") {
           if (!rest.empty()) m_macros.erase(rest[0].text);
         } else if (dir == "include") {
-          Emit(fileIndex, ll.line, "");
+          Emit(fileIndex, ll.line + shift, "");
           emitted = 1;
-          Include(rest, name, depth);
+          Include(rest, m_out.files[fileIndex], depth);
         } else if (dir == "error") {
           Error("#error " + Join(rest));
         } else if (dir == "pragma" && !rest.empty() && rest[0].text == "pack_matrix") {
           // The HLSL compiler honours the matrix packing itself.
-          Emit(fileIndex, ll.line, "#pragma " + Join(rest));
+          Emit(fileIndex, ll.line + shift, "#pragma " + Join(rest));
           emitted = 1;
-        } else if (dir == "pragma" || dir == "line" || dir.empty()) {
+        } else if (dir == "line") {
+          LineDirective(rest, ll, shift, fileIndex);
+        } else if (dir == "pragma" || dir.empty()) {
           // Other pragmas (warning, message) change nothing here.
         } else {
           Error("unknown preprocessor directive '#" + dir + "'");
         }
       } else if (active()) {
-        std::string text = ll.text;
+        std::vector<MacroToken> toks = Tokenize(ll.text);
         int extra = 0;
         std::vector<MacroToken> expanded;
-        // A function-like macro call may run over several lines.
-        while (true) {
+        m_lineBytes = 0;
+        // A function-like macro call may run over several lines. What comes
+        // before the unfinished call is expanded once; the lines joined to it
+        // are tokenised once each and the call is expanded when it is complete.
+        for (size_t from = 0; !m_failed;) {
           m_needMore = false;
-          expanded.clear();
           std::set<std::string> hidden;
-          Expand(Tokenize(text), hidden, expanded, 0);
+          Expand(toks, hidden, expanded, 0, from);
           if (!m_needMore || m_failed) break;
-          size_t next = li + 1;
-          if (next >= lines.size() || extra >= kMaxJoinedLines) break;
-          std::string nt = lines[next].text;
-          size_t q = 0;
-          while (q < nt.size() && std::isspace(static_cast<unsigned char>(nt[q]))) ++q;
-          if (q < nt.size() && nt[q] == '#') break;
-          text += " " + nt;
-          extra += lines[next].physicalLines;
-          ++li;
+          CallScan call(toks, m_needMoreAt);
+          bool joined = false;
+          while (call.Open()) {
+            const LogicalLine* next = lines.Peek();
+            if (!next || extra >= kMaxJoinedLines) break;
+            size_t q = 0;
+            while (q < next->text.size() && std::isspace(static_cast<unsigned char>(next->text[q]))) ++q;
+            if (q < next->text.size() && next->text[q] == '#') break;
+            toks.push_back({TokenKind::Space, " "});
+            for (MacroToken& t : Tokenize(next->text)) toks.push_back(std::move(t));
+            extra += next->physicalLines;
+            LogicalLine taken;
+            lines.Next(taken);
+            call.Scan();
+            joined = true;
+          }
+          if (!joined) break;  // the call stays unfinished, as written
+          expanded.resize(m_needMoreOut);
+          from = m_needMoreAt;
         }
-        Emit(fileIndex, ll.line, Join(expanded));
+        Emit(fileIndex, ll.line + shift, Join(expanded));
         emitted = 1;
-        for (int k = 0; k < extra; ++k) Emit(fileIndex, ll.line + ll.physicalLines + k, "");
-        emitted = 1;
+        for (int k = 0; k < extra; ++k) Emit(fileIndex, ll.line + shift + ll.physicalLines + k, "");
         // Lines joined by splices keep their own (empty) output lines below.
       }
-      if (!emitted) Emit(fileIndex, ll.line, "");
-      for (int k = 1; k < ll.physicalLines; ++k) Emit(fileIndex, ll.line + k, "");
+      if (!emitted) Emit(shownFile, shownLine, "");
+      for (int k = 1; k < ll.physicalLines; ++k) Emit(shownFile, shownLine + k, "");
       if (m_out.text.size() > kMaxOutputBytes) Error("preprocessed source is too large");
+    }
+    if (!m_failed && lines.OpenCommentLine() > 0) {
+      m_line = lines.OpenCommentLine() + shift;
+      Error("unterminated comment", lines.OpenCommentColumn());
     }
     if (!m_failed && !conds.empty()) {
       m_line = conds.back().line;
@@ -315,10 +447,31 @@ class Preprocessor {
     m_out.lines.push_back({file, line});
   }
 
-  void Error(const std::string& message) {
+  void Error(const std::string& message, int column = 1) {
     if (m_failed) return;
     m_failed = true;
-    m_errors.push_back({m_out.files[m_file], m_line, 1, message});
+    m_errors.push_back({m_out.files[m_file], m_line, column, message});
+  }
+
+  // #line N ["file"]: the next line is shown as line N (of that file).
+  void LineDirective(const std::vector<MacroToken>& rest, const LogicalLine& ll, int& shift, int& fileIndex) {
+    std::vector<MacroToken> words;
+    for (const MacroToken& t : rest)
+      if (t.kind != TokenKind::Space) words.push_back(t);
+    char* end = nullptr;
+    const unsigned long long n =
+        words.empty() || words[0].kind != TokenKind::Number ? 0 : std::strtoull(words[0].text.c_str(), &end, 10);
+    const bool named = words.size() == 2 && words[1].kind == TokenKind::String && words[1].text.size() >= 2 &&
+                       words[1].text[0] == '"';
+    if (n < 1 || n > INT_MAX / 2 || !end || *end != '\0' || (words.size() != 1 && !named)) {
+      Error("#line needs a line number from 1 and an optional \"file\" name");
+      return;
+    }
+    shift = static_cast<int>(n) - (ll.line + ll.physicalLines);
+    if (named) {
+      fileIndex = static_cast<int>(m_out.files.size());
+      m_out.files.push_back(words[1].text.substr(1, words[1].text.size() - 2));
+    }
   }
 
   void DefineDirective(const std::vector<MacroToken>& rest) {
@@ -405,20 +558,33 @@ class Preprocessor {
     return false;
   }
 
-  void Expand(const std::vector<MacroToken>& in, std::set<std::string>& hidden, std::vector<MacroToken>& out, int depth) {
+  // Appends a token to an expansion, counting the bytes one line's
+  // expansion makes (its intermediate copies included), which are bounded
+  // like the output: long tokens repeated by macros end here, not in memory.
+  void Put(std::vector<MacroToken>& out, const MacroToken& t) {
+    m_lineBytes += t.text.size();
+    out.push_back(t);
+  }
+  bool ExpansionTooLarge() {
+    if (m_lineBytes <= kMaxOutputBytes) return false;
+    Error("macro expansion is too large");
+    return true;
+  }
+
+  // Expands in[from..] onto `out`. At depth 0 a call left unfinished at the
+  // end sets m_needMore, with the call's place in `in` and in `out`.
+  void Expand(const std::vector<MacroToken>& in, std::set<std::string>& hidden, std::vector<MacroToken>& out, int depth,
+              size_t from = 0) {
     if (depth > kMaxExpansionDepth) {
       Error("macro expansion nested too deeply");
       return;
     }
-    for (size_t i = 0; i < in.size() && !m_failed; ++i) {
-      if (out.size() > kMaxOutputBytes) {
-        Error("macro expansion is too large");
-        return;
-      }
+    for (size_t i = from; i < in.size() && !m_failed; ++i) {
+      if (ExpansionTooLarge()) return;
       const MacroToken& t = in[i];
       auto it = t.kind == TokenKind::Identifier ? m_macros.find(t.text) : m_macros.end();
       if (it == m_macros.end() || hidden.count(t.text)) {
-        out.push_back(t);
+        Put(out, t);
         continue;
       }
       if (++m_replacements > kMaxMacroReplacements) {
@@ -436,21 +602,21 @@ class Preprocessor {
       while (j < in.size() && in[j].kind == TokenKind::Space) ++j;
       if (j >= in.size()) {
         // The call's "(" may be on the next line.
-        if (depth == 0) m_needMore = true;
-        out.push_back(t);
+        if (depth == 0) NeedMore(i, out.size());
+        Put(out, t);
         continue;
       }
       if (in[j].text != "(") {
-        out.push_back(t);
+        Put(out, t);
         continue;
       }
       std::vector<std::vector<MacroToken>> args;
       if (!CollectArgs(in, j, args)) {
         if (depth == 0)
-          m_needMore = true;
+          NeedMore(i, out.size());
         else
           Error("unterminated call of macro '" + t.text + "'");
-        for (size_t k = i; k < in.size(); ++k) out.push_back(in[k]);
+        for (size_t k = i; k < in.size(); ++k) Put(out, in[k]);
         return;
       }
       if (args.size() == 1 && Trim(args[0]).empty() && m.params.empty()) args.clear();
@@ -465,6 +631,12 @@ class Preprocessor {
       hidden.erase(name);
       i = j;
     }
+  }
+
+  void NeedMore(size_t at, size_t outSize) {
+    m_needMore = true;
+    m_needMoreAt = at;
+    m_needMoreOut = outSize;
   }
 
   std::vector<MacroToken> Substitute(const Macro& m, const std::vector<std::vector<MacroToken>>& args, std::set<std::string>& hidden,
@@ -488,15 +660,12 @@ class Preprocessor {
             if (c == '"' || c == '\\') q += '\\';
             q += c;
           }
-          result.push_back({TokenKind::String, q + "\""});
+          Put(result, {TokenKind::String, q + "\""});
           k = n;
           continue;
         }
       }
-      if (result.size() > kMaxOutputBytes) {
-        Error("macro expansion is too large");
-        return {};
-      }
+      if (ExpansionTooLarge()) return {};
       int p = paramIndex(b[k]);
       auto nextIsPaste = [&] {
         size_t n = k + 1;
@@ -509,15 +678,14 @@ class Preprocessor {
       };
       if (p >= 0) {
         if (nextIsPaste() || prevIsPaste()) {
-          std::vector<MacroToken> a = Trim(args[p]);
-          result.insert(result.end(), a.begin(), a.end());
+          for (const MacroToken& a : Trim(args[p])) Put(result, a);
         } else {
           std::vector<MacroToken> expanded;
           Expand(args[p], hidden, expanded, depth + 1);
-          result.insert(result.end(), expanded.begin(), expanded.end());
+          for (const MacroToken& e : expanded) Put(result, e);
         }
       } else {
-        result.push_back(b[k]);
+        Put(result, b[k]);
       }
     }
     // Token pasting: glue the neighbours of every ## together.
@@ -527,16 +695,30 @@ class Preprocessor {
         while (!pasted.empty() && pasted.back().kind == TokenKind::Space) pasted.pop_back();
         size_t n = k + 1;
         while (n < result.size() && result[n].kind == TokenKind::Space) ++n;
-        std::string glued = (pasted.empty() ? "" : pasted.back().text) + (n < result.size() ? result[n].text : "");
-        if (!pasted.empty()) pasted.pop_back();
-        std::vector<MacroToken> re = Tokenize(glued);
-        pasted.insert(pasted.end(), re.begin(), re.end());
+        const std::string right = n < result.size() ? result[n].text : "";
         k = n;
+        if (!pasted.empty() && GluesWhole(pasted.back(), right)) {
+          // A name or number grows by name characters: no need to scan it again.
+          pasted.back().text += right;
+          m_lineBytes += right.size();
+          continue;
+        }
+        std::string glued = (pasted.empty() ? "" : pasted.back().text) + right;
+        if (!pasted.empty()) pasted.pop_back();
+        for (const MacroToken& t : Tokenize(glued)) Put(pasted, t);
         continue;
       }
       pasted.push_back(result[k]);
     }
     return pasted;
+  }
+
+  // Whether `right` pasted onto `left` extends it into one token of its kind.
+  static bool GluesWhole(const MacroToken& left, const std::string& right) {
+    if (left.kind != TokenKind::Identifier && left.kind != TokenKind::Number) return false;
+    for (char c : right)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
   }
 
   // #if expressions.
@@ -572,6 +754,7 @@ class Preprocessor {
     }
     std::vector<MacroToken> expanded;
     std::set<std::string> hidden;
+    m_lineBytes = 0;
     Expand(resolved, hidden, expanded, 1);
     m_toks.clear();
     for (const MacroToken& t : expanded)
@@ -720,6 +903,9 @@ class Preprocessor {
   static constexpr int kMaxExpressionDepth = 256;
   int m_exprDepth = 0;  // nesting of the #if expression being read
   bool m_needMore = false;
+  size_t m_needMoreAt = 0;   // the unfinished call's name in the line's tokens
+  size_t m_needMoreOut = 0;  // and where its raw tokens start in the output
+  size_t m_lineBytes = 0;    // made by the expansion of the current line
   size_t m_replacements = 0;
   int m_inclusions = 0;
   size_t m_includedBytes = 0;

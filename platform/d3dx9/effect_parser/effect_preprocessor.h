@@ -40,6 +40,10 @@ struct PreprocessedSource {
 using IncludeOpener = std::function<bool(const std::string& name, const std::string& includer, std::string& contents,
                                          std::string& shownName)>;
 
+// The most text preprocessing produces, and the most it reads from the
+// included files together.
+constexpr size_t kMaxPreprocessedBytes = size_t{16} << 20;
+
 // Expands `source` (named `fileName`). Macros are defined first, in order.
 // Returns false with at least one diagnostic on a preprocessing error.
 bool Preprocess(const std::string& source, const std::string& fileName,

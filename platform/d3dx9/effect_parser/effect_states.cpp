@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace prism::d3dx9 {
 
@@ -338,6 +341,26 @@ uint32_t MaxStateIndex(const StateInfo& info) {
     default:
       return 0;
   }
+}
+
+bool StateTakesJoinedValues(const StateInfo& info) {
+  if (info.value == ValueKind::Dword) return true;
+  if (info.value != ValueKind::Enum) return false;
+  for (const EnumName* joinable : {kColorWrite, kWrap, kFvf, kTransformFlags, kTexCoordIndex, kTextureArg})
+    if (info.names == joinable) return true;
+  return false;
+}
+
+bool ParseStateInteger(const std::string& text, uint32_t& value) {
+  std::string digits = text;
+  while (!digits.empty() && std::strchr("uUlL", digits.back())) digits.pop_back();
+  if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits[0]))) return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(digits.c_str(), &end, 0);
+  if (errno == ERANGE || *end != '\0' || v > 0xFFFFFFFFull) return false;
+  value = static_cast<uint32_t>(v);
+  return true;
 }
 
 bool StateValueByName(const StateInfo& info, const std::string& name, uint32_t& value) {

@@ -69,6 +69,17 @@ uint32_t MaxStateIndex(const StateInfo& info);
 // (PointSize_Min and PointSizeMin are one state); null if unknown.
 const StateInfo* FindState(const std::string& name, bool inSamplerBlock);
 
+// Whether values of the state may be joined with '|': masks and numbers
+// (ColorWriteEnable = RED | GREEN, TexCoordIndex = 1 | CameraSpaceNormal,
+// ColorArg1 = Texture | Complement),
+// not a choice of one (CullMode = CW | CCW means nothing).
+bool StateTakesJoinedValues(const StateInfo& info);
+
+// Reads an integer literal as the effect compiler does (decimal, 0x hex,
+// leading-0 octal, an optional u/U/l/L suffix) into `value`; false if the
+// whole text is not one or it does not fit in 32 bits.
+bool ParseStateInteger(const std::string& text, uint32_t& value);
+
 // Looks a value name up for the state (case-insensitive; TRUE/FALSE for
 // booleans). False if the name does not belong to the state.
 bool StateValueByName(const StateInfo& info, const std::string& name, uint32_t& value);

@@ -351,6 +351,11 @@ bool FromBgra(const std::vector<BYTE>& bgra, UINT w, UINT h, D3DFORMAT format, s
   return true;
 }
 
+bool StartsLikeImage(const BYTE* head, size_t size) {
+  D3DXIMAGE_FILEFORMAT format;
+  return head && FileFormatOf(head, size, &format);
+}
+
 HRESULT DecodeImage(const BYTE* data, size_t size, DecodedImage* out) {
   if (!data || size == 0) return D3DXERR_INVALIDDATA;
   D3DXIMAGE_FILEFORMAT format;

@@ -28,6 +28,9 @@ HRESULT DecodeImage(const BYTE* data, size_t size, DecodedImage* out);
 // level count and file format.
 void DescribeImage(const DecodedImage& image, D3DXIMAGE_INFO* info);
 
+// Whether `size` bytes can begin an image file of a format read here.
+bool StartsLikeImage(const BYTE* head, size_t size);
+
 // Only the header: size, format, levels. S_OK or D3DXERR_INVALIDDATA.
 HRESULT ReadImageInfo(const BYTE* data, size_t size, D3DXIMAGE_INFO* info);
 

@@ -27,44 +27,34 @@ std::vector<DWORD> PointReps(const MeshData& mesh, FLOAT epsilon) {
     return p;
   };
   if (epsilon == 0.0f) {
-    // Exact matches (-0 and +0 are one point): an open-addressing table of
-    // the first vertex at each position, sized for every vertex up front.
-    // A slot holds its position too, so a probe reads one place in memory.
-    struct Slot {
+    // Exact matches (-0 and +0 are one point): the vertices sorted by their
+    // position's bits, then by number, so each run of one position starts at
+    // its lowest vertex. A sort, not a hash table, so no choice of positions
+    // in a file can make it slow.
+    struct Key {
       uint32_t bits[3];
       DWORD vertex;
+      bool operator<(const Key& o) const {
+        if (bits[0] != o.bits[0]) return bits[0] < o.bits[0];
+        if (bits[1] != o.bits[1]) return bits[1] < o.bits[1];
+        if (bits[2] != o.bits[2]) return bits[2] < o.bits[2];
+        return vertex < o.vertex;
+      }
     };
-    size_t size = 16;
-    while (size < (size_t)n * 2) size *= 2;
-    const size_t mask = size - 1;
-    std::vector<Slot> slots(size, Slot{{0, 0, 0}, kNoNeighbour});
+    std::vector<Key> keys(n);
     for (DWORD i = 0; i < n; ++i) {
       float p[3];
       std::memcpy(p, pos(i), 12);
-      uint32_t w[3];
       for (int c = 0; c < 3; ++c) {
         const float value = p[c] + 0.0f;  // -0 becomes +0
-        std::memcpy(&w[c], &value, 4);
+        std::memcpy(&keys[i].bits[c], &value, 4);
       }
-      // All 96 bits mixed into the low ones the table uses.
-      uint64_t h = ((uint64_t)w[0] << 32 | w[1]) * 0x9E3779B97F4A7C15ull + w[2];
-      h ^= h >> 33;
-      h *= 0xFF51AFD7ED558CCDull;
-      h ^= h >> 33;
-      h *= 0xC4CEB9FE1A85EC53ull;
-      h ^= h >> 33;
-      for (size_t s = (size_t)h & mask;; s = (s + 1) & mask) {
-        Slot& slot = slots[s];
-        if (slot.vertex == kNoNeighbour) {
-          slot = Slot{{w[0], w[1], w[2]}, i};
-          break;
-        }
-        if (slot.bits[0] == w[0] && slot.bits[1] == w[1] && slot.bits[2] == w[2]) {
-          reps[i] = slot.vertex;
-          break;
-        }
-      }
+      keys[i].vertex = i;
     }
+    std::sort(keys.begin(), keys.end());
+    for (DWORD i = 1; i < n; ++i)
+      if (std::memcmp(keys[i].bits, keys[i - 1].bits, sizeof keys[i].bits) == 0)
+        reps[keys[i].vertex] = reps[keys[i - 1].vertex];
     return reps;
   }
   std::vector<DWORD> order(n);
@@ -303,6 +293,7 @@ HRESULT Optimize(MeshData& mesh, DWORD flags, const DWORD* adjacencyIn, Optimize
   if (flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER)) {
     std::vector<DWORD> optimised(indices.size());
     std::vector<DWORD> valence(oldVertices, 0);
+    std::vector<DWORD> localIndex(oldVertices, kNoNeighbour);
     for (size_t start = 0; start < faces.size();) {
       size_t end = start;
       while (end < faces.size() && attributes[end] == attributes[start]) ++end;
@@ -310,10 +301,25 @@ HRESULT Optimize(MeshData& mesh, DWORD flags, const DWORD* adjacencyIn, Optimize
       // The scored order revisits every triangle of a cached vertex at each
       // step, quadratic for a vertex shared by very many faces (a fan around
       // one centre); the FIFO-cache order is linear and is used there.
-      if (MaxValence(&indices[start * 3], count, valence) > kScoredOrderMaxValence)
-        meshopt_optimizeVertexCacheFifo(&optimised[start * 3], &indices[start * 3], count, oldVertices, kFifoCacheSize);
+      const bool crowded = MaxValence(&indices[start * 3], count, valence) > kScoredOrderMaxValence;
+      // The group's vertices numbered from 0, so each group costs its own
+      // size, not the whole mesh's vertex count (many small subsets).
+      std::vector<DWORD> used;  // local -> mesh vertex
+      std::vector<DWORD> group(count), groupOrder(count);
+      for (size_t i = 0; i < count; ++i) {
+        DWORD& local = localIndex[indices[start * 3 + i]];
+        if (local == kNoNeighbour) {
+          local = (DWORD)used.size();
+          used.push_back(indices[start * 3 + i]);
+        }
+        group[i] = local;
+      }
+      for (DWORD v : used) localIndex[v] = kNoNeighbour;
+      if (crowded)
+        meshopt_optimizeVertexCacheFifo(groupOrder.data(), group.data(), count, used.size(), kFifoCacheSize);
       else
-        meshopt_optimizeVertexCache(&optimised[start * 3], &indices[start * 3], count, oldVertices);
+        meshopt_optimizeVertexCache(groupOrder.data(), group.data(), count, used.size());
+      for (size_t i = 0; i < count; ++i) optimised[start * 3 + i] = used[groupOrder[i]];
       // meshoptimizer keeps each triangle's corners; find which face went where.
       std::multimap<std::tuple<DWORD, DWORD, DWORD>, DWORD> byCorners;
       for (size_t f = start; f < end; ++f)

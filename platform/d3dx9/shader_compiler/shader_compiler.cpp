@@ -2,6 +2,7 @@
 // UserSemantic decorations) → GLSL 3.30 (SPIRV-Cross), with varyings named by
 // semantic, POSITION mapped to gl_Position and the globals reflected.
 #include "shader_compiler.h"
+#include "one_component_types.h"
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
@@ -338,9 +339,15 @@ const EShMessages kParseFlags = static_cast<EShMessages>(EShMsgReadHlsl | EShMsg
 std::unique_ptr<glslang::TShader> ParseHlsl(const std::string& hlsl, const std::string& entry, EShLanguage lang,
                                             std::vector<ShaderMessage>& messages) {
   EnsureGlslangProcess();
+  std::string source = hlsl;
+  ShaderMessage refusal;
+  if (!WithScalarsForOneComponentVectors(source, refusal.line, refusal.column, refusal.text)) {
+    messages.push_back(refusal);
+    return nullptr;
+  }
   auto shader = std::make_unique<glslang::TShader>(lang);
-  const char* text = hlsl.c_str();
-  int length = static_cast<int>(hlsl.size());
+  const char* text = source.c_str();
+  int length = static_cast<int>(source.size());
   shader->setStringsWithLengths(&text, &length, 1);
   shader->setEntryPoint(entry.c_str());
   shader->setSourceEntryPoint(entry.c_str());
@@ -351,7 +358,7 @@ std::unique_ptr<glslang::TShader> ParseHlsl(const std::string& hlsl, const std::
   shader->setAutoMapLocations(true);
   shader->setAutoMapBindings(true);
   if (!shader->parse(GetDefaultResources(), 100, false, kParseFlags)) {
-    ParseGlslangLog(shader->getInfoLog(), hlsl, messages);
+    ParseGlslangLog(shader->getInfoLog(), source, messages);
     if (messages.empty()) messages.push_back({0, 0, shader->getInfoLog()});
     return nullptr;
   }

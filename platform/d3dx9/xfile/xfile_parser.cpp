@@ -421,7 +421,7 @@ class Parser {
             mesh->materials.push_back(found->second);
           } else {
             // Defined further on: looked up once the whole file is read.
-            m_pending.push_back(PendingReference{meshIndex, mesh->materials.size(), std::string(name)});
+            m_pending.push_back(PendingReference{meshIndex, mesh->materials.size(), name});
             mesh->materials.emplace_back();
           }
           return true;
@@ -471,7 +471,10 @@ class Parser {
   // of their own for them.
   bool DeclData(FileMesh* mesh) {
     DWORD elements;
-    if (!Open() || !Count(&elements) || elements > m_lexer.Remaining()) return false;
+    // Each element is read from the file, so a count larger than the file holds
+    // ends at the file's end; no bound against what follows is needed (that
+    // is nothing when the whole object is one binary integer list).
+    if (!Open() || !Count(&elements)) return false;
     PackedVertices packed;
     for (DWORD i = 0; i < elements; ++i) {
       DWORD e[4];  // type, method, usage, usage index
@@ -578,10 +581,11 @@ class Parser {
     return true;
   }
 
+  // The name is a view of the file's bytes, which outlive the parse.
   struct PendingReference {
     DWORD mesh;
     size_t slot;
-    std::string name;
+    std::string_view name;
   };
 
   Lexer& m_lexer;

@@ -8,6 +8,7 @@
 #include <d3d9.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +17,31 @@
 
 namespace prism::d3dx9 {
 
+// A texture name, or none, shared by every copy of its material: a material
+// a file refers to a million times by name keeps one copy of its name.
+class SharedName {
+ public:
+  SharedName() = default;
+  SharedName& operator=(std::string text) {
+    m_text = std::make_shared<const std::string>(std::move(text));
+    return *this;
+  }
+  void reset() { m_text.reset(); }
+  bool has_value() const { return m_text != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string& operator*() const { return *m_text; }
+  const std::string* operator->() const { return m_text.get(); }
+  std::string value_or(const std::string& none) const { return m_text ? *m_text : none; }
+  bool operator==(const SharedName& o) const { return m_text == o.m_text || (m_text && o.m_text && *m_text == *o.m_text); }
+  bool operator!=(const SharedName& o) const { return !(*this == o); }
+
+ private:
+  std::shared_ptr<const std::string> m_text;
+};
+
 struct XMaterial {
   D3DMATERIAL9 material{};
-  std::optional<std::string> textureFilename;
+  SharedName textureFilename;
 };
 
 namespace xfile {

@@ -152,7 +152,8 @@ class MeshAssembly {
     m_mesh.attributes.reserve(triangles);
   }
 
-  void Add(const FileMesh& mesh) {
+  // False when the mesh's frames move a vertex out of the finite numbers.
+  bool Add(const FileMesh& mesh) {
     const DWORD firstMaterial = (DWORD)m_materials.size();
     const bool listed = mesh.hasMaterialList && !mesh.materials.empty();
     if (listed)
@@ -162,7 +163,7 @@ class MeshAssembly {
 
     const MeshVertices split = SplitByNormals(mesh);
     const DWORD base = m_mesh.NumVertices();
-    AddVertices(mesh, split);
+    if (!AddVertices(mesh, split)) return false;
 
     size_t corner = 0;
     for (size_t f = 0; f < mesh.faceSizes.size(); ++f) {
@@ -177,10 +178,11 @@ class MeshAssembly {
       }
       corner += size;
     }
+    return true;
   }
 
  private:
-  void AddVertices(const FileMesh& mesh, const MeshVertices& split) {
+  bool AddVertices(const FileMesh& mesh, const MeshVertices& split) {
     const Matrix transform =
         mesh.frame == kNoFrame ? Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} : m_global[mesh.frame];
     const bool moved = !IsIdentity(transform);
@@ -193,9 +195,11 @@ class MeshAssembly {
       const DWORD v = i < mesh.vertexCount ? i : split.source[i - mesh.vertexCount];
       const float* p = &mesh.positions[(size_t)v * 3];
       float pos[3] = {p[0], p[1], p[2]};
-      if (moved)
+      if (moved) {
         for (int c = 0; c < 3; ++c)
           pos[c] = p[0] * transform[c] + p[1] * transform[4 + c] + p[2] * transform[8 + c] + transform[12 + c];
+        if (!std::isfinite(pos[0]) || !std::isfinite(pos[1]) || !std::isfinite(pos[2])) return false;
+      }
       std::memcpy(out + m_layout.position, pos, 12);
       if (m_layout.normal >= 0) {
         float nrm[3] = {0.0f, 0.0f, 0.0f};
@@ -222,6 +226,7 @@ class MeshAssembly {
       if (m_layout.texCount > 0 && !mesh.texcoords.empty())
         std::memcpy(out + m_layout.tex[0], &mesh.texcoords[(size_t)v * 2], 8);
     }
+    return true;
   }
 
   MeshData& m_mesh;
@@ -234,11 +239,16 @@ bool Tagged(const BYTE* header, const char* tag) { return std::memcmp(header + 8
 
 }  // namespace
 
+bool StartsLikeXFile(const BYTE* head, size_t size) {
+  if (!head || size < 16 || std::memcmp(head, "xof ", 4) != 0) return false;
+  if (std::memcmp(head + 12, "0064", 4) != 0 && std::memcmp(head + 12, "0032", 4) != 0) return false;
+  return Tagged(head, "txt ") || Tagged(head, "bin ") || Tagged(head, "tzip") || Tagged(head, "bzip");
+}
+
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
   const BYTE* bytes = static_cast<const BYTE*>(data);
-  if (!data || size < 16 || std::memcmp(bytes, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
+  if (!StartsLikeXFile(bytes, size)) return D3DXERR_INVALIDDATA;
   const bool doubles = std::memcmp(bytes + 12, "0064", 4) == 0;
-  if (!doubles && std::memcmp(bytes + 12, "0032", 4) != 0) return D3DXERR_INVALIDDATA;
   std::vector<BYTE> plain;
   if (Tagged(bytes, "tzip") || Tagged(bytes, "bzip")) {
     if (!DecompressXFile(bytes, size, kMaxInflatedXFileBytes, &plain)) return D3DXERR_INVALIDDATA;
@@ -259,7 +269,8 @@ HRESULT ReadXFile(const void* data, size_t size, XFileContents* out) {
 
   XFileContents result;
   MeshAssembly assembly(file, &result.mesh, &result.materials);
-  for (const FileMesh& mesh : file.meshes) assembly.Add(mesh);
+  for (const FileMesh& mesh : file.meshes)
+    if (!assembly.Add(mesh)) return D3DXERR_INVALIDDATA;
   if (result.mesh.NumFaces() == 0) return D3DXERR_LOADEDMESHHASNODATA;
   *out = std::move(result);
   return S_OK;

@@ -21,8 +21,13 @@ struct XFileContents {
   std::vector<XMaterial> materials;
 };
 
+// Whether `size` bytes can begin an X file: the 16-byte header of a format
+// and float size this reader takes.
+bool StartsLikeXFile(const BYTE* head, size_t size);
+
 // S_OK, D3DXERR_INVALIDDATA for anything that is not a readable X file
-// (one without a mesh included), or D3DXERR_LOADEDMESHHASNODATA for a file
+// (one without a mesh included, or one whose frames move a vertex to
+// infinity), or D3DXERR_LOADEDMESHHASNODATA for a file
 // whose meshes have no triangles. `out` is left
 // as it was on failure.
 HRESULT ReadXFile(const void* data, size_t size, XFileContents* out);

@@ -222,6 +222,20 @@ TEST(EffectParser, FloatTooLargeForAnIntegerStateReadsAsZero) {
   EXPECT_EQ(s[1].value, 2u);
 }
 
+// Parses `source`; unless `accepted`, it must be refused for its nesting on line 3.
+void ExpectNestingRefusedOnLine3(const std::string& source, bool accepted) {
+  SCOPED_TRACE(source.substr(0, 120));
+  PreprocessedSource pp;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(Preprocess(source, "deep.fx", {}, nullptr, pp, errors));
+  EffectDescription d;
+  EXPECT_EQ(ParseEffect(pp, d, errors), accepted);
+  if (accepted) return;
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].line, 3);
+  EXPECT_NE(errors[0].message.find("nesting deeper than 256 levels"), std::string::npos) << errors[0].message;
+}
+
 // Nesting the HLSL compiler cannot take is refused at the token that goes too
 // deep, on its line; nesting real code has passes.
 TEST(EffectParser, NestingIsBoundedBeforeTheCompiler) {
@@ -245,18 +259,45 @@ TEST(EffectParser, NestingIsBoundedBeforeTheCompiler) {
            "return a;",
        true},
   };
-  for (const auto& c : cases) {
-    const std::string source = "float f;\nfloat4 PS() : COLOR {\n" + c.body + "\n}\n";
-    PreprocessedSource pp;
-    std::vector<Diagnostic> errors;
-    ASSERT_TRUE(Preprocess(source, "deep.fx", {}, nullptr, pp, errors));
-    EffectDescription d;
-    EXPECT_EQ(ParseEffect(pp, d, errors), c.accepted) << c.body.substr(0, 60);
-    if (c.accepted) continue;
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0].line, 3);
-    EXPECT_NE(errors[0].message.find("nesting deeper than"), std::string::npos) << errors[0].message;
-  }
+  for (const auto& c : cases)
+    ExpectNestingRefusedOnLine3("float f;\nfloat4 PS() : COLOR {\n" + c.body + "\n}\n", c.accepted);
+}
+
+// Nesting is bounded wherever in the file it stands, and operators the
+// compiler recurses on count as levels: chains of prefix operators, casts,
+// assignments and ?: without a bracket go as deep as brackets do.
+TEST(EffectParser, ExpressionDepthIsBoundedEverywhere) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  auto nested = [&](int n) { return repeat("(", n) + "1" + repeat(")", n); };
+  const struct {
+    std::string line;  // line 3 of the file
+    bool accepted;
+  } cases[] = {
+      {"technique T { pass P { PixelShader = compile ps_2_0 PS(" + nested(4000) + "); } }", false},
+      {"float g = " + nested(4000) + ";", false},
+      {"typedef float T" + repeat("[", 4000) + "1" + repeat("]", 4000) + ";", false},
+      {"struct S { float a" + repeat("[", 4000) + "1" + repeat("]", 4000) + "; };", false},
+      {"float h = 1; float U() { return " + repeat("!", 45000) + "h; }", false},
+      {"float h = 1; float U() { return " + repeat("-", 45000) + "h; }", false},
+      {"float h = 1; float U() { return " + repeat("- ", 45000) + "h; }", false},
+      {"float h = 1; float U() { return " + repeat("(float)", 45000) + "h; }", false},
+      {"float h = 1; float U() { return " + repeat("(float)-", 45000) + "h; }", false},
+      {"struct S { float a; }; S U() { S s; return " + repeat("(S)+", 45000) + "s; }", false},
+      {"float h = 1; float U() { return " + repeat("(h) - ", 5000) + "h; }", true},
+      {"float h = 1; float U() { return " + repeat("h ? h : ", 45000) + "h; }", false},
+      {"float h = 1; float U() { float a; return " + repeat("a = ", 45000) + "h; }", false},
+      {"float h = 1; float U() { return " + repeat("!", 200) + "h; }", true},
+      {"float h = 1; float U() { return " + repeat("-h + ", 5000) + "h; }", true},
+      {"float h = 1; float U() { return " + repeat("(float)h * ", 5000) + "h; }", true},
+      {"float h = 1; float U() { float a, b; a = b = h; return h ? a : h ? b : -h; }", true},
+      {"float h = 1; float U() { float a = 0; for (int i = 0; i < 3; i++) a += -h; return a; }", true},
+  };
+  for (const auto& c : cases)
+    ExpectNestingRefusedOnLine3("float f;\nfloat4 PS(float k = 0) : COLOR { return k; }\n" + c.line + "\n", c.accepted);
 }
 
 // Static globals reach the compiler only when code names them, directly or

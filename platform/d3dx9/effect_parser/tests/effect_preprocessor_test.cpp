@@ -42,6 +42,12 @@ TEST(EffectPreprocessor, ExpandsDirectivesAndMacros) {
       {"self reference stops", "#define X X+1\nX", "X+1"},
       {"stringize and paste", "#define S(x) #x\n#define P(a,b) a##b\nS(hi) P(fl,oat)", "\"hi\"float"},
       {"call over two lines", "#define F(a,b) a-b\nF(1,\n2);", "1-2;"},
+      {"calls over several lines after expanded text",
+       "#define F(a,b) a-b\n#define K 7\nK F(1,\n(2,\n3)) K F\n(4, 5) F(\n6,7);", "71-(2,3)74-56-7;"},
+      {"a name not called after all", "#define F(a) a\nF\n+ 1", "F+1"},
+      {"an unfinished call at the end", "#define F(a) a\nx F(1,\n", "xF(1,"},
+      {"pastes in a chain", "#define P(a) a##a##1##a##_##a\nP(xy) P(0x)", "xyxy1xy_xy0x0x10x_0x"},
+      {"a paste that splits", "#define P(a,b) a##b\nP(x,+y)", "x+y"},
       {"ifdef else", "#define A\n#ifdef A\nyes\n#else\nno\n#endif", "yes"},
       {"ifndef", "#ifndef A\nyes\n#endif", "yes"},
       {"if arithmetic", "#define V 3\n#if V * 2 == 6 && defined(V)\nyes\n#elif 1\nno\n#endif", "yes"},
@@ -120,6 +126,10 @@ TEST(EffectPreprocessor, ReportsErrorsAtTheirLine) {
       {"#define F(a) a\nF(1, 2)", 2, "arguments"},
       {"#define R R2\n#define R2 R\n#bogus", 3, "unknown preprocessor directive"},
       {"#if (1\n#endif", 1, "')'"},
+      {"float a;\n  /* open\nfloat b;\ntechnique T { pass P { } }\n", 2, "unterminated comment"},
+      {"a\n#line 40\nb\n#error here", 41, "here"},
+      {"#line 0\n", 1, "#line needs"},
+      {"#line 7abc\n", 1, "#line needs"},
   };
   for (const Case& c : cases) {
     PreprocessedSource out;
@@ -130,6 +140,67 @@ TEST(EffectPreprocessor, ReportsErrorsAtTheirLine) {
     EXPECT_EQ(errors[0].line, c.line) << c.source;
     EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << c.source << " → " << errors[0].message;
   }
+}
+
+// Files as editors write them: a UTF-8 byte-order mark, and lines ended by
+// CR LF or by a lone CR, read as the same lines; UTF-16 is named when refused.
+TEST(EffectPreprocessor, ReadsTheLineEndsAndEncodingsEditorsWrite) {
+  const std::string lines[] = {"float a; // one", "/* two */ float b;", "float c;"};
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+      const std::string source = mark + lines[0] + end + lines[1] + end + lines[2] + end + "#error at four" + end;
+      PreprocessedSource out;
+      std::vector<Diagnostic> errors;
+      EXPECT_FALSE(Preprocess(source, "e.fx", {}, nullptr, out, errors));
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].line, 4) << "line end " << (end[0] == '\r' ? (end[1] ? "CRLF" : "CR") : "LF");
+      EXPECT_EQ(out.text.find('\r'), std::string::npos);
+      EXPECT_EQ(Squash(out.text), "floata;floatb;floatc;");
+      EXPECT_EQ(out.lines.size(), 4u);
+    }
+  }
+  const struct {
+    std::string source;
+    const char* encoding;
+  } foreign[] = {
+      {std::string("\xFF\xFE" "f\0l\0", 6), "UTF-16 (little-endian)"},
+      {std::string("\xFE\xFF" "\0f\0l", 6), "UTF-16 (big-endian)"},
+      {std::string("f\0l\0o\0", 6), "UTF-16 (little-endian)"},
+  };
+  for (const auto& c : foreign) {
+    PreprocessedSource out;
+    std::vector<Diagnostic> errors;
+    EXPECT_FALSE(Preprocess(c.source, "e.fx", {}, nullptr, out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 1);
+    EXPECT_EQ(errors[0].message, std::string("the file is ") + c.encoding + "; save it as ASCII or UTF-8");
+  }
+}
+
+// An unterminated block comment is reported where it opens; #line changes
+// the lines (and the file) messages name.
+TEST(EffectPreprocessor, CommentsAndLineDirectivesPlaceMessages) {
+  {
+    PreprocessedSource out;
+    std::vector<Diagnostic> errors;
+    EXPECT_FALSE(Preprocess("float a;\nfloat b; /* to the end\ntechnique T {}\n", "e.fx", {}, nullptr, out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].line, 2);
+    EXPECT_EQ(errors[0].column, 10);
+  }
+  PreprocessedSource out;
+  std::vector<Diagnostic> errors;
+  ASSERT_TRUE(Preprocess("a\n#line 100 \"shown.fx\"\nb\nc\n", "e.fx", {}, nullptr, out, errors));
+  ASSERT_EQ(out.lines.size(), 4u);
+  const Diagnostic atC = out.Locate(4, 1, "x");
+  EXPECT_EQ(atC.file, "shown.fx");
+  EXPECT_EQ(atC.line, 101);
+  EXPECT_EQ(out.Locate(1, 1, "x").file, "e.fx");
+  // The directive's own line keeps its place (found by fuzzing: it was shown as line 0).
+  EXPECT_EQ(out.Locate(2, 1, "x").line, 2);
+  EXPECT_EQ(out.Locate(2, 1, "x").file, "e.fx");
+  ASSERT_TRUE(Preprocess("a\n#line 1 ", "e.fx", {}, nullptr, out, errors));
+  EXPECT_EQ(out.Locate(2, 1, "x").line, 2);
 }
 
 TEST(EffectPreprocessor, RunawayIncludesAndMacrosFailCleanly) {
@@ -184,6 +255,10 @@ TEST(EffectPreprocessor, LimitsCountWhatTheyName) {
   } cases[] = {
       {"#include \"i1.fx\"\n#include \"i1.fx\"\n", "#include files opened"},
       {"float a;\n" + std::string(17u << 20, 'a') + "\n", "preprocessed source is too large"},
+      // A few long tokens repeated by macros: bounded in bytes, not in tokens.
+      {"#define A " + std::string(1u << 20, 'a') + "\n#define B A A A A A A A A A A A A A A A A\n" +
+           "#define C B B B B B B B B B B B B B B B B\nfloat C;\n",
+       "macro expansion is too large"},
       {[] {
          std::string s;
          for (int i = 0; i < 90000; ++i) s += "static const float c" + std::to_string(i) + " = 1.0;\n";
@@ -200,6 +275,17 @@ TEST(EffectPreprocessor, LimitsCountWhatTheyName) {
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
   }
+}
+
+// Messages are shown as printable text of bounded length, whatever bytes or
+// megabyte tokens the file put in them.
+TEST(EffectPreprocessor, MessagesArePrintableAndBounded) {
+  Diagnostic d{"e.fx", 3, 7, "unexpected '\xEF\xBB\xBF\x01'"};
+  EXPECT_EQ(FormatDiagnostic(d), "e.fx(3,7): error: unexpected '\\xEF\\xBB\\xBF\\x01'");
+  d.message = "expected a name after '" + std::string(4u << 20, 'a') + "'";
+  const std::string shown = FormatDiagnostic(d);
+  EXPECT_LT(shown.size(), 1100u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
 }
 
 }  // namespace

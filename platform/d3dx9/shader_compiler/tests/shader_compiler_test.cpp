@@ -149,3 +149,36 @@ TEST(ShaderCompiler, SemanticNames) {
 }
 
 }  // namespace
+
+// One-component vectors reach mul() as the scalars they stand for (glslang's
+// argument conversion dereferenced null on them: found by fuzzing); a
+// one-column matrix, whose rows are such vectors, is refused where it is
+// declared in a file that calls mul().
+TEST(ShaderCompiler, OneComponentVectorsAreScalars) {
+  const char* const kMatrix = "float4x4 M;\n";
+  const struct {
+    std::string body;
+    bool compiles;
+  } cases[] = {
+      {"float4 VS(float1 p : POSITION) : POSITION { return mul(p, M)[0]; }", true},
+      {"float4 VS(float4 p : POSITION) : POSITION { half1 k = 2; return p * k + mul(k, M)[1]; }", true},
+      {"float4 VS(float4 p : POSITION) : POSITION { vector<float, 1> v = p.x; return mul(v, M)[0]; }", true},
+      {"float4 VS(float4 p : POSITION) : POSITION { return mul(float1(p.x), M)[0] + mul(M, (float1)p.y)[0]; }", true},
+      {"float4 VS(float4 p : POSITION) : POSITION { return mul(float1(p.x), M); }", false},
+      {"float4x1 N;\nfloat4 VS(float4 p : POSITION) : POSITION { return mul(N[0], M)[0]; }", false},
+      {"matrix<float, 4, 1> N;\nfloat4 VS(float4 p : POSITION) : POSITION { return mul(N[0], M)[0]; }", false},
+  };
+  for (const auto& c : cases) {
+    CompiledShader out;
+    std::vector<ShaderMessage> messages;
+    EXPECT_EQ(CompileHlsl(kMatrix + c.body, "VS", ShaderStage::Vertex, out, messages), c.compiles)
+        << c.body << "\n" << (messages.empty() ? "" : messages[0].text);
+    if (c.compiles) continue;
+    ASSERT_FALSE(messages.empty()) << c.body;
+    if (c.body.find("N;") != std::string::npos) {
+      EXPECT_EQ(messages[0].line, 2) << messages[0].text;
+      EXPECT_EQ(messages[0].column, 1) << messages[0].text;
+      EXPECT_NE(messages[0].text.find("one-column matrix type"), std::string::npos) << messages[0].text;
+    }
+  }
+}

@@ -381,6 +381,39 @@ TEST(XFileConstructs, BinaryAndCompressedBinaryReadAsTheTextDoes) {
   }
 }
 
+// DeclData as the last child of the last mesh of a binary file: its element
+// count, elements, word count and words are one integer list with nothing
+// after it but closing braces, and it reads as the text does.
+TEST(XFileConstructs, BinaryDeclDataAtTheEndReadsAsTheTextDoes) {
+  // FLOAT3 normal, FLOAT2 texture coordinate and four FLOAT1 blend weights:
+  // more elements than bytes follow the list.
+  std::vector<DWORD> decl = {6, 2, 0, 3, 0, 1, 0, 5, 0};
+  for (DWORD i = 0; i < 4; ++i) decl.insert(decl.end(), {0, 0, 1, i});
+  decl.push_back(27);
+  for (int v = 0; v < 3; ++v) decl.insert(decl.end(), {0, 0, 0x3F800000, 0, 0x3E800000, 1, 2, 3, 4});
+  std::string text = "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;;\n DeclData { ";
+  for (size_t i = 0; i < decl.size(); ++i) text += std::to_string(decl[i]) + (i + 1 < decl.size() ? ";" : ";; } }\n");
+  std::vector<BYTE> bytes;
+  prism::test::xfile::BinaryWriter w(&bytes);
+  w.Name("Mesh");
+  w.OpenBrace();
+  w.Int(3);
+  for (float v : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) w.Float(v);
+  for (DWORD v : {1u, 3u, 0u, 1u, 2u}) w.Int(v);
+  w.Name("DeclData");
+  w.OpenBrace();
+  for (DWORD v : decl) w.Int(v);
+  w.CloseBrace();
+  w.CloseBrace();
+  w.Finish();
+  XFileContents expected, out;
+  ASSERT_EQ(ReadXFile(text.data(), text.size(), &expected), S_OK);
+  ASSERT_EQ(expected.mesh.fvf, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
+  ASSERT_EQ(ReadXFile(bytes.data(), bytes.size(), &out), S_OK);
+  EXPECT_EQ(out.mesh.fvf, expected.mesh.fvf);
+  EXPECT_EQ(out.mesh.vertices, expected.mesh.vertices);
+}
+
 // A binary file with 64-bit floats: its float lists hold doubles.
 TEST(XFileConstructs, BinaryWith64BitFloatsReadsItsDoubles) {
   std::string file = "xof 0303bin 0064";
