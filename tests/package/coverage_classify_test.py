@@ -8,8 +8,8 @@ import sys
 sys.dont_write_bytecode = True  # no cache beside the script in the source tree
 path = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "coverage"
 loader = importlib.machinery.SourceFileLoader("coverage_script", str(path))
-spec = importlib.util.spec_from_loader("coverage_script", loader)
-coverage = importlib.util.module_from_spec(spec)
+module_spec = importlib.util.spec_from_loader("coverage_script", loader)
+coverage = importlib.util.module_from_spec(module_spec)
 loader.exec_module(coverage)
 
 failures = []
