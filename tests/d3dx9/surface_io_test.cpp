@@ -220,6 +220,39 @@ TEST_F(SurfaceIoTest, LoadsConvertScaleAndKey) {
   keyed->Release();
 }
 
+TEST_F(SurfaceIoTest, LoadsIntoSurfacesThatCannotBeLocked) {
+  // A level of a default-pool render-target texture: written through a
+  // system-memory copy, read back through GetRenderTargetData.
+  IDirect3DTexture9* target = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+            D3D_OK);
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_NE(surface->LockRect(&locked, nullptr, 0), D3D_OK);  // what makes this case
+  ASSERT_EQ(m_device->ColorFill(surface, nullptr, 0xFF102030), D3D_OK);
+  const DWORD source[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF}};
+  const RECT from = {0, 0, 2, 2}, into = {1, 2, 3, 4};
+  ASSERT_EQ(D3DXLoadSurfaceFromMemory(surface, nullptr, &into, source, D3DFMT_A8R8G8B8, 8, nullptr, &from,
+                                      D3DX_FILTER_NONE, 0),
+            D3D_OK);
+  IDirect3DSurface9* readBack = nullptr;
+  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &readBack, nullptr), D3D_OK);
+  ASSERT_EQ(m_device->GetRenderTargetData(surface, readBack), D3D_OK);
+  ASSERT_EQ(readBack->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  auto at = [&](UINT x, UINT y) { return reinterpret_cast<const DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x]; };
+  EXPECT_EQ(at(1, 2), 0xFFFF0000u);
+  EXPECT_EQ(at(2, 2), 0xFF00FF00u);
+  EXPECT_EQ(at(1, 3), 0xFF0000FFu);
+  EXPECT_EQ(at(2, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(at(0, 0), 0xFF102030u);  // outside the rectangle: untouched
+  EXPECT_EQ(at(3, 3), 0xFF102030u);
+  readBack->UnlockRect();
+  readBack->Release();
+  surface->Release();
+  target->Release();
+}
+
 void WINAPI Gradient(D3DXVECTOR4* out, const D3DXVECTOR2* at, const D3DXVECTOR2* texel, LPVOID data) {
   *out = D3DXVECTOR4(at->x, at->y, texel->x, *static_cast<float*>(data));
 }

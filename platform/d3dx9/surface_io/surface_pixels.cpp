@@ -63,14 +63,28 @@ HRESULT WriteSurface(IDirect3DSurface9* surface, const RECT& rect, const std::ve
   std::vector<BYTE> texels;
   if (!FromBgra(bgra, width, height, desc.Format, &texels)) return D3DERR_INVALIDCALL;
   if (IsBlockCompressed(desc.Format) && ((rect.left | rect.top) & 3)) return D3DERR_INVALIDCALL;
-  D3DLOCKED_RECT locked{};
-  if (FAILED(surface->LockRect(&locked, &rect, 0))) return D3DERR_INVALIDCALL;
   const size_t rowBytes = RowBytes(desc.Format, width);
   const UINT rows = IsBlockCompressed(desc.Format) ? std::max(1u, (height + 3) / 4) : height;
-  for (UINT r = 0; r < rows; ++r)
-    std::memcpy(static_cast<BYTE*>(locked.pBits) + (size_t)r * locked.Pitch, &texels[r * rowBytes], rowBytes);
-  surface->UnlockRect();
-  return D3D_OK;
+  auto copyRows = [&](IDirect3DSurface9* into, const RECT* area) {
+    D3DLOCKED_RECT locked{};
+    if (FAILED(into->LockRect(&locked, area, 0))) return false;
+    for (UINT r = 0; r < rows; ++r)
+      std::memcpy(static_cast<BYTE*>(locked.pBits) + (size_t)r * locked.Pitch, &texels[r * rowBytes], rowBytes);
+    into->UnlockRect();
+    return true;
+  };
+  if (copyRows(surface, &rect)) return D3D_OK;
+  // Not lockable (a default-pool surface): written in system memory first,
+  // then copied into place by the device.
+  d3d9::ComPtr<IDirect3DDevice9> device;
+  if (FAILED(hr = surface->GetDevice(device.ReleaseAndGetAddressOf()))) return hr;
+  d3d9::ComPtr<IDirect3DSurface9> staging;
+  hr = device->CreateOffscreenPlainSurface(width, height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                           staging.ReleaseAndGetAddressOf(), nullptr);
+  if (FAILED(hr)) return hr;
+  if (!copyRows(staging.Get(), nullptr)) return D3DERR_INVALIDCALL;
+  const POINT at = {rect.left, rect.top};
+  return device->UpdateSurface(staging.Get(), nullptr, surface, &at);
 }
 
 }  // namespace prism::d3dx9
